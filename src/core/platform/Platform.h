@@ -1,0 +1,49 @@
+#pragma once
+// The platform port: everything the core needs from the outside world. The Qt program and the
+// scripted (batch and test) implementation provide it.
+#include <optional>
+#include <string>
+
+namespace kaldo {
+
+class CDialogModel;
+
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgAnswer { Ok, Cancel, Yes, No };
+
+struct FileDialogSpec {
+    bool save = false;
+    std::string title;          // "Open", "Save As"
+    std::string defaultName;    // file name proposed (UTF-8 path text)
+    std::string defaultExt;     // without the point
+    std::string filter;         // CP932, in the "name|pattern|name|pattern||" form
+    bool overwritePrompt = false;
+};
+
+class IPlatform {
+public:
+    virtual ~IPlatform() = default;
+
+    // A message box with caption "KALDO" and no icon. text is CP932.
+    virtual MsgAnswer MessageBox(const std::string& text, MsgButtons buttons) = 0;
+    // The standard "save changes?" question for a modified document; title is UTF-8.
+    virtual MsgAnswer AskSaveChanges(const std::string& documentTitle) = 0;
+    // Shows a modal dialog model; true when confirmed with OK (the model holds the input).
+    virtual bool RunDialog(CDialogModel& dialog) = 0;
+    // A file dialog; the chosen path (file-system encoding, UTF-8), or nothing when cancelled.
+    virtual std::optional<std::string> FileDialog(const FileDialogSpec& spec) = 0;
+
+    // Plain text on the clipboard, CP932 with CR LF line ends; false when it cannot be placed.
+    virtual bool SetClipboardText(const std::string& text) = 0;
+    virtual std::optional<std::string> GetClipboardText() = 0;
+
+    virtual void SetWaitCursor(bool /*on*/) {}
+    virtual void Redraw() {}
+    virtual bool OpenUrl(const std::string& /*url*/) { return false; }
+
+    // The per-user profile (section "ProgramData", entry "Row", ...).
+    virtual int GetProfileInt(const std::string& section, const std::string& entry, int defaultValue) = 0;
+    virtual void WriteProfileInt(const std::string& section, const std::string& entry, int value) = 0;
+};
+
+}  // namespace kaldo

@@ -1,0 +1,238 @@
+#include "platform/ScriptedPlatform.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "dialogs/DialogModel.h"
+#include "text/Cp932.h"
+
+namespace kaldo {
+namespace {
+
+std::string Trim(const std::string& s) {
+    std::size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    std::size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+const char* KindName(ScriptedAnswer::Kind kind) {
+    switch (kind) {
+        case ScriptedAnswer::Kind::Ok: return "ok";
+        case ScriptedAnswer::Kind::Cancel: return "cancel";
+        case ScriptedAnswer::Kind::Yes: return "yes";
+        case ScriptedAnswer::Kind::No: return "no";
+        case ScriptedAnswer::Kind::Text: return "text";
+        case ScriptedAnswer::Kind::File:
+        case ScriptedAnswer::Kind::NoFile: return "file";
+        case ScriptedAnswer::Kind::Dialog:
+        case ScriptedAnswer::Kind::DialogCancel: return "dialog";
+    }
+    return "?";
+}
+
+}  // namespace
+
+bool ParseScriptedAnswer(const std::string& rawLine, ScriptedAnswer& answer, std::string* error) {
+    std::string line = Trim(rawLine);
+    if (line.empty() || line[0] == '#') return false;
+    std::string word = line.substr(0, line.find_first_of(" \t"));
+    std::string rest = word.size() < line.size() ? Trim(line.substr(word.size())) : std::string();
+    answer = ScriptedAnswer{};
+    using K = ScriptedAnswer::Kind;
+    if (word == "ok" || word == "cancel" || word == "yes" || word == "no") {
+        answer.kind = word == "ok" ? K::Ok : word == "cancel" ? K::Cancel : word == "yes" ? K::Yes : K::No;
+        if (rest.empty()) return true;
+    } else if (word == "text") {
+        answer.kind = K::Text;
+        // The text is everything after "text " (kept as written, leading blanks included).
+        answer.text = line.size() > 5 ? line.substr(5) : std::string();
+        return true;
+    } else if (word == "file") {
+        answer.kind = rest.empty() ? K::NoFile : K::File;
+        answer.text = rest;
+        return true;
+    } else if (word == "dialog" && !rest.empty()) {
+        std::istringstream in(rest);
+        in >> answer.text;
+        std::string item;
+        answer.kind = K::Dialog;
+        while (in >> item) {
+            if (item == "cancel" && answer.settings.empty()) { answer.kind = K::DialogCancel; continue; }
+            auto eq = item.find('=');
+            char* end = nullptr;
+            long id = eq == std::string::npos ? 0 : std::strtol(item.c_str(), &end, 10);
+            if (eq == std::string::npos || end != item.c_str() + eq || answer.kind == K::DialogCancel) {
+                if (error) *error = "bad dialog setting '" + item + "'";
+                return false;
+            }
+            answer.settings.emplace_back(static_cast<int>(id), item.substr(eq + 1));
+        }
+        return true;
+    }
+    if (error) *error = "unknown answer '" + line + "'";
+    return false;
+}
+
+ScriptedPlatform::ScriptedPlatform() = default;
+
+bool ScriptedPlatform::LoadAnswers(const std::string& text, std::string* error) {
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        ScriptedAnswer answer;
+        std::string why;
+        if (ParseScriptedAnswer(line, answer, &why)) {
+            answer.line = number;
+            answers_.push_back(std::move(answer));
+        } else if (!why.empty()) {
+            if (error) *error = "line " + std::to_string(number) + ": " + why;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ScriptedPlatform::Take(ScriptedAnswer& answer) {
+    if (answers_.empty() || Failed()) return false;
+    answer = std::move(answers_.front());
+    answers_.pop_front();
+    return true;
+}
+
+void ScriptedPlatform::Mismatch(const ScriptedAnswer& answer, const std::string& expected) {
+    std::string got = KindName(answer.kind);
+    if (answer.kind == ScriptedAnswer::Kind::Dialog || answer.kind == ScriptedAnswer::Kind::DialogCancel)
+        got += " " + answer.text;
+    failure_ = "answer at line " + std::to_string(answer.line) + " (" + got + ") does not fit " + expected;
+}
+
+MsgAnswer ScriptedPlatform::MessageBox(const std::string& text, MsgButtons buttons) {
+    MsgAnswer result = buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgAnswer::Yes : MsgAnswer::Ok;
+    if (Failed() && buttons != MsgButtons::Ok) result = buttons == MsgButtons::OkCancel ? MsgAnswer::Cancel : MsgAnswer::No;
+    ScriptedAnswer answer;
+    if (Take(answer)) {
+        using K = ScriptedAnswer::Kind;
+        bool fits = false;
+        switch (buttons) {
+            case MsgButtons::Ok: fits = answer.kind == K::Ok; break;
+            case MsgButtons::OkCancel: fits = answer.kind == K::Ok || answer.kind == K::Cancel; break;
+            case MsgButtons::YesNo: fits = answer.kind == K::Yes || answer.kind == K::No; break;
+            case MsgButtons::YesNoCancel: fits = answer.kind == K::Yes || answer.kind == K::No || answer.kind == K::Cancel; break;
+        }
+        if (!fits) {
+            Mismatch(answer, "the message \"" + Cp932ToUtf8(text) + "\"");
+            result = buttons == MsgButtons::Ok ? MsgAnswer::Ok : buttons == MsgButtons::OkCancel ? MsgAnswer::Cancel : MsgAnswer::No;
+        } else {
+            result = answer.kind == K::Ok ? MsgAnswer::Ok : answer.kind == K::Cancel ? MsgAnswer::Cancel
+                   : answer.kind == K::Yes ? MsgAnswer::Yes : MsgAnswer::No;
+        }
+    }
+    messages_.push_back({text, result});
+    if (onMessage) onMessage(text, result);
+    return result;
+}
+
+MsgAnswer ScriptedPlatform::AskSaveChanges(const std::string& documentTitle) {
+    std::string text = KTEXT("変更を保存しますか？") + " (" + Utf8ToCp932(documentTitle) + ")";
+    return MessageBox(text, MsgButtons::YesNoCancel);
+}
+
+bool ScriptedPlatform::RunDialog(CDialogModel& dialog) {
+    ScriptedAnswer answer;
+    if (Failed()) return false;
+    if (!Take(answer)) {
+        auto refusal = dialog.Validate();
+        if (refusal) {
+            failure_ = "dialog " + dialog.ClassName() + " refuses its initial values: " + Cp932ToUtf8(*refusal);
+            return false;
+        }
+        return true;
+    }
+    using K = ScriptedAnswer::Kind;
+    if ((answer.kind != K::Dialog && answer.kind != K::DialogCancel) || answer.text != dialog.ClassName()) {
+        Mismatch(answer, "the dialog " + dialog.ClassName());
+        return false;
+    }
+    if (answer.kind == K::DialogCancel) return false;
+    for (const auto& [id, value] : answer.settings) {
+        DialogControl* control = dialog.Find(id);
+        if (!control) {
+            Mismatch(answer, "the dialog " + dialog.ClassName() + ": it has no control " + std::to_string(id));
+            return false;
+        }
+        switch (control->kind) {
+            case ControlKind::Edit: {
+                ConversionReport report;
+                control->text = IsValidUtf8(value) ? Utf8ToCp932(value, &report) : value;
+                break;
+            }
+            case ControlKind::Check: control->checked = std::atoi(value.c_str()) != 0; break;
+            case ControlKind::Radio:
+                if (std::atoi(value.c_str()) != 0) dialog.SelectRadio(id);
+                else control->checked = 0;
+                break;
+            case ControlKind::List:
+            case ControlKind::DropDown: control->selected = std::atoi(value.c_str()); break;
+            case ControlKind::Button:
+                for (int n = std::max(1, std::atoi(value.c_str())); n > 0; --n) dialog.OnButton(id);
+                break;
+            default:
+                Mismatch(answer, "the dialog " + dialog.ClassName() + ": control " + std::to_string(id) + " takes no value");
+                return false;
+        }
+    }
+    if (auto refusal = dialog.Validate()) {
+        failure_ = "dialog " + dialog.ClassName() + " (answer at line " + std::to_string(answer.line) +
+                   ") refuses the values: " + Cp932ToUtf8(*refusal);
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> ScriptedPlatform::FileDialog(const FileDialogSpec& spec) {
+    ScriptedAnswer answer;
+    if (Failed()) return std::nullopt;
+    if (Take(answer)) {
+        if (answer.kind == ScriptedAnswer::Kind::NoFile) return std::nullopt;
+        if (answer.kind == ScriptedAnswer::Kind::File) return answer.text;
+        Mismatch(answer, "a file dialog");
+        return std::nullopt;
+    }
+    if (spec.save && !spec.defaultName.empty()) return defaultFolder_ + "/" + spec.defaultName;
+    return std::nullopt;
+}
+
+bool ScriptedPlatform::InputText(const std::string& /*prompt*/, std::string& text) {
+    ScriptedAnswer answer;
+    if (Failed()) return false;
+    if (!Take(answer)) return true;
+    if (answer.kind == ScriptedAnswer::Kind::Cancel) return false;
+    if (answer.kind != ScriptedAnswer::Kind::Text) {
+        Mismatch(answer, "the input dialog");
+        return false;
+    }
+    text = IsValidUtf8(answer.text) ? Utf8ToCp932(answer.text) : answer.text;
+    return true;
+}
+
+bool ScriptedPlatform::SetClipboardText(const std::string& text) {
+    if (!clipboardAvailable_) return false;
+    clipboard_ = text;
+    return true;
+}
+
+std::optional<std::string> ScriptedPlatform::GetClipboardText() { return clipboard_; }
+
+int ScriptedPlatform::GetProfileInt(const std::string& section, const std::string& entry, int defaultValue) {
+    auto it = profile_.find(section + "/" + entry);
+    return it == profile_.end() ? defaultValue : it->second;
+}
+
+void ScriptedPlatform::WriteProfileInt(const std::string& section, const std::string& entry, int value) {
+    profile_[section + "/" + entry] = value;
+}
+
+}  // namespace kaldo

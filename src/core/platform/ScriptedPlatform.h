@@ -1,0 +1,78 @@
+#pragma once
+// A platform with no window: answers come from a script (the batch runner's answers file, or a
+// test), message boxes are logged, the clipboard lives in memory.
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace kaldo {
+
+struct ScriptedAnswer {
+    enum class Kind { Ok, Cancel, Yes, No, Text, File, NoFile, Dialog, DialogCancel };
+    Kind kind = Kind::Ok;
+    std::string text;                                  // Text: the input; File: the path; Dialog: class name
+    std::vector<std::pair<int, std::string>> settings; // Dialog: control id and value
+    int line = 0;                                      // line of the answers file, for messages
+};
+
+// Parses one line of an answers file ("ok", "text ...", "dialog NAME 1001=3 ..."). Blank and '#'
+// lines give false with no error; a malformed line gives false and sets *error.
+bool ParseScriptedAnswer(const std::string& line, ScriptedAnswer& answer, std::string* error);
+
+class ScriptedPlatform : public IPlatform {
+public:
+    ScriptedPlatform();
+
+    void Push(ScriptedAnswer answer) { answers_.push_back(std::move(answer)); }
+    // Loads answers from text (UTF-8 or CP932 file contents); false with *error on a bad line.
+    bool LoadAnswers(const std::string& text, std::string* error);
+
+    MsgAnswer MessageBox(const std::string& text, MsgButtons buttons) override;
+    MsgAnswer AskSaveChanges(const std::string& documentTitle) override;
+    bool RunDialog(CDialogModel& dialog) override;
+    std::optional<std::string> FileDialog(const FileDialogSpec& spec) override;
+    bool SetClipboardText(const std::string& text) override;
+    std::optional<std::string> GetClipboardText() override;
+    int GetProfileInt(const std::string& section, const std::string& entry, int defaultValue) override;
+    void WriteProfileInt(const std::string& section, const std::string& entry, int value) override;
+
+    // An answer asked for by the input() command of a macro: true and the text, or false on cancel.
+    bool InputText(const std::string& prompt, std::string& text);
+
+    // Every message box shown, as CP932 text, and the answer it got.
+    struct Shown { std::string text; MsgAnswer answer; };
+    const std::vector<Shown>& Messages() const { return messages_; }
+    void ClearMessages() { messages_.clear(); }
+    // Called for each message box as it is shown (the batch runner echoes them).
+    std::function<void(const std::string& text, MsgAnswer answer)> onMessage;
+
+    // Set when an answer did not fit what came; the run is to stop. CP932 text.
+    const std::string& Failure() const { return failure_; }
+    bool Failed() const { return !failure_.empty(); }
+    void ClearFailure() { failure_.clear(); }
+
+    // Folder where save dialogs without an answer put their default file name.
+    void SetDefaultFolder(std::string folder) { defaultFolder_ = std::move(folder); }
+    void SetClipboardAvailable(bool available) { clipboardAvailable_ = available; }
+    std::map<std::string, int>& Profile() { return profile_; }
+    std::size_t PendingAnswers() const { return answers_.size(); }
+
+private:
+    bool Take(ScriptedAnswer& answer);
+    void Mismatch(const ScriptedAnswer& answer, const std::string& expected);
+
+    std::deque<ScriptedAnswer> answers_;
+    std::vector<Shown> messages_;
+    std::string failure_;
+    std::string defaultFolder_ = ".";
+    std::optional<std::string> clipboard_;
+    bool clipboardAvailable_ = true;
+    std::map<std::string, int> profile_;
+};
+
+}  // namespace kaldo

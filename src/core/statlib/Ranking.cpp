@@ -1,0 +1,169 @@
+#include "statlib/Ranking.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
+
+#include "statlib/Numeric.h"
+
+namespace kaldo {
+namespace {
+
+// Orders NaN after every number so that sorting stays well defined.
+bool Less(double a, double b) { return std::isnan(a) ? false : std::isnan(b) ? true : a < b; }
+bool Same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// Mid-ranks of keys: 1 + (number smaller) + (number of other equal values) / 2.
+void MidRanks(const std::vector<double>& keys, std::vector<double>& ranks) {
+    const std::size_t n = keys.size();
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return Less(keys[a], keys[b]); });
+    ranks.assign(n, 1.0);
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t j = i + 1;
+        while (j < n && Same(keys[order[j]], keys[order[i]])) ++j;
+        double mid = (static_cast<double>(i) + static_cast<double>(j) + 1.0) / 2.0;
+        for (std::size_t k = i; k < j; ++k) ranks[order[k]] = mid;
+        i = j;
+    }
+}
+
+}  // namespace
+
+double CRanking::Round7(double x) {
+    if (!std::isfinite(x)) return x;
+    char buffer[400];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 7);
+    if (result.ec != std::errc()) {
+        std::snprintf(buffer, sizeof buffer, "%.7f", x);
+        return std::strtod(buffer, nullptr);
+    }
+    double rounded = 0.0;
+    std::from_chars(buffer, result.ptr, rounded);
+    return rounded;
+}
+
+void CRanking::Reset() {
+    value_.clear();
+    rank_.clear();
+    absRank_.clear();
+    ranksValid_ = true;
+}
+
+void CRanking::Add(double x) {
+    value_.push_back(Round7(x));
+    ranksValid_ = false;
+}
+
+void CRanking::EnsureRanks() const {
+    if (ranksValid_) return;
+    MidRanks(value_, rank_);
+    std::vector<double> absolute(value_.size());
+    std::transform(value_.begin(), value_.end(), absolute.begin(), [](double v) { return std::fabs(v); });
+    MidRanks(absolute, absRank_);
+    ranksValid_ = true;
+}
+
+double CRanking::Value(int i) const {
+    return i >= 0 && i < Count() ? value_[static_cast<std::size_t>(i)] : kInvalid;
+}
+
+double CRanking::Rank(int i) const {
+    if (i < 0 || i >= Count()) return kInvalid;
+    EnsureRanks();
+    return rank_[static_cast<std::size_t>(i)];
+}
+
+double CRanking::AbsRank(int i) const {
+    if (i < 0 || i >= Count()) return kInvalid;
+    EnsureRanks();
+    return absRank_[static_cast<std::size_t>(i)];
+}
+
+double CRanking::ValueOfRank(double r) const {
+    EnsureRanks();
+    for (std::size_t i = 0; i < value_.size(); ++i)
+        if (rank_[i] == r) return value_[i];
+    return kInvalid;
+}
+
+double CRanking::RankSum(int i, int j) const { return RankPowerSum(i, j, 1); }
+
+double CRanking::RankPowerSum(int i, int j, int p) const {
+    if (i < 0 || i >= Count() || j < 0 || j >= Count()) return kInvalid;
+    EnsureRanks();
+    double sum = 0.0;
+    for (int k = i; k <= j; ++k) sum += p == 1 ? rank_[static_cast<std::size_t>(k)] : std::pow(rank_[static_cast<std::size_t>(k)], p);
+    return sum;
+}
+
+double CRanking::NegativeAbsRankSum() const {
+    EnsureRanks();
+    double sum = 0.0;
+    for (std::size_t i = 0; i < value_.size(); ++i)
+        if (value_[i] < 0) sum += absRank_[i];
+    return sum;
+}
+
+double CRanking::PositiveAbsRankSum() const {
+    EnsureRanks();
+    double sum = 0.0;
+    for (std::size_t i = 0; i < value_.size(); ++i)
+        if (value_[i] > 0) sum += absRank_[i];
+    return sum;
+}
+
+int CRanking::TieCount(double r) const {
+    EnsureRanks();
+    return static_cast<int>(std::count(rank_.begin(), rank_.end(), r));
+}
+
+double CRanking::TiePowerSum(int p) const {
+    // Every group of tied values has its own mid-rank, so counting positions per distinct rank
+    // gives the group sizes.
+    EnsureRanks();
+    std::vector<double> sorted = rank_;
+    std::sort(sorted.begin(), sorted.end());
+    double sum = 0.0;
+    std::size_t i = 0;
+    while (i < sorted.size()) {
+        std::size_t j = i;
+        while (j < sorted.size() && sorted[j] == sorted[i]) ++j;
+        sum += std::pow(static_cast<double>(j - i), p);
+        i = j;
+    }
+    return sum;
+}
+
+void CRanking::Sort() {
+    EnsureRanks();
+    const std::size_t n = value_.size();
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return Less(value_[a], value_[b]); });
+    std::vector<double> v(n), r(n), a(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        v[k] = value_[order[k]];
+        r[k] = rank_[order[k]];
+        a[k] = absRank_[order[k]];
+    }
+    value_.swap(v);
+    rank_.swap(r);
+    absRank_.swap(a);
+}
+
+void CRanking::UseAbsolute() {
+    EnsureRanks();
+    for (std::size_t i = 0; i < value_.size(); ++i) {
+        value_[i] = std::fabs(value_[i]);
+        rank_[i] = absRank_[i];
+    }
+    // absRank stays as it was; ranks no longer follow from the values, so never recompute them.
+}
+
+}  // namespace kaldo

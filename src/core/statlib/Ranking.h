@@ -1,0 +1,50 @@
+#pragma once
+// The ranking object: values rounded to 7 decimals, with the mid-rank of each value and of each
+// absolute value. Ranks are worked out by sorting when first asked for, so filling and ranking
+// n values costs O(n log n); the results are those of counting smaller and equal values.
+#include <vector>
+
+namespace kaldo {
+
+class CRanking {
+public:
+    CRanking() = default;
+
+    void Reset();
+    // Rounds x as "%.7f" would print it and stores the result.
+    void Add(double x);
+    int Count() const { return static_cast<int>(value_.size()); }
+
+    double Value(int i) const;   // kInvalid outside 0..count-1
+    double Rank(int i) const;
+    double AbsRank(int i) const;
+    // The value of the first position whose rank equals r exactly; kInvalid when none.
+    double ValueOfRank(double r) const;
+    // Sum of ranks (or of rank^p) over positions i..j; kInvalid when i or j is out of range.
+    double RankSum(int i, int j) const;
+    double RankPowerSum(int i, int j, int p) const;
+    // Sums of the absolute-value ranks over the negative and over the positive values.
+    double NegativeAbsRankSum() const;
+    double PositiveAbsRankSum() const;
+    // How many positions have rank exactly r.
+    int TieCount(double r) const;
+    // Sum of t^p over the groups of tied values.
+    double TiePowerSum(int p) const;
+
+    // Orders the positions by ascending value (stable), moving ranks along.
+    void Sort();
+    // rank = absRank and value = |value| at every position.
+    void UseAbsolute();
+
+    static double Round7(double x);
+
+private:
+    void EnsureRanks() const;
+
+    std::vector<double> value_;
+    mutable std::vector<double> rank_;
+    mutable std::vector<double> absRank_;
+    mutable bool ranksValid_ = true;
+};
+
+}  // namespace kaldo
