@@ -1,0 +1,206 @@
+#pragma once
+// The one document: the sheet of 101 columns, the data designations, the result store, the
+// column widths and the view state that is kept with the data.
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doc/SheetColumn.h"
+#include "statlib/Ranking.h"
+
+namespace kaldo {
+
+class IPlatform;
+
+inline constexpr int kColumns = 101;         // column 0 (labels) and data columns 1..100
+inline constexpr int kLastColumn = 100;
+inline constexpr int kDefaultRowSetting = 499;
+inline constexpr int kDefaultColumnWidth = 86;
+inline constexpr int kMinColumnWidth = 10;
+inline constexpr int kFactorALevels = 10;
+inline constexpr int kFactorBLevels = 25;
+inline constexpr int kDiscriminantSlots = 15;
+inline constexpr std::size_t kResultCapacity = 50000;
+
+// Window modes shown by the view.
+enum WindowMode : int {
+    kModeData = 0, kModeResult = 1, kModeHistogram = 2, kModeScatter = 3, kModeLine = 4,
+    kModeTwoFactor = 5, kModeBox = 6, kModeScatterMatrix = 7, kModeBar = 8,
+};
+
+struct Designations {
+    int x = 1, y = 2;                                           // two-group designation
+    std::array<int, kColumns> oneFactor{};                      // marks of columns 1..100
+    int oneFactorControl = 0;
+    std::array<std::array<int, kFactorBLevels + 1>, kFactorALevels + 1> twoFactor{};  // [a][b], 1-based
+    std::array<std::string, kFactorALevels + 1> labelsA;        // 1-based
+    std::array<std::string, kFactorBLevels + 1> labelsB;
+    int regressionY = 1;
+    std::array<int, kColumns> regressionX{};
+    int regressionMethod = 2;                                   // 0 forward, 1 backward, 2 none
+    double fIn = 2.0, fOut = 2.0, pIn = 0.2, pOut = 0.2;
+    std::array<int, kColumns> principal{};
+    std::array<std::array<int, kDiscriminantSlots + 1>, 3> discriminant{};  // [group 1..2][slot 1..15]
+    int outputDataToResult = 0;
+};
+
+class CKALDODoc {
+public:
+    // rowSetting is the profile's number of data rows; the sheet has rowSetting + 1 rows.
+    explicit CKALDODoc(int rowSetting = kDefaultRowSetting);
+    CKALDODoc(const CKALDODoc&) = delete;
+    CKALDODoc& operator=(const CKALDODoc&) = delete;
+
+    // The row setting of the profile, with a message and 499 when it is unusable.
+    static int RowSettingFromProfile(IPlatform& platform);
+    static bool IsUsableRowSetting(int rows);
+
+    // Takes over another document's contents (a file read into a fresh document).
+    void Swap(CKALDODoc& other);
+
+    // ---- sheet access
+    CSheetColumn& GetColumn(int c) { return columns_[static_cast<std::size_t>(c)]; }
+    const CSheetColumn& GetColumn(int c) const { return columns_[static_cast<std::size_t>(c)]; }
+    CSheetColumn& GetScratchColumn() { return scratch_; }
+    int GetRowCount() const { return rows_; }
+    int GetLastUsedRow() const;
+    std::string_view GetColumnName(int c) const { return GetColumn(c).GetText(0); }
+    std::string_view GetCellText(int c, int r) const { return GetColumn(c).GetText(r); }
+    double GetCellValue(int c, int r) const { return GetColumn(c).GetValue(r); }
+    int GetCellTextLength(int c, int r) const { return GetColumn(c).GetTextLength(r); }
+    void ClearCell(int c, int r) { GetColumn(c).ClearText(r); }
+    void SetCellText(int c, int r, std::string_view text);
+    void TypeChar(int c, int r, char ch) { GetColumn(c).AppendChar(r, ch); }
+    void BackspaceCell(int c, int r) { GetColumn(c).Backspace(r); }
+    bool HasData(int c, int r) const { return GetColumn(c).HasData(r); }
+    bool IsValid(int c, int r) const { return GetColumn(c).IsNumeric(r); }
+    bool IsCell(int c, int r) const { return c >= 0 && c <= kLastColumn && r >= 0 && r < rows_; }
+    int GetLastDataRow(int c) const;
+    int GetLastDataColumn() const;
+    int GetLastDataRowInRange(int c1, int c2, int r1, int r2) const;
+    int GetLastDataColumnInRange(int c1, int c2, int r1, int r2) const;
+
+    // ---- column statistics over the valid cells of rows 1..last used row
+    int CountValid(int c) const;
+    double Sum(int c) const;
+    double SumOfPowers(int c, int p) const;
+    double SumOfProducts(int c, int d) const;
+    double Mean(int c) const;
+    double StdDevSample(int c) const;
+    double StdDevPopulation(int c) const;
+    double Median(int c);
+    double FirstQuartile(int c);
+    double ThirdQuartile(int c);
+    double Minimum(int c) const;
+    double Maximum(int c) const;
+    int RowOfMinimum(int c) const;
+    int RowOfMaximum(int c) const;
+    double CorrectedSumOfProducts(int c, int d) const;
+    double Covariance(int c, int d) const;
+    double BlockSumOfPowers(int c1, int r1, int c2, int r2, int p) const;
+    double BlockSum(int c1, int r1, int c2, int r2) const;
+    int BlockCount(int c1, int r1, int c2, int r2) const;
+    CRanking& Ranking() { return ranking_; }
+
+    // ---- row exclusion
+    void ExcludeRow(int r);
+    bool IsRowExcluded(int r) const;
+    void IncludeAllRows();
+
+    // ---- designations (setters clamp as documented)
+    const Designations& Designation() const { return des_; }
+    void SetTwoGroupX(int col);
+    void SetTwoGroupY(int col);
+    void SetOneFactorMark(int col, int flag);
+    void SetOneFactorControl(int k);
+    void SetTwoFactorCell(int a, int b, int col);
+    void SetTwoFactorLabelA(int a, std::string_view text);
+    void SetTwoFactorLabelB(int b, std::string_view text);
+    void SetRegressionY(int col);
+    void SetRegressionX(int col, int flag);
+    void SetRegressionMethod(int m);
+    void SetFIn(double f) { des_.fIn = f; }
+    void SetFOut(double f) { des_.fOut = f; }
+    void SetPIn(double p) { des_.pIn = p; }
+    void SetPOut(double p) { des_.pOut = p; }
+    void SetPrincipalMark(int col, int flag);
+    void SetDiscriminantSlot(int group, int k, int col);
+    void SetOutputDataToResult(int flag) { des_.outputDataToResult = flag ? 1 : 0; }
+    void ClearTwoFactor();
+    void ClearDesignations();
+
+    std::vector<int> OneFactorGroups() const;     // marked columns, ascending
+    std::vector<int> PrincipalColumns() const;
+    std::vector<int> RegressionXColumns() const;
+    int TwoFactorLevelsA() const;
+    int TwoFactorLevelsB() const;
+
+    // consistency tests
+    bool IsTwoGroupPaired() const;
+    bool IsOneFactorPaired() const;
+    bool IsPrincipalPaired() const;
+    bool IsRegressionPaired() const;
+    bool IsTwoFactorComplete() const;
+    bool IsTwoFactorRepeated() const;
+    bool IsDiscriminantComplete() const;
+
+    // row exclusion by designation; each returns the rows it excluded
+    std::vector<int> ExcludeUnpairedTwoGroup();
+    std::vector<int> ExcludeIncompleteOneFactor();
+    std::vector<int> ExcludeIncompletePrincipal();
+    std::vector<int> ExcludeIncompleteRegression();
+
+    // ---- result store
+    const std::string& GetResult() const { return result_; }
+    void AppendResult(std::string_view text) { result_.append(text); }
+    void ClearResult() { result_.clear(); }
+    void SetResult(std::string text) { result_ = std::move(text); }
+
+    // ---- view state kept in the document
+    int GetWindowMode() const { return windowMode_; }
+    void SetWindowMode(int mode) { windowMode_ = mode; }
+    int GetColumnWidth(int c) const { return widths_[static_cast<std::size_t>(c)]; }
+    void SetColumnWidth(int c, int width);
+    std::array<int, 4> GetSelection() const { return selection_; }  // anchor row, anchor col, end row, end col
+    void SetSelection(int anchorRow, int anchorCol, int endRow, int endCol);
+    double sheetScroll[2] = {0, 0};
+    double resultScroll[2] = {0, 0};
+    double designationScroll[2] = {0, 0};
+    int typing = 0;
+    std::array<int, kColumns> sortKeys{};
+    std::string rScript;
+    std::array<int, kColumns> rFlags{};
+
+    // ---- life cycle
+    void ResetContents();
+    bool IsModified() const { return modified_; }
+    void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+    const std::string& GetPathName() const { return path_; }
+    void SetPathName(std::string path) { path_ = std::move(path); }
+    // True when the first Save must ask for a name (a title made from an imported text file
+    // whose .kld already exists).
+    bool saveAsked = false;
+
+private:
+    template <class F>
+    void ForValid(int c, F f) const;
+    std::vector<int> ExcludeIncomplete(const std::vector<int>& cols);
+    bool AllOrNoneValid(const std::vector<int>& cols) const;
+    std::vector<double> SortedValidValues(int c);
+
+    int rows_;
+    std::array<CSheetColumn, kColumns> columns_;
+    CSheetColumn scratch_;
+    CRanking ranking_;
+    Designations des_;
+    std::string result_;
+    std::array<int, kColumns> widths_{};
+    std::array<int, 4> selection_{1, 1, 1, 1};
+    int windowMode_ = kModeData;
+    bool modified_ = false;
+    std::string path_;
+};
+
+}  // namespace kaldo

@@ -1,0 +1,195 @@
+#include "doc/SheetColumn.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "text/Cp932.h"
+
+namespace kaldo {
+
+void CSheetColumn::Init(int capacity) {
+    capacity_ = capacity < 1 ? 1 : capacity;
+    Reset();
+}
+
+void CSheetColumn::Reset() {
+    // Release the storage: a reset sheet costs nothing until it is written again.
+    std::vector<Text>().swap(texts_);
+    std::vector<double>().swap(values_);
+    std::vector<std::uint8_t>().swap(enabled_);
+    lastRow_ = 0;
+    kind_ = kNumeric;
+}
+
+bool CSheetColumn::Reach(int row) {
+    if (row < 0 || row >= capacity_) return false;
+    if (InStore(row)) return true;
+    std::size_t size = Index(row) + 1;
+    // Grow geometrically so that filling a column row by row stays linear.
+    std::size_t want = std::max(size, values_.size() * 2);
+    if (want > static_cast<std::size_t>(capacity_)) want = static_cast<std::size_t>(capacity_);
+    texts_.reserve(want);
+    values_.reserve(want);
+    enabled_.reserve(want);
+    texts_.resize(size, Text{});
+    values_.resize(size, 0.0);
+    enabled_.resize(size, 1);
+    return true;
+}
+
+std::string_view CSheetColumn::GetText(int row) const {
+    if (!InStore(row)) return {};
+    return std::string_view(texts_[Index(row)].data());
+}
+
+void CSheetColumn::StoreText(int row, std::string_view text) {
+    if (!Reach(row)) return;
+    text = CutCp932(text, kCellBytes);
+    Text& cell = texts_[Index(row)];
+    std::memcpy(cell.data(), text.data(), text.size());
+    cell[text.size()] = '\0';
+}
+
+void CSheetColumn::RaiseLastRow(int row) {
+    if (row > lastRow_ && row < capacity_) lastRow_ = row;
+}
+
+void CSheetColumn::ClearText(int row) {
+    if (InStore(row)) texts_[Index(row)][0] = '\0';
+}
+
+bool CSheetColumn::IsNumericForm(std::string_view text) {
+    int points = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '.') {
+            if (++points > 1) return false;
+        } else if (!(c >= '0' && c <= '9') && !(i == 0 && (c == '+' || c == '-'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CSheetColumn::AppendText(int row, std::string_view text) {
+    if (row < 0 || row >= capacity_) return;
+    if (kind_ != kNumeric && kind_ != kText) return;
+    std::string combined(GetText(row));
+    combined.append(text.data(), text.size());
+    // A cell never holds more than 19 bytes, whoever writes it; the cut keeps whole characters.
+    std::string_view kept = CutCp932(combined, kCellBytes);
+    if (kind_ == kNumeric && row != 0 && !IsNumericForm(kept)) kept = {};
+    StoreText(row, kept);
+    RaiseLastRow(row);
+}
+
+void CSheetColumn::AppendChar(int row, char ch) {
+    if (row < 0 || row >= capacity_) return;
+    if (kind_ != kNumeric && kind_ != kText) return;
+    unsigned char byte = static_cast<unsigned char>(ch);
+    // Control bytes (Tab, CR, ...) would shift the fields of every export; they are not text.
+    if (byte < 0x20 || byte == 0x7F) return;
+    std::string_view current = GetText(row);
+    if (static_cast<int>(current.size()) >= kCellBytes) return;
+    if (kind_ == kNumeric && row != 0 && !(ch >= '0' && ch <= '9')) {
+        if (ch == '+' || ch == '-') {
+            if (!current.empty()) return;
+        } else if (ch == '.') {
+            if (current.find('.') != std::string_view::npos) return;
+        } else {
+            return;
+        }
+    }
+    std::string text(current);
+    text.push_back(ch);
+    StoreText(row, text);
+    ParseValue(row);
+    RaiseLastRow(row);
+}
+
+void CSheetColumn::Backspace(int row) {
+    std::string_view current = GetText(row);
+    if (current.empty()) return;
+    std::string text(current.substr(0, current.size() - 1));
+    StoreText(row, text);
+    ParseValue(row);
+}
+
+double CSheetColumn::ReadNumber(std::string_view text) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    std::size_t digits = i - start;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        std::size_t fraction = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        digits += i - fraction;
+    }
+    if (digits == 0) return 0.0;
+    std::string number = "0";  // from_chars wants a digit before a leading point
+    number.append(text.substr(start, i - start));
+    double value = 0.0;
+    std::from_chars(number.data(), number.data() + number.size(), value);
+    return negative ? -value : value;
+}
+
+void CSheetColumn::ParseValue(int row) {
+    if (!InStore(row)) return;
+    values_[Index(row)] = ReadNumber(GetText(row));
+}
+
+void CSheetColumn::SetValue(int row, double x) {
+    if (Reach(row)) values_[Index(row)] = x;
+}
+
+void CSheetColumn::SetRowEnabled(int row, bool flag) {
+    if (InStore(row)) enabled_[Index(row)] = flag ? 1 : 0;
+    else if (!flag && Reach(row)) enabled_[Index(row)] = 0;
+}
+
+void CSheetColumn::SetLastRow(int row) {
+    if (row >= 0 && row < capacity_) lastRow_ = row;
+}
+
+bool CSheetColumn::IsNumeric(int row) const {
+    if (kind_ == kText || !IsRowEnabled(row) || row > lastRow_) return false;
+    std::string_view t = GetText(row);
+    switch (t.size()) {
+        case 0: return false;
+        case 1: return t[0] >= '0' && t[0] <= '9';
+        case 2: return !((t[0] == '+' || t[0] == '-') && t[1] == '.');
+        default: return true;
+    }
+}
+
+template <class Usable, class Transform>
+bool CSheetColumn::TransformValues(Usable usable, Transform transform) {
+    for (int r = 1; r <= lastRow_; ++r)
+        if (IsNumeric(r) && !usable(GetValue(r))) return false;
+    for (int r = 1; r <= lastRow_; ++r)
+        if (IsNumeric(r)) values_[Index(r)] = transform(values_[Index(r)]);
+    return true;
+}
+
+bool CSheetColumn::ToReciprocal() {
+    return TransformValues([](double x) { return x != 0.0; }, [](double x) { return 1.0 / x; });
+}
+
+bool CSheetColumn::ToNaturalLog() {
+    return TransformValues([](double x) { return x > 0.0; }, [](double x) { return std::log(x); });
+}
+
+bool CSheetColumn::ToCommonLog() {
+    return TransformValues([](double x) { return x > 0.0; }, [](double x) { return std::log10(x); });
+}
+
+void CSheetColumn::RestoreValues() {
+    for (int r = 1; r <= lastRow_; ++r)
+        if (IsNumeric(r)) ParseValue(r);
+}
+
+}  // namespace kaldo

@@ -1,0 +1,75 @@
+#pragma once
+// One column of the sheet: per row a text of at most 19 bytes, the number read from it and the
+// row-exclusion flag. Storage grows with the highest row written, not with the row setting, so a
+// large sheet that holds little costs little.
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace kaldo {
+
+class CSheetColumn {
+public:
+    static constexpr int kCellBytes = 19;
+    static constexpr unsigned kNumeric = 0;
+    static constexpr unsigned kText = 1;
+
+    void Init(int capacity);
+    void Reset();
+    int Capacity() const { return capacity_; }
+
+    void SetKind(unsigned kind) { kind_ = kind; }
+    unsigned GetKind() const { return kind_; }
+
+    std::string_view GetText(int row) const;
+    int GetTextLength(int row) const { return static_cast<int>(GetText(row).size()); }
+    void ClearText(int row);
+    // Appends a whole string under the cell rules; does not update the value.
+    void AppendText(int row, std::string_view text);
+    // Appends one typed byte under the typing rules and re-reads the value.
+    void AppendChar(int row, char ch);
+    void Backspace(int row);
+    void ParseValue(int row);
+
+    double GetValue(int row) const { return InStore(row) ? values_[Index(row)] : 0.0; }
+    void SetValue(int row, double x);
+    bool IsRowEnabled(int row) const { return !InStore(row) || enabled_[Index(row)] != 0; }
+    void SetRowEnabled(int row, bool flag);
+    int GetLastRow() const { return lastRow_; }
+    void SetLastRow(int row);
+
+    bool HasData(int row) const { return IsRowEnabled(row) && !GetText(row).empty(); }
+    bool IsNumeric(int row) const;
+
+    bool ToReciprocal();
+    bool ToNaturalLog();
+    bool ToCommonLog();
+    void RestoreValues();
+
+    // The number at the start of text: optional sign, digits, point, digits; 0 when none.
+    static double ReadNumber(std::string_view text);
+    // Whether text obeys the numeric cell form: a first byte of digit, sign or point, then digits
+    // and at most one point in all.
+    static bool IsNumericForm(std::string_view text);
+
+private:
+    using Text = std::array<char, kCellBytes + 1>;
+    bool InStore(int row) const { return row >= 0 && static_cast<std::size_t>(row) < values_.size(); }
+    static std::size_t Index(int row) { return static_cast<std::size_t>(row); }
+    // Makes rows 0..row addressable; false when row is outside the column.
+    bool Reach(int row);
+    void StoreText(int row, std::string_view text);
+    void RaiseLastRow(int row);
+    template <class Usable, class Transform>
+    bool TransformValues(Usable usable, Transform transform);
+
+    unsigned kind_ = kNumeric;
+    int lastRow_ = 0;
+    int capacity_ = 0;
+    std::vector<Text> texts_;
+    std::vector<double> values_;
+    std::vector<std::uint8_t> enabled_;
+};
+
+}  // namespace kaldo
