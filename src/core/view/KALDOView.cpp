@@ -1,0 +1,118 @@
+#include "view/KALDOView.h"
+
+#include <algorithm>
+
+#include "doc/KALDODoc.h"
+#include "platform/Platform.h"
+#include "text/Cp932.h"
+#include "view/CommandIds.h"
+
+namespace kaldo {
+
+CKALDOView::CKALDOView(CKALDODoc& doc, IPlatform& platform) : doc_(doc), platform_(platform) {
+    RegisterBuiltInCommands();
+}
+
+void CKALDOView::RegisterBuiltInCommands() {
+    RegisterCommand(cmd::kSaveResult, [this] { OnSaveResultCommand(); });
+    RegisterCommand(cmd::kDataWindow, [this] { OnDataInputWindow(); });
+    RegisterCommand(cmd::kResultWindow, [this] { OnResultWindow(); });
+    RegisterCommand(cmd::kCopy, [this] {
+        if (doc_.GetWindowMode() == kModeResult) CopyResultToClipboard();
+    });
+    RegisterCommand(cmd::kCut, [this] {
+        if (doc_.GetWindowMode() == kModeResult) CutResult();
+    });
+    RegisterCommand(cmd::kDelete, [this] {
+        if (doc_.GetWindowMode() == kModeResult) ClearResultCommand();
+    });
+}
+
+bool CKALDOView::OnCommand(int id) {
+    if (!IsCommandEnabled(id)) return false;
+    auto it = handlers_.find(id);
+    if (it == handlers_.end()) {
+        Message(KTEXT("このコマンドはまだ使えません。"));
+        return false;
+    }
+    it->second();
+    return true;
+}
+
+bool CKALDOView::IsCommandEnabled(int id) const {
+    const int mode = doc_.GetWindowMode();
+    const auto sel = doc_.GetSelection();  // anchor row, anchor col, end row, end col
+    const bool sheetOrResult = mode == kModeData || mode == kModeResult;
+    switch (id) {
+        case cmd::kFileNew: case cmd::kFileOpen: case cmd::kFileSave: case cmd::kFileSaveAs:
+        case cmd::kPrintSetup: case cmd::kImportText: case cmd::kMacroRecord: case cmd::kMacroOpen:
+            return !recording_;
+        case cmd::kPrint: case cmd::kPrintPreview: return mode != kModeTwoFactor && !recording_;
+        case cmd::kCopy: return mode != kModeTwoFactor;
+        case cmd::kCut: return mode == kModeData || (mode == kModeResult && !doc_.GetResult().empty());
+        case cmd::kPaste: {
+            if (mode != kModeData) return false;
+            auto text = platform_.GetClipboardText();
+            return text.has_value();
+        }
+        case cmd::kUndo: return false;
+        case cmd::kSaveGraph: return cmd::IsGraphMode(mode);
+        case cmd::kFillRight: return sheetOrResult && sel[1] < sel[3] && sel[1] != 0;
+        case cmd::kFillLeft: return sheetOrResult && sel[3] < sel[1];
+        case cmd::kFillUp: return sheetOrResult && sel[2] < sel[0];
+        case cmd::kFillDown: return sheetOrResult && sel[0] < sel[2] && sel[0] != 0;
+        case cmd::kDelete: return sheetOrResult || mode == kModeTwoFactor;
+        case cmd::kSort: return mode == kModeData;
+        case cmd::kSetTwoGroup: case cmd::kSetOneFactor: case cmd::kSetTwoFactor:
+        case cmd::kSetRegression: case cmd::kSetPrincipal: case cmd::kSetDiscriminant:
+            return sheetOrResult;
+        case cmd::kMacroStop: return recording_;
+        case cmd::kDataWindow: return mode != kModeData;
+        case cmd::kResultWindow: return mode != kModeResult;
+        default:
+            if (cmd::IsRCommand(id)) return !recording_;
+            return true;
+    }
+}
+
+void CKALDOView::Record(const std::string& line) {
+    if (recording_) recorded_ += line;
+}
+
+void CKALDOView::Message(const std::string& text) { platform_.MessageBox(text, MsgButtons::Ok); }
+
+bool CKALDOView::Confirm(const std::string& text) {
+    return platform_.MessageBox(text, MsgButtons::OkCancel) == MsgAnswer::Ok;
+}
+
+// ---------------------------------------------------------------- windows
+
+bool CKALDOView::AskSaveGraphBeforeLeaving() {
+    if (!cmd::IsGraphMode(doc_.GetWindowMode())) return true;
+    if (platform_.MessageBox(KTEXT("現在のグラフを拡張メタファイルとして保存しますか？"), MsgButtons::YesNo) == MsgAnswer::Yes)
+        OnCommand(cmd::kSaveGraph);
+    return true;
+}
+
+void CKALDOView::OnDataInputWindow() {
+    AskSaveGraphBeforeLeaving();
+    doc_.SetWindowMode(kModeData);
+    doc_.SetModifiedFlag();
+    doc_.resultScroll[0] = doc_.resultScroll[1] = 0;
+    platform_.Redraw();
+    Record("datainput();\r\n");
+}
+
+void CKALDOView::OnResultWindow() {
+    AskSaveGraphBeforeLeaving();
+    doc_.SetWindowMode(kModeResult);
+    platform_.Redraw();
+    Record("result();\r\n");
+}
+
+void CKALDOView::ShowResultWindow() {
+    doc_.SetWindowMode(kModeResult);
+    platform_.Redraw();
+}
+
+}  // namespace kaldo

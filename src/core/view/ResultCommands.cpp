@@ -1,0 +1,119 @@
+// The result store's commands: preparing it before a report, saving it as text, copy, cut and
+// clear.
+#include <algorithm>
+#include <cstdio>
+
+#include "dialogs/SelResultDialog.h"
+#include "doc/KALDODoc.h"
+#include "platform/Platform.h"
+#include "platform/SafeFile.h"
+#include "text/Cp932.h"
+#include "view/KALDOView.h"
+
+namespace kaldo {
+
+namespace {
+
+std::string WithCrLf(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool CKALDOView::PrepareResultStore() {
+    int choice = 0;
+    if (!running_) {
+        if (!doc_.GetResult().empty()) {
+            CSelResultDialog dialog;
+            if (!platform_.RunDialog(dialog)) return false;
+            choice = dialog.Choice();
+            // The old text is never thrown away unsaved: a cancelled or failed save stops here.
+            if (choice == 1 && !SaveResultText()) return false;
+        }
+        if (choice == 1 || choice == 2) doc_.ClearResult();
+        if (choice == 0 && doc_.GetResult().size() > kResultCapacity) {
+            if (!Confirm(KTEXT("これ以上統計結果を保存できません。前回までの統計結果をﾃｷｽﾄﾌｧｲﾙとして保存しますか。"))) return false;
+            if (!SaveResultText()) return false;
+            doc_.ClearResult();
+        }
+    } else if (macroResultOption_ == 1) {
+        if (!SaveResultText()) return false;
+        doc_.ClearResult();
+    } else if (macroResultOption_ != 0) {
+        doc_.ClearResult();
+    }
+    doc_.SetModifiedFlag();
+    char line[64];
+    std::snprintf(line, sizeof line, "resultoption (%d);\r\n", choice);
+    Record(line);
+    return true;
+}
+
+void CKALDOView::ScrollResultToEnd() {
+    const std::string& text = doc_.GetResult();
+    doc_.resultScroll[0] = 0;
+    doc_.resultScroll[1] = static_cast<double>(std::count(text.begin(), text.end(), '\n')) * textHeight_;
+}
+
+bool CKALDOView::SaveResultText() {
+    FileDialogSpec spec;
+    spec.save = true;
+    spec.title = "Save As";
+    spec.defaultName = "result.txt";
+    spec.defaultExt = "txt";
+    spec.filter = KTEXT("テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*||");
+    spec.overwritePrompt = true;
+    auto path = platform_.FileDialog(spec);
+    if (!path) return false;
+    std::string why = WriteFileAtomically(*path, WithCrLf(doc_.GetResult()));
+    if (!why.empty()) {
+        Message(Utf8ToCp932(*path) + KTEXT(" に書き込めません。") + "\n(" + Utf8ToCp932(why) + ")");
+        return false;
+    }
+    return true;
+}
+
+void CKALDOView::OnSaveResultCommand() {
+    if (SaveResultText()) Record("saveresult();\r\n");
+}
+
+void CKALDOView::CopyResultToClipboard() {
+    if (!platform_.SetClipboardText(WithCrLf(doc_.GetResult()))) {
+        Message(KTEXT("選択範囲が広すぎます。クリップボードに転送できません。"));
+        return;
+    }
+    Record("copy();\r\n");
+}
+
+void CKALDOView::CutResult() {
+    if (Confirm(KTEXT("統計結果をクリップボードに転送後、消去してよろしいですか。"))) {
+        // The store is emptied only once its text is safely on the clipboard.
+        if (platform_.SetClipboardText(WithCrLf(doc_.GetResult()))) {
+            doc_.ClearResult();
+            doc_.SetModifiedFlag();
+        } else {
+            Message(KTEXT("選択範囲が広すぎます。クリップボードに転送できません。"));
+        }
+    }
+    doc_.resultScroll[0] = doc_.resultScroll[1] = 0;
+    platform_.Redraw();
+    Record("cut();\r\n");
+}
+
+void CKALDOView::ClearResultCommand() {
+    if (Confirm(KTEXT("統計結果を消去してよろしいですか。"))) {
+        doc_.ClearResult();
+        doc_.resultScroll[0] = doc_.resultScroll[1] = 0;
+        platform_.Redraw();
+    }
+    doc_.SetModifiedFlag();
+    Record("del();\r\n");
+}
+
+}  // namespace kaldo

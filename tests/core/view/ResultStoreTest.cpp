@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "doc/KALDODoc.h"
+#include "platform/ScriptedPlatform.h"
+#include "view/KALDOView.h"
+
+namespace kaldo {
+namespace {
+
+class ResultStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("kaldo_result_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+        platform.SetDefaultFolder(dir.string());
+        view.SetRecording(true);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    void Answer(const std::string& lines) {
+        std::string error;
+        ASSERT_TRUE(platform.LoadAnswers(lines, &error)) << error;
+    }
+    static std::string Read(const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    std::filesystem::path dir;
+    ScriptedPlatform platform;
+    CKALDODoc doc;
+    CKALDOView view{doc, platform};
+};
+
+TEST_F(ResultStore, EmptyStoreAsksNothing) {
+    Answer("dialog CSelResultDialog cancel\n");  // would stop the command if the dialog came
+    EXPECT_TRUE(view.PrepareResultStore());
+    EXPECT_EQ(platform.PendingAnswers(), 1u);
+    EXPECT_EQ(view.RecordedText(), "resultoption (0);\r\n");
+}
+
+TEST_F(ResultStore, ChoicesOfTheDialog) {
+    doc.AppendResult("old\n");
+    Answer("dialog CSelResultDialog cancel\n");
+    EXPECT_FALSE(view.PrepareResultStore());
+    EXPECT_EQ(doc.GetResult(), "old\n");
+    EXPECT_EQ(view.RecordedText(), "");
+
+    Answer("dialog CSelResultDialog 1002=1\n");
+    EXPECT_TRUE(view.PrepareResultStore());
+    EXPECT_EQ(doc.GetResult(), "");
+    EXPECT_EQ(view.RecordedText(), "resultoption (2);\r\n");
+}
+
+TEST_F(ResultStore, SaveFirstKeepsTheTextWhenTheSaveIsCancelledOrFails) {
+    doc.AppendResult("a\nb\n");
+    Answer("dialog CSelResultDialog 1001=1\nfile\n");
+    EXPECT_FALSE(view.PrepareResultStore());
+    EXPECT_EQ(doc.GetResult(), "a\nb\n");
+
+    Answer("dialog CSelResultDialog 1001=1\nfile " + (dir / "missing" / "r.txt").string() + "\nok\n");
+    EXPECT_FALSE(view.PrepareResultStore());
+    EXPECT_EQ(doc.GetResult(), "a\nb\n");
+    ASSERT_EQ(platform.Messages().size(), 1u);  // the write error was reported
+
+    Answer("dialog CSelResultDialog 1001=1\nfile " + (dir / "r.txt").string() + "\n");
+    EXPECT_TRUE(view.PrepareResultStore());
+    EXPECT_EQ(doc.GetResult(), "");
+    EXPECT_EQ(Read(dir / "r.txt"), "a\r\nb\r\n");
+}
+
+TEST_F(ResultStore, CapacityQuestionComesPastFiftyThousandBytes) {
+    doc.SetResult(std::string(50000, 'x'));
+    Answer("dialog CSelResultDialog\n");
+    EXPECT_TRUE(view.PrepareResultStore());
+    EXPECT_TRUE(platform.Messages().empty());
+    EXPECT_EQ(doc.GetResult().size(), 50000u);
+
+    doc.AppendResult("y");
+    Answer("dialog CSelResultDialog\ncancel\n");
+    EXPECT_FALSE(view.PrepareResultStore());
+    EXPECT_EQ(platform.Messages().size(), 1u);
+    EXPECT_EQ(doc.GetResult().size(), 50001u);
+
+    Answer("dialog CSelResultDialog\nok\n");  // save under the default name in the test folder
+    EXPECT_TRUE(view.PrepareResultStore());
+    EXPECT_EQ(doc.GetResult(), "");
+    EXPECT_EQ(Read(dir / "result.txt").size(), 50001u);
+}
+
+TEST_F(ResultStore, MacroResultOptionDecidesWithoutAsking) {
+    view.SetRunningMacro(true);
+    doc.AppendResult("old\n");
+    view.SetMacroResultOption(0);
+    EXPECT_TRUE(view.PrepareResultStore());
+    EXPECT_EQ(doc.GetResult(), "old\n");
+    view.SetMacroResultOption(7);
+    EXPECT_TRUE(view.PrepareResultStore());
+    EXPECT_EQ(doc.GetResult(), "");
+    EXPECT_TRUE(platform.Messages().empty());
+}
+
+TEST_F(ResultStore, CopyCutAndClear) {
+    doc.AppendResult("a\nb\n");
+    doc.SetWindowMode(kModeResult);
+    view.CopyResultToClipboard();
+    EXPECT_EQ(platform.GetClipboardText(), "a\r\nb\r\n");
+
+    platform.SetClipboardAvailable(false);
+    Answer("ok\nok\n");
+    view.CutResult();
+    EXPECT_EQ(doc.GetResult(), "a\nb\n");  // not emptied when the copy failed
+
+    platform.SetClipboardAvailable(true);
+    Answer("ok\n");
+    view.CutResult();
+    EXPECT_EQ(doc.GetResult(), "");
+
+    doc.AppendResult("c\n");
+    Answer("cancel\n");
+    view.ClearResultCommand();
+    EXPECT_EQ(doc.GetResult(), "c\n");
+    Answer("ok\n");
+    view.ClearResultCommand();
+    EXPECT_EQ(doc.GetResult(), "");
+    EXPECT_EQ(view.RecordedText(), "copy();\r\ncut();\r\ncut();\r\ndel();\r\ndel();\r\n");
+}
+
+TEST_F(ResultStore, ScrollToEndPutsTheNextReportAtTheTop) {
+    doc.AppendResult("1\n2\n3\n");
+    view.SetTextHeight(12);
+    view.ScrollResultToEnd();
+    EXPECT_EQ(doc.resultScroll[1], 36);
+    EXPECT_EQ(doc.resultScroll[0], 0);
+}
+
+}  // namespace
+}  // namespace kaldo
