@@ -5,6 +5,7 @@
 #include "doc/KALDODoc.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
+#include "view/CommandGroups.h"
 #include "view/CommandIds.h"
 
 namespace kaldo {
@@ -26,6 +27,12 @@ void CKALDOView::RegisterBuiltInCommands() {
     RegisterCommand(cmd::kDelete, [this] {
         if (doc_.GetWindowMode() == kModeResult) ClearResultCommand();
     });
+    RegisterFileCommands(*this);
+    RegisterEditCommands(*this);
+    RegisterDesignationCommands(*this);
+    RegisterStatisticsCommands(*this);
+    RegisterGraphCommands(*this);
+    RegisterMacroCommands(*this);
 }
 
 bool CKALDOView::OnCommand(int id) {

@@ -1,0 +1,8 @@
+#include "view/CommandGroups.h"
+#include "view/KALDOView.h"
+
+namespace kaldo {
+
+void RegisterStatisticsCommands(CKALDOView& /*view*/) {}
+
+}  // namespace kaldo
