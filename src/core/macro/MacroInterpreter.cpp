@@ -8,6 +8,7 @@
 
 #include "doc/KALDODoc.h"
 #include "doc/SheetColumn.h"
+#include "macro/MacroProgram.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
@@ -119,6 +120,7 @@ bool CMacroInterpreter::Fail(MacroRunOutcome& outcome, const MacroStep& step, co
     outcome.status = MacroRunOutcome::Status::RuntimeError;
     outcome.message = why;
     if (!step.statement.empty()) outcome.message += KTEXT("\n文：") + step.statement;
+    else outcome.message += KTEXT("\n命令：") + std::to_string(outcome.instruction) + " " + step.opcode;
     view_.Message(outcome.message);
     return false;
 }
@@ -137,6 +139,13 @@ bool CMacroInterpreter::PopCell(int& column, int& row, const MacroStep& step, Ma
     column = static_cast<int>(c);
     row = static_cast<int>(r);
     return true;
+}
+
+MacroRunOutcome CMacroInterpreter::Run(const MacroProgram& program) {
+    std::vector<MacroStep> steps;
+    steps.reserve(program.size());
+    for (const auto& instruction : program.instructions) steps.push_back({instruction.opcode, instruction.operand, {}});
+    return Run(steps);
 }
 
 MacroRunOutcome CMacroInterpreter::Run(const std::vector<MacroStep>& program) {
@@ -200,6 +209,7 @@ bool CMacroInterpreter::Execute(const MacroStep& step, std::size_t& next, MacroR
         }
         return push(x);
     }
+    if (op == "pushtext") return push(step.operand);
     if (op == "pop") {
         std::string value = Pop();
         const std::string& v = step.operand;

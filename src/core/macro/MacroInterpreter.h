@@ -10,6 +10,7 @@
 namespace kaldo {
 
 class CKALDOView;
+struct MacroProgram;
 
 struct MacroStep {
     std::string opcode;
@@ -33,6 +34,7 @@ public:
     void SetStopCheck(std::function<bool()> check) { stopCheck_ = std::move(check); }
 
     MacroRunOutcome Run(const std::vector<MacroStep>& program);
+    MacroRunOutcome Run(const MacroProgram& program);
 
     // Value readings shared with the tests.
     static double ReadNumber(const std::string& text);

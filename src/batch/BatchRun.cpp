@@ -1,0 +1,157 @@
+#include "BatchRun.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "doc/KALDODoc.h"
+#include "doc/KldArchive.h"
+#include "macro/MacroCompiler.h"
+#include "macro/MacroInterpreter.h"
+#include "macro/MacroProgram.h"
+#include "platform/ProfileFile.h"
+#include "platform/SafeFile.h"
+#include "platform/ScriptedPlatform.h"
+#include "text/Cp932.h"
+#include "text/SheetText.h"
+#include "view/KALDOView.h"
+
+namespace kaldo {
+namespace {
+
+const char* AnswerName(MsgAnswer answer) {
+    switch (answer) {
+        case MsgAnswer::Ok: return "OK";
+        case MsgAnswer::Cancel: return "Cancel";
+        case MsgAnswer::Yes: return "Yes";
+        case MsgAnswer::No: return "No";
+    }
+    return "?";
+}
+
+// One line per message box; line ends inside a message become " / " so that each stays a line.
+std::string OneLine(const std::string& utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\r') continue;
+        if (utf8[i] == '\n') out += " / ";
+        else out += utf8[i];
+    }
+    return out;
+}
+
+bool EndsWithKld(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string ext = path.substr(path.size() - 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".kld";
+}
+
+std::string WithCrLf(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+    ScriptedPlatform platform;
+    platform.onMessage = [&](const std::string& text, MsgAnswer answer) {
+        if (!options.quiet) err << "KALDO: " << OneLine(Cp932ToUtf8(text)) << " -> " << AnswerName(answer) << "\n";
+    };
+    if (!options.answersFile.empty()) {
+        std::string bytes, why;
+        if (!ReadWholeFile(options.answersFile, bytes, &why)) {
+            err << "kaldo-batch: cannot read answers file " << options.answersFile << ": " << why << "\n";
+            return 1;
+        }
+        if (!platform.LoadAnswers(bytes, &why)) {
+            err << "kaldo-batch: " << options.answersFile << ": " << why << "\n";
+            return 1;
+        }
+    }
+
+    int rows = options.rows ? *options.rows : ProfileFile().GetInt("ProgramData", "Row", kDefaultRowSetting);
+    if (!CKALDODoc::IsUsableRowSetting(rows)) {
+        err << "kaldo-batch: the profile's row setting " << rows << " is unusable; using 499\n";
+        rows = kDefaultRowSetting;
+    }
+    CKALDODoc doc(rows);
+    CKALDOView view(doc, platform);
+
+    if (!options.openFile.empty()) {
+        bool opened = EndsWithKld(options.openFile) ? OpenDocumentFile(doc, options.openFile, platform)
+                                                    : ImportTextFile(doc, options.openFile, platform);
+        if (!opened) {
+            err << "kaldo-batch: cannot open " << options.openFile << "\n";
+            return 1;
+        }
+    }
+
+    std::string source;
+    if (options.macroText) {
+        source = *options.macroText;
+    } else {
+        std::string why;
+        if (!ReadWholeFile(options.macroFile, source, &why)) {
+            err << "kaldo-batch: cannot read macro " << options.macroFile << ": " << why << "\n";
+            return 1;
+        }
+    }
+    ConversionReport report;
+    std::string text = MacroTextFromFile(source, &report);
+    if (report.replaced)
+        err << "kaldo-batch: " << report.replaced << " character(s) of the macro have no CP932 form and became '?'\n";
+
+    MacroProgram program;
+    CompileMacro(text, program);
+    CMacroInterpreter interpreter(view);
+    interpreter.SetMaxSteps(options.maxSteps);
+    interpreter.SetStopCheck([&] { return platform.Failed(); });
+    view.SetRunningMacro(true);
+    view.SetMacroResultOption(0);
+    MacroRunOutcome outcome = interpreter.Run(program);
+    view.SetRunningMacro(false);
+    view.SetMacroResultOption(0);
+
+    int status = 0;
+    using S = MacroRunOutcome::Status;
+    switch (outcome.status) {
+        case S::Completed: case S::Exited: break;
+        case S::StepLimit:
+            err << "kaldo-batch: stopped after " << options.maxSteps << " instructions (--max-steps)\n";
+            status = 1;
+            break;
+        case S::Stopped:
+            err << "kaldo-batch: " << platform.Failure() << "\n";
+            status = 1;
+            break;
+        case S::CompileError: case S::RuntimeError:
+            err << "kaldo-batch: the macro stopped at instruction " << outcome.instruction << ": "
+                << OneLine(Cp932ToUtf8(outcome.message)) << "\n";
+            status = 1;
+            break;
+    }
+    if (platform.Failed() && status == 0) {
+        err << "kaldo-batch: " << platform.Failure() << "\n";
+        status = 1;
+    }
+
+    if (!options.saveFile.empty() && !SaveDocumentFile(doc, options.saveFile, platform)) status = 1;
+    if (!options.resultFile.empty()) {
+        std::string why = WriteFileAtomically(options.resultFile, WithCrLf(doc.GetResult()));
+        if (!why.empty()) {
+            err << "kaldo-batch: cannot write " << options.resultFile << ": " << why << "\n";
+            status = 1;
+        }
+    }
+    out << (options.cp932Output ? doc.GetResult() : Cp932ToUtf8(doc.GetResult()));
+    out.flush();
+    return status;
+}
+
+}  // namespace kaldo

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "BatchOptions.h"
+#include "BatchRun.h"
+
+namespace kaldo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Batch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("kaldo_batch_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        previous = fs::current_path();
+        fs::current_path(dir);
+    }
+    void TearDown() override {
+        fs::current_path(previous);
+        fs::remove_all(dir);
+    }
+    int Run(std::vector<std::string> args) {
+        BatchOptions options;
+        std::string error;
+        if (!ParseBatchOptions(args, options, &error)) return 2;
+        std::ostringstream o, e;
+        int status = RunBatch(options, o, e);
+        out = o.str();
+        err = e.str();
+        return status;
+    }
+    std::string Write(const std::string& name, const std::string& content) {
+        std::ofstream(dir / name, std::ios::binary) << content;
+        return (dir / name).string();
+    }
+    static std::string Read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir, previous;
+    std::string out, err;
+};
+
+TEST_F(Batch, Usage) {
+    EXPECT_EQ(Run({}), 2);
+    EXPECT_EQ(Run({"--rows"}), 2);
+    EXPECT_EQ(Run({"--rows", "0", "-e", "exit();"}), 2);
+    EXPECT_EQ(Run({"--encoding", "latin1", "-e", "exit();"}), 2);
+    EXPECT_EQ(Run({"a.klm", "-e", "exit();"}), 2);
+    EXPECT_EQ(Run({"missing.klm"}), 1);
+}
+
+TEST_F(Batch, OutputIsTheResultStoreInUtf8AndMessagesGoToStandardError) {
+    EXPECT_EQ(Run({"-e", "addresult(\"結果\\n\"); message(\"done\");"}), 0);
+    EXPECT_EQ(out, "結果\n");
+    EXPECT_EQ(err, "KALDO: done -> OK\n");
+    EXPECT_EQ(Run({"-q", "--encoding", "cp932", "-e", "addresult(\"結果\"); message(\"done\");"}), 0);
+    EXPECT_EQ(out, "\x8c\x8b\x89\xca");
+    EXPECT_EQ(err, "");
+}
+
+TEST_F(Batch, ExitStatusFollowsHowTheRunEnded) {
+    EXPECT_EQ(Run({"-q", "-e", "addresult(\"a\"); exit(); addresult(\"b\");"}), 0);
+    EXPECT_EQ(out, "20\na");  // the saved result store comes back with the document
+    EXPECT_EQ(Run({"-q", "-e", "foo();"}), 1);
+    EXPECT_EQ(Run({"-q", "--max-steps", "100", "-e", "while (1) { #a = #a + 1; }"}), 1);
+    EXPECT_NE(err.find("--max-steps"), std::string::npos);
+}
+
+TEST_F(Batch, AnswersAreUsedInOrderAndAMismatchStopsTheRun) {
+    std::string answers = Write("answers.txt", "# comment\n\nno\ntext 山田\n");
+    EXPECT_EQ(Run({"-q", "-a", answers, "-e", "#q = question(\"go?\"); $n = input(\"name\"); addresult($n); addresult(#q);"}), 0);
+    EXPECT_EQ(out, "山田0.000000");
+    std::string wrong = Write("wrong.txt", "file /tmp/x\n");
+    EXPECT_EQ(Run({"-a", wrong, "-e", "message(\"hi\"); addresult(\"after\");"}), 1);
+    EXPECT_EQ(out, "");
+    EXPECT_NE(err.find("does not fit"), std::string::npos);
+}
+
+TEST_F(Batch, OpensImportsSavesAndWritesResults) {
+    std::string csv = Write("data.csv", "name,x\na,10\nb,20\n");
+    std::string kld = (dir / "out.kld").string();
+    std::string result = (dir / "result.txt").string();
+    EXPECT_EQ(Run({"-q", "-o", csv, "-s", kld, "-r", result, "-e", "addresult(cell(1,2)); addresult(\"\\n\");"}), 0);
+    EXPECT_EQ(out, "20\n");
+    EXPECT_EQ(Read(result), "20\r\n");
+    EXPECT_EQ(Run({"-q", "-o", kld, "-e", "addresult(cell(0,1));"}), 0);
+    EXPECT_EQ(out, "20\na");  // the saved result store comes back with the document
+    EXPECT_EQ(Run({"-q", "-o", (dir / "none.kld").string(), "-e", "exit();"}), 1);
+}
+
+TEST_F(Batch, RowsOptionSetsTheSheetSize) {
+    EXPECT_EQ(Run({"-q", "--rows", "100", "-e", "addresult(getmaxsetting()); cell(1,101)=\"1\";"}), 1);
+    EXPECT_EQ(out, "101");
+}
+
+TEST_F(Batch, Utf8MacroFilesAreConverted) {
+    std::string macro = Write("m.klm", "// コメント\r\naddresult(\"日本語\");\r\n");
+    EXPECT_EQ(Run({"-q", macro}), 0);
+    EXPECT_EQ(out, "日本語");
+}
+
+}  // namespace
+}  // namespace kaldo
