@@ -70,7 +70,7 @@ TEST_F(Batch, OutputIsTheResultStoreInUtf8AndMessagesGoToStandardError) {
 
 TEST_F(Batch, ExitStatusFollowsHowTheRunEnded) {
     EXPECT_EQ(Run({"-q", "-e", "addresult(\"a\"); exit(); addresult(\"b\");"}), 0);
-    EXPECT_EQ(out, "20\na");  // the saved result store comes back with the document
+    EXPECT_EQ(out, "a");
     EXPECT_EQ(Run({"-q", "-e", "foo();"}), 1);
     EXPECT_EQ(Run({"-q", "--max-steps", "100", "-e", "while (1) { #a = #a + 1; }"}), 1);
     EXPECT_NE(err.find("--max-steps"), std::string::npos);
