@@ -1,8 +1,122 @@
+#include "view/FileCommands.h"
+
+#include <filesystem>
+
+#include "doc/KALDODoc.h"
+#include "doc/KldArchive.h"
+#include "platform/Platform.h"
+#include "text/Cp932.h"
+#include "text/SheetText.h"
 #include "view/CommandGroups.h"
+#include "view/CommandIds.h"
 #include "view/KALDOView.h"
 
 namespace kaldo {
+namespace {
 
-void RegisterFileCommands(CKALDOView& /*view*/) {}
+FileDialogSpec DocumentDialog(bool save, const CKALDODoc& doc) {
+    FileDialogSpec spec;
+    spec.save = save;
+    spec.title = save ? "Save As" : "Open";
+    spec.filter = "KALDO Files (*.kld)|*.kld|" + KTEXT("すべてのファイル(*.*)|*.*||");
+    spec.defaultExt = "kld";
+    spec.overwritePrompt = save;
+    if (save) {
+        std::filesystem::path p(doc.GetPathName());
+        spec.defaultName = p.empty() ? "untitled.kld" : p.filename().replace_extension(".kld").string();
+    }
+    return spec;
+}
+
+FileDialogSpec TextDialog(bool save) {
+    FileDialogSpec spec;
+    spec.save = save;
+    spec.title = save ? "Save As" : "Open";
+    spec.filter = KTEXT("テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*||");
+    if (save) {
+        spec.defaultName = "data.txt";
+        spec.defaultExt = "txt";
+        spec.overwritePrompt = true;
+    }
+    return spec;
+}
+
+bool SaveAs(CKALDOView& view) {
+    CKALDODoc& doc = view.GetDocument();
+    auto path = view.Platform().FileDialog(DocumentDialog(true, doc));
+    if (!path) return false;
+    if (!SaveDocumentFile(doc, *path, view.Platform())) return false;
+    doc.saveAsked = false;
+    return true;
+}
+
+bool Save(CKALDOView& view) {
+    CKALDODoc& doc = view.GetDocument();
+    // A document named after an imported text file whose .kld already exists asks for a name
+    // rather than overwrite that file unseen.
+    if (doc.GetPathName().empty() || doc.saveAsked) return SaveAs(view);
+    return SaveDocumentFile(doc, doc.GetPathName(), view.Platform());
+}
+
+void ShowSheet(CKALDOView& view) {
+    view.GetDocument().SetWindowMode(kModeData);
+    view.Platform().Redraw();
+}
+
+}  // namespace
+
+std::string DocumentTitle(const CKALDODoc& doc) {
+    if (doc.GetPathName().empty()) return KTEXT("無題");
+    return Utf8ToCp932(std::filesystem::path(doc.GetPathName()).filename().string());
+}
+
+bool SaveModifiedDocument(CKALDOView& view) {
+    CKALDODoc& doc = view.GetDocument();
+    if (!doc.IsModified()) return true;
+    switch (view.Platform().AskSaveChanges(Cp932ToUtf8(DocumentTitle(doc)))) {
+        case MsgAnswer::Yes: case MsgAnswer::Ok: return Save(view);
+        case MsgAnswer::No: return true;
+        case MsgAnswer::Cancel: return false;
+    }
+    return false;
+}
+
+bool OpenDocumentCommand(CKALDOView& view, const std::string& path) {
+    if (!SaveModifiedDocument(view)) return false;
+    if (!OpenDocumentFile(view.GetDocument(), path, view.Platform())) return false;
+    ShowSheet(view);
+    return true;
+}
+
+void RegisterFileCommands(CKALDOView& view) {
+    view.RegisterCommand(cmd::kFileNew, [&view] {
+        if (!SaveModifiedDocument(view)) return;
+        CKALDODoc& doc = view.GetDocument();
+        doc.ResetContents();
+        doc.SetPathName({});
+        doc.SetModifiedFlag(false);
+        ShowSheet(view);
+    });
+    view.RegisterCommand(cmd::kFileOpen, [&view] {
+        if (!SaveModifiedDocument(view)) return;
+        auto path = view.Platform().FileDialog(DocumentDialog(false, view.GetDocument()));
+        if (path && OpenDocumentFile(view.GetDocument(), *path, view.Platform())) ShowSheet(view);
+    });
+    view.RegisterCommand(cmd::kFileSave, [&view] { Save(view); });
+    view.RegisterCommand(cmd::kFileSaveAs, [&view] { SaveAs(view); });
+    view.RegisterCommand(cmd::kImportText, [&view] {
+        if (!SaveModifiedDocument(view)) return;
+        auto path = view.Platform().FileDialog(TextDialog(false));
+        if (!path) return;
+        view.Platform().SetWaitCursor(true);
+        bool imported = ImportTextFile(view.GetDocument(), *path, view.Platform());
+        view.Platform().SetWaitCursor(false);
+        if (imported) ShowSheet(view);
+    });
+    view.RegisterCommand(cmd::kExportText, [&view] {
+        auto path = view.Platform().FileDialog(TextDialog(true));
+        if (path && ExportTextFile(view.GetDocument(), *path, view.Platform())) view.Record("savedata();\r\n");
+    });
+}
 
 }  // namespace kaldo
