@@ -48,7 +48,8 @@ void CSheetColumn::StoreText(int row, std::string_view text) {
     if (!Reach(row)) return;
     text = CutCp932(text, kCellBytes);
     Text& cell = texts_[Index(row)];
-    std::memcpy(cell.data(), text.data(), text.size());
+    // An empty view may carry no pointer at all, which memcpy must not be given.
+    if (!text.empty()) std::memcpy(cell.data(), text.data(), text.size());
     cell[text.size()] = '\0';
 }
 
