@@ -44,7 +44,9 @@ void CKALDODoc::SetRegressionMethod(int m) { des_.regressionMethod = m >= 0 && m
 void CKALDODoc::SetPrincipalMark(int col, int flag) { des_.principal[At(ClampColumn(col))] = flag; }
 
 void CKALDODoc::SetDiscriminantSlot(int group, int k, int col) {
-    des_.discriminant[At(std::clamp(group, 1, 2))][At(std::clamp(k, 1, kDiscriminantSlots))] = col;
+    // A slot never names a column outside the sheet, whoever sets it (a macro, an old file).
+    des_.discriminant[At(std::clamp(group, 1, 2))][At(std::clamp(k, 1, kDiscriminantSlots))] =
+        col >= 0 && col <= kLastColumn ? col : 0;
 }
 
 void CKALDODoc::ClearTwoFactor() {
