@@ -32,6 +32,7 @@ std::string Excerpt(std::string_view text) {
     std::string folded;
     bool blank = false;
     for (char c : text) {
+        if (folded.size() > kExcerptBytes) break;  // enough to know it is cut
         if (static_cast<unsigned char>(c) <= ' ') {
             blank = !folded.empty();
             continue;
@@ -310,7 +311,7 @@ private:
         MacroTokenizer reader(piece.text);
         MacroTokenList tokens(1);
         if (!reader.Next(tokens[0])) return Error(UnknownName(""));
-        const MacroToken& first = tokens[0];
+        const MacroToken& first = tokens[0];  // read before tokens grows
         if (first.kind == Kind::Name && (first.text == "while" || first.text == "if" || first.text == "else")) {
             // Only the head: a body may be most of the file.
             ReadControlHead(reader, tokens);
