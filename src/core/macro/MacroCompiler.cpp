@@ -32,6 +32,7 @@ std::string Excerpt(std::string_view text) {
     std::string folded;
     bool blank = false;
     for (char c : text) {
+        if (folded.size() > kExcerptBytes) break;  // enough to know it is cut
         if (static_cast<unsigned char>(c) <= ' ') {
             blank = !folded.empty();
             continue;
@@ -307,27 +308,41 @@ private:
     void CompilePiece(const MacroPiece& piece, int depth, ElseLink& link) {
         const ElseLink before = link;
         link = {};
-        const MacroTokenList tokens = TokenizeMacro(piece.text, /*stopAfterFirstBrace=*/true);
-        if (!tokens.empty() && tokens[0].kind == Kind::Name &&
-            (tokens[0].text == "while" || tokens[0].text == "if" || tokens[0].text == "else")) {
-            CompileControl(piece, tokens, depth, before, link);
-            return;
+        MacroTokenizer reader(piece.text);
+        MacroTokenList tokens(1);
+        if (!reader.Next(tokens[0])) return Error(UnknownName(""));
+        const MacroToken& first = tokens[0];  // read before tokens grows
+        if (first.kind == Kind::Name && (first.text == "while" || first.text == "if" || first.text == "else")) {
+            // Only the head: a body may be most of the file.
+            ReadControlHead(reader, tokens);
+            return CompileControl(piece, tokens, depth, before, link);
         }
-        if (piece.isBlock) {
-            Error(UnknownBlock(tokens.empty() ? std::string_view() : tokens[0].text));
-            return;
-        }
+        if (piece.isBlock) return Error(UnknownBlock(first.text));
+        for (MacroToken token; reader.Next(token);) tokens.push_back(std::move(token));
         std::vector<MacroInstruction> code;
         std::string error;
-        if (!CompileSimple(piece.text, tokens, code, error)) {
-            Error(std::move(error));
-            return;
-        }
-        if (PeakStackDepth(code) > kMacroStackSlots) {
-            Error(TooComplex(piece.text));
-            return;
-        }
+        if (!CompileSimple(piece.text, tokens, code, error)) return Error(std::move(error));
+        if (PeakStackDepth(code) > kMacroStackSlots) return Error(TooComplex(piece.text));
         program_.instructions.insert(program_.instructions.end(), code.begin(), code.end());
+    }
+
+    // Reads `else`, `if`, the parenthesised condition and the first token of the body, as far as
+    // they are there.
+    static void ReadControlHead(MacroTokenizer& reader, MacroTokenList& head) {
+        MacroToken token;
+        auto read = [&] {
+            if (!reader.Next(token)) return false;
+            head.push_back(token);
+            return true;
+        };
+        if (head[0].text == "else" && (!read() || !token.Is(Kind::Name, "if"))) return;
+        if (!read() || !IsPunct(token, "(")) return;
+        for (int level = 1; level > 0;) {
+            if (!read()) return;
+            if (IsPunct(token, "(")) ++level;
+            else if (IsPunct(token, ")")) --level;
+        }
+        read();
     }
 
     // while (c) body / if (c) body / else if (c) body / else body, where body is a braced block

@@ -36,6 +36,20 @@ using MacroTokenList = std::vector<MacroToken>;
 // Japanese character is never taken for a brace, a bar or a letter.
 std::size_t MacroCharLength(std::string_view text, std::size_t i);
 
+// Reads the tokens of a text one at a time, so a statement's head can be read without
+// tokenising the body behind it.
+class MacroTokenizer {
+public:
+    explicit MacroTokenizer(std::string_view text) : text_(text) {}
+    // The next token; false at the end of the text.
+    bool Next(MacroToken& token);
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    bool minusAfterZero_ = false;  // the zero of a unary minus was given, the minus is next
+};
+
 // Tokens of text in order. Any byte that starts no token (blanks, line ends, other symbols,
 // Japanese characters outside quotes) only separates tokens. Two adjacent double quotes give a
 // Text token with empty text. With stopAfterFirstBrace the list ends with the first `{`.

@@ -155,6 +155,7 @@ TEST(MacroCompiler, StatementFaultsBecomeOneErrorInPlace) {
         {"12;", {Err("関数名 12 は未知の名前です。")}},
         {"basic() { oneway(); }", {Err(" basic は未知の名称です。")}},
         {"#a = 1 { }", {Err(" #a は未知の名称です。")}},
+        {"{ basic(); }", {Err(" { は未知の名称です。")}},
         {"#a = foo(1);", {Err("関数名 foo は未知の名前です。")}},
         {"basic(); oneway()", {"basic", Err("「oneway()」：文の終わりに ; がありません。")}},
         {"if (#a = 1) { basic(); }", {Err("「if (#a = 1) { basic(); }」：式の中に = があります。比べるときは == と書きます。")}},
@@ -246,7 +247,9 @@ TEST(MacroCompiler, LimitsAreRaisedOrReported) {
     ASSERT_EQ(tall.size(), 1u);
     EXPECT_NE(tall[0].find(Utf8ToCp932("式が複雑すぎます（途中の値が 50 個を超えます）")), std::string::npos);
 
-    // A long unknown name is cut short in its message, never mid-character.
+    // Messages cut a long statement or name short, never inside a double-byte character.
+    const std::string x53(53, 'x');
+    EXPECT_EQ(Compile("#a = \"" + x53 + "日本\" 1;"), (Listing{Err("「#a = \"" + x53 + "...」：式が正しくありません。")}));
     Listing unknown = Compile(std::string(200, 'z') + ";");
     EXPECT_EQ(unknown, (Listing{Err("関数名 " + std::string(60, 'z') + "... は未知の名前です。")}));
 }
