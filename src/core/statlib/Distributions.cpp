@@ -1,0 +1,157 @@
+#include "statlib/Distributions.h"
+
+#include <algorithm>
+#include <boost/math/distributions/chi_squared.hpp>
+#include <boost/math/distributions/fisher_f.hpp>
+#include <boost/math/distributions/normal.hpp>
+#include <boost/math/distributions/students_t.hpp>
+#include <climits>
+#include <cmath>
+#include <limits>
+
+#include "statlib/Numeric.h"
+#include "statlib/StatPolicy.h"
+
+namespace kaldo {
+namespace {
+
+using Normal = boost::math::normal_distribution<double, StatPolicy>;
+using StudentsT = boost::math::students_t_distribution<double, StatPolicy>;
+using FisherF = boost::math::fisher_f_distribution<double, StatPolicy>;
+using ChiSquared = boost::math::chi_squared_distribution<double, StatPolicy>;
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+bool IsOpenProbability(double p) { return p > 0.0 && p < 1.0; }
+
+// t quantile for a real number of degrees of freedom, used where df is formed from a size that
+// may not fit an int.
+double TQuantile(double df, double p) {
+    return boost::math::quantile(boost::math::complement(StudentsT(df), p));
+}
+
+double TUpper(double df, double t) {
+    return boost::math::cdf(boost::math::complement(StudentsT(df), t));
+}
+
+// The sample-size searches: the normal start value n0 and ten t-refined iterates, each at least
+// 2; the largest wins. groups is 2 for two groups (df = 2n - 2), 1 for pairs (df = n - 1).
+int SampleSize(double delta, double sd, double alpha, double beta, double groups) {
+    if (!(sd > 0.0) || std::isnan(delta) || !IsOpenProbability(alpha) || !IsOpenProbability(beta))
+        return static_cast<int>(kInvalid);
+    constexpr double kCap = static_cast<double>(INT_MAX);
+    const double ratio = sd / std::fabs(delta);  // +infinity for a zero effect
+    const double zSum = NormalUpperQuantile(alpha / 2) + NormalUpperQuantile(beta);
+    double n = std::max(std::trunc(groups * ratio * ratio * zSum * zSum), 2.0);
+    double best = n;
+    for (int iteration = 0; iteration < 10 && best <= kCap; ++iteration) {
+        const double df = groups * n - groups;
+        const double v = (TQuantile(df, alpha / 2) + TQuantile(df, beta)) * ratio;
+        n = std::max(std::ceil(groups * v * v), 2.0);
+        best = std::max(best, n);
+    }
+    return best > kCap ? INT_MAX : static_cast<int>(best);
+}
+
+int Noether(double p, double alpha, double beta, double denominatorFactor) {
+    if (std::isnan(p) || std::isnan(denominatorFactor) || !IsOpenProbability(alpha) ||
+        !IsOpenProbability(beta))
+        return static_cast<int>(kInvalid);
+    if (NearlyEqual(p, 0.5)) p = 0.50001;
+    const double zSum = NormalUpperQuantile(alpha / 2) + NormalUpperQuantile(beta);
+    const double n = std::trunc(zSum * zSum / (denominatorFactor * (p - 0.5) * (p - 0.5)));
+    return n > static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(n);
+}
+
+}  // namespace
+
+double NormalUpperP(double z) {
+    if (std::isnan(z)) return z;
+    return boost::math::cdf(boost::math::complement(Normal(), z));
+}
+
+double NormalUpperQuantile(double p) {
+    if (!IsOpenProbability(p)) return kInvalid;
+    return boost::math::quantile(boost::math::complement(Normal(), p));
+}
+
+double TUpperP(int df, double t) {
+    if (df <= 0) return kInvalid;
+    if (std::isnan(t)) return t;
+    return TUpper(df, t);
+}
+
+double TUpperQuantile(int df, double p) {
+    if (df <= 0 || !IsOpenProbability(p)) return kInvalid;
+    return TQuantile(df, p);
+}
+
+double FUpperP(int df1, int df2, double f) {
+    if (df1 <= 0 || df2 <= 0) return kInvalid;
+    if (std::isnan(f)) return f;
+    if (f <= 0.0) return 1.0;
+    if (std::isinf(f)) return 0.0;
+    return boost::math::cdf(boost::math::complement(FisherF(df1, df2), f));
+}
+
+double FUpperQuantile(int df1, int df2, double p) {
+    if (df1 <= 0 || df2 <= 0 || !(p >= 0.0 && p <= 1.0)) return kInvalid;
+    if (p == 1.0) return 0.0;
+    if (p == 0.0) return kInfinity;
+    // As Boost's F quantile does, but with the complement y = 1 - x initialised here.
+    double y = 0.0;
+    const double x = boost::math::ibetac_inv(df1 / 2.0, df2 / 2.0, p, &y, StatPolicy());
+    return df2 * x / (df1 * y);
+}
+
+double ChiSquareUpperP(int df, double x) {
+    if (df <= 0) return kInvalid;
+    if (std::isnan(x)) return x;
+    if (x <= 0.0) return 1.0;
+    if (std::isinf(x)) return 0.0;
+    return boost::math::cdf(boost::math::complement(ChiSquared(df), x));
+}
+
+double ChiSquareUpperQuantile(int df, double p) {
+    if (df <= 0 || !(p >= 0.0 && p <= 1.0)) return kInvalid;
+    if (p == 1.0) return 0.0;
+    if (p == 0.0) return kInfinity;
+    return boost::math::quantile(boost::math::complement(ChiSquared(df), p));
+}
+
+double TTestPowerUnpaired(double delta, double sd, double alpha, int nA, int nB) {
+    if (!(sd > 0.0) || !IsOpenProbability(alpha)) return kInvalid;
+    const double h = std::max((static_cast<double>(nA) + nB) / 2, 2.0);
+    const double lambda = std::sqrt(h / 2) * std::fabs(delta) / sd;
+    const double df = std::trunc(2 * h - 2);
+    const double tc = TQuantile(df, alpha / 2);
+    return TUpper(df, tc - lambda);  // = 1 - P(T > lambda - tc), without the cancellation
+}
+
+double TTestPowerPaired(double delta, double sd, double alpha, int n) {
+    if (!(sd > 0.0) || !IsOpenProbability(alpha)) return kInvalid;
+    const double pairs = std::max(static_cast<double>(n), 2.0);
+    const double lambda = std::sqrt(pairs) * std::fabs(delta) / sd;
+    const double tc = TQuantile(pairs - 1, alpha / 2);
+    return TUpper(pairs - 1, tc - lambda);
+}
+
+int TTestSampleSizeUnpaired(double delta, double sd, double alpha, double beta) {
+    return SampleSize(delta, sd, alpha, beta, 2.0);
+}
+
+int TTestSampleSizePaired(double delta, double sd, double alpha, double beta) {
+    return SampleSize(delta, sd, alpha, beta, 1.0);
+}
+
+int NoetherSampleSizeU(double p, double alpha, double beta, int nA, int nB) {
+    if (nA < 0 || nB < 0 || nA + static_cast<double>(nB) == 0.0) return static_cast<int>(kInvalid);
+    const double c = static_cast<double>(nA) / (static_cast<double>(nA) + nB);
+    return Noether(p, alpha, beta, 12 * c * (1 - c));
+}
+
+int NoetherSampleSizeSignedRank(double p, double alpha, double beta) {
+    return Noether(p, alpha, beta, 3.0);
+}
+
+}  // namespace kaldo
