@@ -26,8 +26,9 @@ bool CSheetColumn::Reach(int row) {
     if (row < 0 || row >= capacity_) return false;
     if (InStore(row)) return true;
     std::size_t size = Index(row) + 1;
-    // Grow geometrically so that filling a column row by row stays linear.
-    std::size_t want = std::max(size, values_.size() * 2);
+    // Grow geometrically so that filling a column row by row stays linear: doubling the size
+    // would reserve a few rows more on every call, and reserve() allocates exactly what it is told.
+    std::size_t want = std::max(size, values_.capacity() * 2);
     if (want > static_cast<std::size_t>(capacity_)) want = static_cast<std::size_t>(capacity_);
     texts_.reserve(want);
     values_.reserve(want);

@@ -33,6 +33,9 @@ public:
     // A file dialog; the chosen path (file-system encoding, UTF-8), or nothing when cancelled.
     virtual std::optional<std::string> FileDialog(const FileDialogSpec& spec) = 0;
 
+    // The input dialog of a macro's input(): prompt and answer are CP932; false when cancelled.
+    virtual bool InputText(const std::string& /*prompt*/, std::string& /*text*/) { return false; }
+
     // Plain text on the clipboard, CP932 with CR LF line ends; false when it cannot be placed.
     virtual bool SetClipboardText(const std::string& text) = 0;
     virtual std::optional<std::string> GetClipboardText() = 0;

@@ -41,8 +41,8 @@ public:
     int GetProfileInt(const std::string& section, const std::string& entry, int defaultValue) override;
     void WriteProfileInt(const std::string& section, const std::string& entry, int value) override;
 
-    // An answer asked for by the input() command of a macro: true and the text, or false on cancel.
-    bool InputText(const std::string& prompt, std::string& text);
+    // Without an answer the input dialog is confirmed empty.
+    bool InputText(const std::string& prompt, std::string& text) override;
 
     // Every message box shown, as CP932 text, and the answer it got.
     struct Shown { std::string text; MsgAnswer answer; };

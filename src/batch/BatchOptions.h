@@ -1,0 +1,23 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kaldo {
+
+struct BatchOptions {
+    std::string macroFile;       // empty when the macro text comes from -e
+    std::optional<std::string> macroText;
+    std::string openFile, answersFile, saveFile, resultFile;
+    std::optional<int> rows;
+    bool cp932Output = false;
+    long long maxSteps = 0;      // 0: no limit
+    bool quiet = false;
+    bool help = false, version = false;
+};
+
+// Parses the command line; false with a message in *error on bad usage.
+bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& options, std::string* error);
+const char* BatchUsage();
+
+}  // namespace kaldo

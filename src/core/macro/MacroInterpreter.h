@@ -1,0 +1,63 @@
+#pragma once
+// Runs a compiled macro against the document and the view: every command calls the same view
+// handler as its menu item.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace kaldo {
+
+class CKALDOView;
+
+struct MacroStep {
+    std::string opcode;
+    std::string operand;
+    std::string statement;  // the source statement it came from (CP932), for messages
+};
+
+struct MacroRunOutcome {
+    enum class Status { Completed, Exited, CompileError, RuntimeError, StepLimit, Stopped };
+    Status status = Status::Completed;
+    std::string message;      // CP932: what stopped the run
+    std::size_t instruction = 0;  // 1-based instruction that stopped it
+};
+
+class CMacroInterpreter {
+public:
+    explicit CMacroInterpreter(CKALDOView& view);
+
+    void SetMaxSteps(std::int64_t steps) { maxSteps_ = steps; }
+    // Asked after every instruction; true stops the run (the batch runner's answer mismatch).
+    void SetStopCheck(std::function<bool()> check) { stopCheck_ = std::move(check); }
+
+    MacroRunOutcome Run(const std::vector<MacroStep>& program);
+
+    // Value readings shared with the tests.
+    static double ReadNumber(const std::string& text);
+    static long long ReadInteger(const std::string& text);
+    static bool IsNumericText(const std::string& text);
+    static std::string ProcessEscapes(const std::string& text);
+
+    static constexpr std::size_t kStackLimit = 100000;
+    static constexpr std::size_t kValueLimit = 1 << 20;
+
+private:
+    bool Execute(const MacroStep& step, std::size_t& next, MacroRunOutcome& outcome);
+    std::string Pop();
+    bool Push(std::string value);
+    bool PopCell(int& column, int& row, const MacroStep& step, MacroRunOutcome& outcome);
+    bool Fail(MacroRunOutcome& outcome, const MacroStep& step, const std::string& why);
+
+    CKALDOView& view_;
+    std::int64_t maxSteps_ = 0;
+    std::function<bool()> stopCheck_;
+    std::vector<std::string> stack_;
+    std::string bottom_;
+    std::unordered_map<std::string, double> numbers_;
+    std::unordered_map<std::string, std::string> texts_;
+    std::unordered_map<std::string, std::size_t> lastLabel_;  // label -> index of its last occurrence
+};
+
+}  // namespace kaldo

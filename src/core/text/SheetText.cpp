@@ -1,0 +1,210 @@
+#include "text/SheetText.h"
+
+#include <filesystem>
+
+#include "doc/KALDODoc.h"
+#include "doc/KldArchive.h"
+#include "platform/Platform.h"
+#include "platform/SafeFile.h"
+#include "text/Cp932.h"
+
+namespace kaldo {
+
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// A file larger than this cannot fit the sheet even with long fields, which are cut to 19 bytes
+// anyway; refusing it before reading keeps a stray multi-gigabyte file from being loaded.
+constexpr std::uintmax_t kBytesPerField = 256;
+
+bool IsSeparator(char c) { return c == '\t' || c == ','; }
+
+// CR LF, LF and a lone CR (old Macintosh files) all end a line.
+bool IsLineEnd(std::string_view text, std::size_t i) {
+    return text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'));
+}
+
+void Locate(std::string_view text, std::size_t offset, int& line, int& field) {
+    line = 1;
+    field = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (IsLineEnd(text, i)) {
+            ++line;
+            field = 1;
+        } else if (IsSeparator(text[i])) {
+            ++field;
+        }
+    }
+}
+
+std::string_view TrimSpaces(std::string_view f) {
+    while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
+    while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
+    return f;
+}
+
+// Spreadsheets and scripts put text fields in double quotes; a field wholly enclosed in them
+// loses the quotes, and a doubled quote inside stands for one. A separator inside quotes still
+// separates: fields cannot hold tabs or commas.
+std::string_view Unquote(std::string_view f, std::string& buffer) {
+    if (f.size() < 2 || f.front() != '"' || f.back() != '"') return f;
+    f = f.substr(1, f.size() - 2);
+    if (f.find('"') == std::string_view::npos) return f;
+    buffer.clear();
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        buffer.push_back(f[i]);
+        if (f[i] == '"' && i + 1 < f.size() && f[i + 1] == '"') ++i;
+    }
+    return buffer;
+}
+
+void StoreField(CKALDODoc& doc, int c, int r, std::string_view raw, std::string& buffer) {
+    std::string_view field = Unquote(TrimSpaces(raw), buffer);
+    if (field.empty()) {
+        // An empty field still counts towards the sheet's last row, as a written one does.
+        CSheetColumn& column = doc.GetColumn(c);
+        if (r > column.GetLastRow()) column.SetLastRow(r);
+        return;
+    }
+    doc.SetCellText(c, r, field);
+}
+
+// The text as CP932: a byte-order mark, or valid UTF-8 holding non-ASCII bytes, makes it UTF-8.
+std::string_view DecodeText(std::string_view bytes, std::string& converted, TextImportReport& report) {
+    bool bom = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
+    if (bom) bytes.remove_prefix(kUtf8Bom.size());
+    if (!HasNonAscii(bytes) || (!bom && !IsValidUtf8(bytes))) return bytes;
+    ConversionReport conversion;
+    converted = Utf8ToCp932(bytes, &conversion);
+    report.fromUtf8 = true;
+    report.replaced = conversion.replaced;
+    if (conversion.replaced > 0)
+        Locate(bytes, conversion.firstReplaced, report.firstReplacedLine, report.firstReplacedField);
+    return converted;
+}
+
+}  // namespace
+
+bool ImportSheetText(std::string_view bytes, CKALDODoc& fresh, TextImportReport* report) {
+    TextImportReport local;
+    TextImportReport& out = report ? *report : local;
+    out = TextImportReport{};
+    fresh.ResetContents();
+
+    std::string converted;
+    std::string_view text = DecodeText(bytes, converted, out);
+    // Blank lines at the end hold nothing; they must not make a full sheet's file too long.
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    if (text.empty()) return true;
+
+    const int rows = fresh.GetRowCount();
+    std::string buffer;
+    std::size_t pos = 0;
+    for (int r = 0;; ++r) {
+        if (r >= rows) {
+            out.tooBig = true;
+            return false;
+        }
+        for (int c = 0;; ++c) {
+            if (c > kLastColumn) {
+                out.tooBig = true;
+                return false;
+            }
+            std::size_t start = pos;
+            while (pos < text.size() && !IsSeparator(text[pos]) && text[pos] != '\n' && text[pos] != '\r') ++pos;
+            StoreField(fresh, c, r, text.substr(start, pos - start), buffer);
+            if (pos < text.size() && IsSeparator(text[pos])) {
+                ++pos;
+                continue;
+            }
+            break;
+        }
+        if (pos >= text.size()) return true;
+        pos += text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
+    }
+}
+
+std::string KldPathForTextFile(const std::string& textPath) {
+    std::filesystem::path path(textPath);
+    path.replace_extension(".kld");
+    return path.string();
+}
+
+bool ImportTextFile(CKALDODoc& doc, const std::string& path, IPlatform& platform) {
+    const std::string& tooBig = KTEXT("ファイルが大きすぎます。読み込めません。");
+    std::error_code ec;
+    std::uintmax_t size = std::filesystem::file_size(path, ec);
+    std::uintmax_t limit = static_cast<std::uintmax_t>(doc.GetRowCount()) * kColumns * kBytesPerField + (1u << 20);
+    if (!ec && size > limit) {
+        platform.MessageBox(tooBig, MsgButtons::Ok);
+        return false;
+    }
+    std::string bytes, error;
+    if (!ReadWholeFile(path, bytes, &error)) {
+        platform.MessageBox(KTEXT("ファイル「") + PathForMessage(path) + KTEXT("」を開けません。") + "\n" +
+                                Utf8ToCp932(error),
+                            MsgButtons::Ok);
+        return false;
+    }
+
+    platform.SetWaitCursor(true);
+    CKALDODoc fresh(doc.GetRowCount() - 1);
+    TextImportReport report;
+    bool fits = ImportSheetText(bytes, fresh, &report);
+    platform.SetWaitCursor(false);
+    if (!fits) {
+        platform.MessageBox(tooBig, MsgButtons::Ok);
+        return false;
+    }
+
+    AdoptDocument(doc, fresh);
+    std::string kldPath = KldPathForTextFile(path);
+    doc.SetPathName(kldPath);
+    // The data is not in any .kld yet: closing should offer to save it.
+    doc.SetModifiedFlag(true);
+    // Saving silently over a document that happens to carry the same name would lose it.
+    doc.saveAsked = std::filesystem::exists(kldPath, ec);
+    doc.SetWindowMode(kModeData);
+
+    if (report.replaced > 0) {
+        std::string text = "Shift-JIS で表せない文字が " + std::to_string(report.replaced) +
+                           " 個あったので「?」に置き換えました。最初の文字は " +
+                           std::to_string(report.firstReplacedLine) + " 行目の " +
+                           std::to_string(report.firstReplacedField) + " 番目の欄にあります。";
+        platform.MessageBox(Utf8ToCp932(text), MsgButtons::Ok);
+    }
+    return true;
+}
+
+std::string ExportSheetText(const CKALDODoc& doc) {
+    int lastColumn = doc.GetLastDataColumn();
+    int lastRow = doc.GetLastUsedRow();
+    std::string out;
+    out.reserve(static_cast<std::size_t>(lastRow + 1) * static_cast<std::size_t>(lastColumn + 1) * 8);
+    for (int r = 0; r <= lastRow; ++r) {
+        for (int c = 0; c <= lastColumn; ++c) {
+            if (c > 0) out.push_back('\t');
+            // A tab or line end inside a cell (only a macro or an old file can put one there)
+            // would shift every later field of the file.
+            for (char ch : doc.GetCellText(c, r))
+                out.push_back(ch == '\t' || ch == '\r' || ch == '\n' ? ' ' : ch);
+        }
+        out.append("\r\n");
+    }
+    return out;
+}
+
+bool ExportTextFile(const CKALDODoc& doc, const std::string& path, IPlatform& platform) {
+    std::error_code ec;
+    bool existed = std::filesystem::exists(path, ec);
+    std::string error = WriteFileAtomically(path, ExportSheetText(doc));
+    if (error.empty()) return true;
+    std::string text = KTEXT("ファイル「") + PathForMessage(path) + KTEXT("」に保存できません。") + "\n" +
+                       Utf8ToCp932(error);
+    if (existed) text += KTEXT("\n以前のファイルは変更されていません。");
+    platform.MessageBox(text, MsgButtons::Ok);
+    return false;
+}
+
+}  // namespace kaldo

@@ -1,0 +1,38 @@
+#pragma once
+// The sheet as plain text: import of tab- or comma-separated files, export as tab-separated
+// CP932 text with CR LF line ends. Row 0 and column 0 travel with the data.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kaldo {
+
+class CKALDODoc;
+class IPlatform;
+
+struct TextImportReport {
+    bool tooBig = false;          // more lines than the sheet has rows, or more than 101 fields
+    bool fromUtf8 = false;        // the text was read as UTF-8 and converted
+    std::size_t replaced = 0;     // characters with no CP932 form, stored as '?'
+    int firstReplacedLine = 0;    // 1-based line and field of the first of them
+    int firstReplacedField = 0;
+};
+
+// Places the fields of text into fresh (reset first). False when the text does not fit the sheet;
+// fresh then holds a partial import and is to be thrown away.
+bool ImportSheetText(std::string_view bytes, CKALDODoc& fresh, TextImportReport* report = nullptr);
+
+// The document path a text file turns into: the file name's extension becomes .kld.
+std::string KldPathForTextFile(const std::string& textPath);
+
+// Replaces doc with the contents of the text file at path (UTF-8). A file that cannot be read or
+// does not fit the sheet is refused with a message and doc stays as it was.
+bool ImportTextFile(CKALDODoc& doc, const std::string& path, IPlatform& platform);
+
+// The sheet, rows 0..last used row and columns 0..last column with data, tab-separated, CR LF.
+std::string ExportSheetText(const CKALDODoc& doc);
+
+// Writes ExportSheetText(doc) to path (UTF-8) without ever leaving a half-written file.
+bool ExportTextFile(const CKALDODoc& doc, const std::string& path, IPlatform& platform);
+
+}  // namespace kaldo

@@ -1,0 +1,140 @@
+#include "macro/MacroInterpreter.h"
+
+#include <gtest/gtest.h>
+
+#include "doc/KALDODoc.h"
+#include "platform/ScriptedPlatform.h"
+#include "view/KALDOView.h"
+
+namespace kaldo {
+namespace {
+
+using Status = MacroRunOutcome::Status;
+
+class Interpreter : public ::testing::Test {
+protected:
+    MacroRunOutcome Run(std::vector<MacroStep> program) { return interpreter.Run(program); }
+    // Runs the program and then pushes the value of variable into cell (1, 1) to read it back.
+    std::string ValueOf(std::vector<MacroStep> program, const std::string& variable) {
+        program.push_back({"push", "1", ""});
+        program.push_back({"push", "1", ""});
+        program.push_back({"push", variable, ""});
+        program.push_back({"addresult", "", ""});
+        doc.ClearResult();
+        Run(program);
+        return doc.GetResult();
+    }
+
+    ScriptedPlatform platform;
+    CKALDODoc doc;
+    CKALDOView view{doc, platform};
+    CMacroInterpreter interpreter{view};
+};
+
+TEST_F(Interpreter, ArithmeticCarriesFourDecimalsAndVariablesPrintWithSix) {
+    EXPECT_EQ(ValueOf({{"push", "1"}, {"push", "3"}, {"/", ""}, {"pop", "#a"}}, "#a"), "0.333300");
+    EXPECT_EQ(ValueOf({{"push", "1"}, {"push", "3"}, {"/", ""}, {"pop", "$t"}}, "$t"), "0.3333");
+    EXPECT_EQ(ValueOf({}, "#never"), "0.000000");
+    EXPECT_EQ(ValueOf({}, "$never"), "");
+}
+
+TEST_F(Interpreter, ComparisonsAndConditions) {
+    struct Case { const char* left; const char* op; const char* right; const char* result; };
+    const Case cases[] = {
+        {"1", "==", "1.0", "1"}, {"abc", "==", "abc", "1"}, {"abc", "==", "abd", "0"}, {"abc", "!=", "abd", "1"},
+        {"2", ">", "1", "1"},    {"1", ">=", "1", "1"},     {"1", "<", "1", "0"},      {"0.5", "&&", "1", "0"},
+        {"0", "||", "2.9", "1"}, {"x", "==", "0", "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ValueOf({{"push", c.left}, {"push", c.right}, {c.op, ""}, {"pop", "$r"}}, "$r"), c.result)
+            << c.left << c.op << c.right;
+    // A condition of 0.500000 reads as the integer 0: the jump is taken.
+    EXPECT_EQ(ValueOf({{"push", "0.500000"}, {"jz", "1"}, {"push", "yes"}, {"pop", "$r"}, {"label", "1"}}, "$r"), "");
+}
+
+TEST_F(Interpreter, JumpsGoToTheLastLabelOfThatName) {
+    std::vector<MacroStep> program = {
+        {"jump", "1"}, {"label", "1"}, {"push", "first"}, {"pop", "$r"}, {"exit", ""},
+        {"label", "1"}, {"push", "second"}, {"pop", "$r"},
+    };
+    EXPECT_EQ(ValueOf(program, "$r"), "second");
+}
+
+TEST_F(Interpreter, LoopWritesCells) {
+    // #i = 1; while (#i <= 3) { cell(1, #i) = #i * 2; #i = #i + 1; }
+    std::vector<MacroStep> program = {
+        {"push", "1"}, {"pop", "#i"}, {"label", "1"}, {"push", "#i"}, {"push", "3"}, {"<=", ""}, {"jz", "2"},
+        {"push", "1"}, {"push", "#i"}, {"push", "#i"}, {"push", "2"}, {"*", ""}, {"cell", ""},
+        {"push", "#i"}, {"push", "1"}, {"+", ""}, {"pop", "#i"}, {"jump", "1"}, {"label", "2"},
+    };
+    EXPECT_EQ(Run(program).status, Status::Completed);
+    EXPECT_EQ(doc.GetCellText(1, 3), "6.0000");
+    EXPECT_EQ(doc.GetCellValue(1, 3), 6.0);
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(Interpreter, CellsOutsideTheSheetStopTheRunNamingTheStatement) {
+    for (const char* op : {"cell", "pushcell", "clearcell", "isdata"}) {
+        std::vector<MacroStep> program = {{"push", "1"}, {"push", "600"}};
+        if (std::string(op) == "cell") program.push_back({"push", "1"});
+        program.push_back({op, "", "cell(1,600)=\"1\";"});
+        program.push_back({"push", "after"});
+        program.push_back({"pop", "$r"});
+        platform.ClearMessages();
+        MacroRunOutcome outcome = Run(program);
+        EXPECT_EQ(outcome.status, Status::RuntimeError) << op;
+        ASSERT_EQ(platform.Messages().size(), 1u) << op;
+        EXPECT_NE(platform.Messages()[0].text.find("cell(1,600)"), std::string::npos);
+    }
+    EXPECT_EQ(doc.GetLastUsedRow(), 0);
+}
+
+TEST_F(Interpreter, DesignationCommandsUseTheSetters) {
+    std::vector<MacroStep> program = {
+        {"push", "150"}, {"setxvalue", ""}, {"push", "7"}, {"push", "1"}, {"setonefactor", ""},
+        {"push", "8"}, {"push", "1.000000"}, {"setonefactor", ""},  // a numeric variable's text: ignored
+        {"push", "5"}, {"setmultiradio", ""}, {"push", "0"}, {"push", "-1.5"}, {"-", ""}, {"setfin", ""},
+        {"push", "2"}, {"resultoption", ""},
+    };
+    Run(program);
+    EXPECT_EQ(doc.Designation().x, 100);
+    EXPECT_EQ(doc.OneFactorGroups(), std::vector<int>{7});
+    EXPECT_EQ(doc.Designation().regressionMethod, 2);
+    EXPECT_EQ(doc.Designation().fIn, 1.5);
+    EXPECT_EQ(view.MacroResultOption(), 2);
+}
+
+TEST_F(Interpreter, MessagesQuestionsInputAndResults) {
+    std::string error;
+    ASSERT_TRUE(platform.LoadAnswers("no\ncancel\n", &error));
+    std::vector<MacroStep> program = {
+        {"push", "Proceed?"}, {"question", ""}, {"pop", "#q"},
+        {"push", "Name"}, {"input", ""}, {"pop", "$n"},
+        {"push", "a\\tb\\n"}, {"addresult", ""},
+        {"push", "#q"}, {"addresult", ""}, {"push", "[$n]"}, {"addresult", ""},
+    };
+    Run(program);
+    EXPECT_EQ(doc.GetResult(), "a\tb\n0.000000[$n]");
+    EXPECT_EQ(ValueOf({{"push", "Name"}, {"input", ""}, {"pop", "$n"}}, "$n"), "");  // no answer: empty
+}
+
+TEST_F(Interpreter, ErrorInstructionShowsItsMessageAndStops) {
+    MacroRunOutcome outcome = Run({{"push", "x"}, {"message", ""}, {"error", "bad"}, {"push", "y"}, {"message", ""}});
+    EXPECT_EQ(outcome.status, Status::CompileError);
+    ASSERT_EQ(platform.Messages().size(), 2u);
+    EXPECT_EQ(platform.Messages()[1].text, "bad");
+}
+
+TEST_F(Interpreter, StepLimitStopsAnEndlessLoop) {
+    interpreter.SetMaxSteps(1000);
+    MacroRunOutcome outcome = Run({{"label", "1"}, {"jump", "1"}});
+    EXPECT_EQ(outcome.status, Status::StepLimit);
+}
+
+TEST_F(Interpreter, EscapesLeaveDoubleByteCharactersAlone) {
+    // 0x95 0x5C is one character whose second byte is a backslash.
+    EXPECT_EQ(CMacroInterpreter::ProcessEscapes("\x95\x5cn\\n\\x"), "\x95\x5cn\n\\x");
+}
+
+}  // namespace
+}  // namespace kaldo
