@@ -5,6 +5,7 @@
 
 #include "analyses/Descriptive.h"
 #include "analyses/Report.h"
+#include "analyses/TTests.h"
 #include "doc/KALDODoc.h"
 #include "statlib/Numeric.h"
 #include "text/Cp932.h"
@@ -223,9 +224,9 @@ const std::vector<StatisticsCommand>& StatisticsCommandTable() {
         {cmd::kBasic, "basic();\r\n", R::AfterReport, CheckOneColumn, RunBasicStatistics},
         {cmd::kDosuu, "dosuu();\r\n", R::AfterReport, CheckFrequencyTable, RunFrequencyTable},
         {cmd::kRandom, "random();\r\n", R::AfterResultStore, CheckNothing, RunRandomTable},
-        {cmd::kFTest, "f();\r\n", R::AfterReport, CheckTwoGroups, nullptr},
-        {cmd::kPairedT, "pairedt();\r\n", R::AfterReport, CheckPairs, nullptr},
-        {cmd::kUnpairedT, "unpairedt();\r\n", R::AfterReport, CheckTwoGroups, nullptr},
+        {cmd::kFTest, "f();\r\n", R::AfterReport, CheckTwoGroups, RunFTest},
+        {cmd::kPairedT, "pairedt();\r\n", R::AfterReport, CheckPairs, RunPairedTTest},
+        {cmd::kUnpairedT, "unpairedt();\r\n", R::AfterReport, CheckTwoGroups, RunUnpairedTTest},
         {cmd::kOneway, "oneway();\r\n", R::AfterResultStore, CheckThreeGroups, nullptr},
         {cmd::kIcc, "icc();\r\n", R::AfterReport, CheckThreePairedGroups, nullptr},
         {cmd::kTwoway, "twoway();\r\n", R::AfterResultStore, CheckFullRange, nullptr},
