@@ -1,0 +1,176 @@
+#include "analyses/Descriptive.h"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+#include "analyses/ColumnStatistics.h"
+#include "analyses/Report.h"
+#include "dialogs/NewDosuuDialog.h"
+#include "dialogs/RandomDialog.h"
+#include "doc/KALDODoc.h"
+#include "platform/Platform.h"
+#include "statlib/Numeric.h"
+#include "text/Cp932.h"
+#include "view/KALDOView.h"
+
+namespace kaldo {
+namespace {
+
+int ActiveColumn(const CKALDODoc& doc) { return doc.GetSelection()[1]; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- basic statistics
+
+void BasicStatistics(CKALDODoc& doc) {
+    const int c = ActiveColumn(doc);
+    AppendText(doc, "\n\n");
+    if (doc.CountValid(c) < 3) return;
+    AppendText(doc, KTEXT("<<< 基本統計量 >>>\n"));
+    Append(doc, KTEXT("第%d列：%s\n\n"), c, doc.GetColumnName(c));
+    Append(doc, KTEXT("個数\t\t%d\n"), doc.CountValid(c));
+    Append(doc, KTEXT("合計値\t\t%.6f\n"), doc.Sum(c));
+    Append(doc, KTEXT("平均値\t\t%.6f\n"), doc.Mean(c));
+    Append(doc, KTEXT("最大値\t\t%.6f\n"), doc.Maximum(c));
+    Append(doc, KTEXT("最小値\t\t%.6f\n"), doc.Minimum(c));
+    Append(doc, KTEXT("中央値\t\t%.6f\n"), doc.Median(c));
+    Append(doc, KTEXT("25ﾊﾟｰｾﾝﾀｲﾙ\t%.6f\n"), doc.FirstQuartile(c));
+    Append(doc, KTEXT("75ﾊﾟｰｾﾝﾀｲﾙ\t%.6f\n"), doc.ThirdQuartile(c));
+    Append(doc, KTEXT("標準偏差\t%.6f\n"), doc.StdDevPopulation(c));
+    Append(doc, KTEXT("標本標準偏差\t%.6f\n"), doc.StdDevSample(c));
+    Append(doc, KTEXT("標準誤差\t%.6f\n"), StandardError(doc, c));
+    Append(doc, KTEXT("歪度\t\t%.6f\n"), Skewness(doc, c));
+    Append(doc, KTEXT("尖度\t\t%.6f\n\n"), Kurtosis(doc, c));
+    AppendDataEcho(doc, {c});
+}
+
+RunOutcome RunBasicStatistics(CKALDOView& view) {
+    BeginReport(view);
+    BasicStatistics(view.GetDocument());
+    return RunOutcome::Reported;
+}
+
+// ---------------------------------------------------------------- frequency table
+
+int SuggestedClasses(int n) {
+    int k = static_cast<int>(std::trunc(std::sqrt(static_cast<double>(n)))) + 1;
+    if (k > CNewDosuuDialog::kMaxClasses) k = CNewDosuuDialog::kMaxClasses;
+    if (k < CNewDosuuDialog::kMinClasses) k = CNewDosuuDialog::kMinClasses;
+    return k;
+}
+
+ClassLimits SuggestedLimits(double minimum, double maximum, int classes) {
+    const double h = (maximum - minimum) / (classes - 1);
+    return {minimum - h / 2, maximum + h / 2};
+}
+
+void FrequencyTable(CKALDODoc& doc, double lower, double upper, double width, int classes) {
+    const int c = ActiveColumn(doc);
+    Append(doc, KTEXT("\n\n<<<度数分布表>>>\n第%d列：%s\n\n"), c, doc.GetColumnName(c));
+    Append(doc, KTEXT("階級数%d\n"), classes);
+    const CSheetColumn& column = doc.GetColumn(c);
+    const int last = std::min(doc.GetLastUsedRow(), column.GetLastRow());
+    for (int i = 0; i < classes; ++i) {
+        const double low = i * width + lower;
+        const double high = low + width;
+        const bool lastClass = i == classes - 1;
+        int count = 0;
+        for (int r = 1; r <= last; ++r) {
+            if (!column.IsNumeric(r)) continue;
+            const double v = column.GetValue(r);
+            if (low <= v && (lastClass ? v <= upper : v < high)) ++count;
+        }
+        Append(doc, KTEXT("%8.4f～%8.4f\t\t%d\t\t"), low, high, count);
+        for (int k = 0; k < count; ++k) AppendText(doc, "*");
+        AppendText(doc, "\n");
+    }
+    AppendText(doc, "\n");
+    AppendDataEcho(doc, {c});
+}
+
+RunOutcome RunFrequencyTable(CKALDOView& view) {
+    CKALDODoc& doc = view.GetDocument();
+    const int c = ActiveColumn(doc);
+    const double maximum = doc.Maximum(c), minimum = doc.Minimum(c);
+    const int n = doc.CountValid(c);
+    const int suggested = SuggestedClasses(n);
+    const ClassLimits limits = SuggestedLimits(minimum, maximum, suggested);
+
+    CNewDosuuDialog dialog;
+    dialog.SetData(maximum, minimum, n);
+    dialog.SetLimits(limits.upper, limits.lower);
+    dialog.SetClasses(suggested);
+    if (!view.Platform().RunDialog(dialog)) return RunOutcome::DialogCancelled;
+
+    const int classes = dialog.Classes();
+    double upper = dialog.Upper(), lower = dialog.Lower();
+    if (classes != suggested &&
+        view.Platform().MessageBox(KTEXT("新しく設定された階級数に応じて最大設定、最小設定値を自動的に調整しますか。"),
+                                   MsgButtons::YesNo) == MsgAnswer::Yes) {
+        const ClassLimits adjusted = SuggestedLimits(minimum, maximum, classes);
+        upper = adjusted.upper;
+        lower = adjusted.lower;
+    }
+    if (maximum > upper || minimum < lower) {
+        view.Message(KTEXT("最大設定値がデータの最大値よりも小さいか、最小設定値がデータの最小値よりも大きくなっています。設定が正しくありません。"));
+        return RunOutcome::Refused;
+    }
+    BeginReport(view);
+    FrequencyTable(doc, lower, upper, (upper - lower) / classes, classes);
+    return RunOutcome::Reported;
+}
+
+// ---------------------------------------------------------------- random number table
+
+namespace {
+
+// Fills one row of groups positions; a draw whose tally has passed limit is drawn again, and its
+// tally keeps the increase, so that group stays out for the rest of the tally's life.
+void AppendRandomRow(CKALDODoc& doc, int groups, int limit, std::array<int, 20>& tally) {
+    for (int position = 0; position < groups; ++position) {
+        for (;;) {
+            const int g = RandomBelow(groups);
+            if (++tally[static_cast<std::size_t>(g)] > limit) continue;
+            Append(doc, position == groups - 1 ? "\t%d\n" : "\t%d", g);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void RandomTable(CKALDODoc& doc, int groups, int repetitions, unsigned seed) {
+    AppendText(doc, "\n\n");
+    Append(doc, KTEXT("<<< 乱数表の作成 >>>\n0から%dまでの整数の乱数表(繰り返し数%d)\n"), groups - 1, repetitions);
+    if (groups < 1 || groups > 20 || repetitions < 1) return;
+    std::srand(seed);
+
+    AppendText(doc, KTEXT("[完全無作為化法]\n"));
+    std::array<int, 20> tally{};
+    for (int row = 0; row < repetitions; ++row) AppendRandomRow(doc, groups, repetitions, tally);
+
+    AppendText(doc, "\n");
+    AppendText(doc, KTEXT("[乱塊法]\n"));
+    for (int row = 0; row < repetitions; ++row) {
+        tally.fill(0);
+        AppendRandomRow(doc, groups, 1, tally);
+    }
+    AppendText(doc, "\n");
+}
+
+void RandomTable(CKALDODoc& doc, int groups, int repetitions) {
+    RandomTable(doc, groups, repetitions, static_cast<unsigned>(std::time(nullptr)));
+}
+
+RunOutcome RunRandomTable(CKALDOView& view) {
+    CRandomDialog dialog;
+    dialog.SetValues(2, 10);
+    if (!view.Platform().RunDialog(dialog)) return RunOutcome::DialogCancelled;
+    BeginReport(view);
+    RandomTable(view.GetDocument(), dialog.Groups(), dialog.Repetitions());
+    return RunOutcome::Reported;
+}
+
+}  // namespace kaldo

@@ -1,0 +1,33 @@
+#pragma once
+// Basic statistics, the frequency table and the random number table.
+#include "analyses/StatisticsFrame.h"
+
+namespace kaldo {
+
+class CKALDODoc;
+class CKALDOView;
+
+// Summary statistics of the active cell's column; writes only "\n\n" when the column has fewer
+// than 3 values.
+void BasicStatistics(CKALDODoc& doc);
+// Frequency table of the active cell's column: classes of the given width from lower on; the
+// last class also counts the upper limit itself.
+void FrequencyTable(CKALDODoc& doc, double lower, double upper, double width, int classes);
+// Random assignments of groups 0..groups-1 over the given number of repetitions, completely
+// randomised and in randomised blocks, from the generator seeded with seed.
+void RandomTable(CKALDODoc& doc, int groups, int repetitions, unsigned seed);
+// The same, seeded with the current time in seconds.
+void RandomTable(CKALDODoc& doc, int groups, int repetitions);
+
+// The suggested number of classes for n values: trunc(sqrt(n)) + 1, at most 20, at least 5.
+int SuggestedClasses(int n);
+struct ClassLimits { double lower, upper; };
+// Limits that centre k classes on the data's minimum and maximum.
+ClassLimits SuggestedLimits(double minimum, double maximum, int classes);
+
+// The commands' own steps in the frame.
+RunOutcome RunBasicStatistics(CKALDOView& view);
+RunOutcome RunFrequencyTable(CKALDOView& view);
+RunOutcome RunRandomTable(CKALDOView& view);
+
+}  // namespace kaldo

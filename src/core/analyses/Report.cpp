@@ -1,0 +1,103 @@
+#include "analyses/Report.h"
+
+#include <clocale>
+#include <cstdarg>
+#include <cstdio>
+#include <locale.h>
+
+#include "text/Cp932.h"
+
+namespace kaldo {
+namespace {
+
+locale_t CLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+}  // namespace
+
+std::string FormatText(const char* format, ...) {
+    locale_t previous = uselocale(CLocale());
+    char small[256];
+    va_list args;
+    va_start(args, format);
+    int length = std::vsnprintf(small, sizeof small, format, args);
+    va_end(args);
+    std::string out;
+    if (length >= 0 && static_cast<std::size_t>(length) < sizeof small) {
+        out.assign(small, static_cast<std::size_t>(length));
+    } else if (length > 0) {
+        out.resize(static_cast<std::size_t>(length) + 1);
+        va_start(args, format);
+        std::vsnprintf(out.data(), out.size(), format, args);
+        va_end(args);
+        out.resize(static_cast<std::size_t>(length));
+    }
+    uselocale(previous);
+    return out;
+}
+
+void AppendText(CKALDODoc& doc, std::string_view text) { doc.AppendResult(text); }
+
+std::string PValueText(double p) {
+    if (p < 0.0001) return "p<0.0001";
+    return Format("p=%5.4f", p);
+}
+
+const char* SignificanceMarks(double statistic, double p) {
+    if (!IsJudgeable(statistic, p)) return "";
+    if (p < 0.01) return "**";
+    if (p < 0.05) return "*";
+    return "";
+}
+
+void AppendVerdict(CKALDODoc& doc, double statistic, double p, const std::string& reason) {
+    if (!IsJudgeable(statistic, p)) {
+        Append(doc, KTEXT("判定：計算できません（%s）\n\n"), reason);
+    } else if (p < 0.01) {
+        AppendText(doc, KTEXT("判定：有意水準１％有意差あり\n\n"));
+    } else if (p < 0.05) {
+        AppendText(doc, KTEXT("判定：有意水準５％有意差あり\n\n"));
+    } else {
+        AppendText(doc, KTEXT("判定：有意水準５％有意差なし\n\n"));
+    }
+}
+
+void AppendRule(CKALDODoc& doc, int hyphens, std::string_view end) {
+    std::string line(static_cast<std::size_t>(hyphens > 0 ? hyphens : 0), '-');
+    line += end;
+    doc.AppendResult(line);
+}
+
+void AppendDataEcho(CKALDODoc& doc, const int* columns, std::size_t count) {
+    if (!doc.Designation().outputDataToResult) return;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int c = columns[i];
+        Append(doc, KTEXT("\n第%d列：%s\n"), c, doc.GetColumnName(c));
+        const int last = doc.GetLastDataRow(c);
+        for (int r = 1; r <= last; ++r) {
+            const bool lineEnd = r % 10 == 0 || r == last;
+            Append(doc, lineEnd ? "%s\n" : "%s, ", doc.GetCellText(c, r));
+        }
+    }
+}
+
+void AppendDataEcho(CKALDODoc& doc, std::initializer_list<int> columns) {
+    AppendDataEcho(doc, columns.begin(), columns.size());
+}
+
+void AppendExcludedRows(CKALDODoc& doc) {
+    const int last = doc.GetLastUsedRow();
+    bool any = false;
+    for (int r = 0; r <= last; ++r) {
+        if (!doc.IsRowExcluded(r)) continue;
+        if (!any) AppendText(doc, KTEXT("\n欠損値を含む以下の行を計算から除外しました。\n"));
+        any = true;
+        Append(doc, KTEXT("第%2d行\n"), r);
+    }
+}
+
+const std::string& ReasonZeroVariance() { return KTEXT("分散が０です"); }
+
+}  // namespace kaldo

@@ -1,0 +1,135 @@
+#pragma once
+// A document, a scripted platform and a view for running statistics commands, the shared data
+// sets (also read by tests/analyses/check_reports.R) and the golden report files.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "doc/KALDODoc.h"
+#include "platform/ScriptedPlatform.h"
+#include "text/Cp932.h"
+#include "view/KALDOView.h"
+
+namespace kaldo::testing {
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Cell texts by data set name: tests/analyses/datasets.txt holds "name: v1 v2 ..." with "_" for
+// an empty cell.
+inline const std::map<std::string, std::vector<std::string>>& DataSets() {
+    static const std::map<std::string, std::vector<std::string>> sets = [] {
+        std::map<std::string, std::vector<std::string>> m;
+        std::istringstream in(ReadFile(std::string(KALDO_TEST_DATA) + "/../analyses/datasets.txt"));
+        std::string line;
+        while (std::getline(in, line)) {
+            auto colon = line.find(':');
+            if (line.empty() || line[0] == '#' || colon == std::string::npos) continue;
+            std::istringstream values(line.substr(colon + 1));
+            std::vector<std::string> cells;
+            for (std::string v; values >> v;) cells.push_back(v == "_" ? "" : v);
+            m[line.substr(0, colon)] = cells;
+        }
+        return m;
+    }();
+    return sets;
+}
+
+inline const std::vector<std::string>& DataSet(const std::string& name) {
+    auto it = DataSets().find(name);
+    if (it == DataSets().end()) {
+        ADD_FAILURE() << "no data set " << name;
+        static const std::vector<std::string> none;
+        return none;
+    }
+    return it->second;
+}
+
+// Lines R expects in a report, by case: tests/analyses/r_expected.txt, "case<TAB>line" with tabs
+// inside the line written as \t; lines are UTF-8 and are compared as CP932.
+inline std::vector<std::string> ExpectedLines(const std::string& caseName) {
+    std::istringstream in(ReadFile(std::string(KALDO_TEST_DATA) + "/../analyses/r_expected.txt"));
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        auto tab = line.find('\t');
+        if (tab == std::string::npos || line.substr(0, tab) != caseName) continue;
+        std::string text;
+        for (std::size_t i = tab + 1; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == 't') { text += '\t'; ++i; }
+            else text += line[i];
+        }
+        lines.push_back(Utf8ToCp932(text));
+    }
+    return lines;
+}
+
+// Compares a report with tests/data/reports/name.txt byte for byte. With KALDO_WRITE_GOLDEN set
+// the file is written instead (check it by hand before committing it).
+inline void ExpectGolden(const std::string& name, const std::string& report) {
+    const std::string path = std::string(KALDO_TEST_DATA) + "/reports/" + name + ".txt";
+    if (std::getenv("KALDO_WRITE_GOLDEN")) {
+        std::ofstream(path, std::ios::binary) << report;
+        return;
+    }
+    EXPECT_EQ(report, ReadFile(path)) << "report differs from " << path << "\nreport (UTF-8):\n" << Cp932ToUtf8(report);
+}
+
+// Every line R computed for the case appears as a whole line of the report.
+inline void ExpectRLines(const std::string& caseName, const std::string& report) {
+    auto lines = ExpectedLines(caseName);
+    EXPECT_FALSE(lines.empty()) << "R gave no lines for " << caseName;
+    for (const auto& l : lines)
+        EXPECT_NE(("\n" + report).find("\n" + l + "\n"), std::string::npos)
+            << caseName << ": R's line not in the report: " << Cp932ToUtf8(l) << "\nreport:\n" << Cp932ToUtf8(report);
+}
+
+// One document with its view on a scripted platform.
+struct Session {
+    explicit Session(int rowSetting = kDefaultRowSetting) : doc(rowSetting) {}
+
+    void Fill(int column, const std::string& name, const std::vector<std::string>& cells) {
+        doc.SetCellText(column, 0, name);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            doc.ClearCell(column, static_cast<int>(i) + 1);
+            doc.SetCellText(column, static_cast<int>(i) + 1, cells[i]);
+        }
+    }
+    void FillSet(int column, const std::string& name, const std::string& dataSet) { Fill(column, name, DataSet(dataSet)); }
+    void Answer(const std::string& lines) {
+        std::string error;
+        ASSERT_TRUE(platform.LoadAnswers(lines, &error)) << error;
+    }
+    void SelectCell(int column, int row = 1) { doc.SetSelection(row, column, row, column); }
+    // Cells from (c1, r1) on, row by row, and the selection over the given range.
+    void SetRange(int c1, int r1, int c2, int r2, const std::vector<std::vector<std::string>>& rows) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            for (std::size_t j = 0; j < rows[i].size(); ++j)
+                doc.SetCellText(c1 + static_cast<int>(j), r1 + static_cast<int>(i), rows[i][j]);
+        doc.SetSelection(r1, c1, r2, c2);
+    }
+    void MarkGroups(std::initializer_list<int> columns) {
+        for (int c : columns) doc.SetOneFactorMark(c, 1);
+    }
+    std::vector<std::string> MessagesShown() const {
+        std::vector<std::string> texts;
+        for (const auto& m : platform.Messages()) texts.push_back(m.text);
+        return texts;
+    }
+
+    ScriptedPlatform platform;
+    CKALDODoc doc;
+    CKALDOView view{doc, platform};
+};
+
+class AnalysisTest : public ::testing::Test, public Session {};
+
+}  // namespace kaldo::testing
