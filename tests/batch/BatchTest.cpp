@@ -111,3 +111,56 @@ TEST_F(Batch, Utf8MacroFilesAreConverted) {
 
 }  // namespace
 }  // namespace kaldo
+
+namespace kaldo {
+namespace {
+
+// Fills columns 1 and 2 with the given values from row 1 and designates them as X and Y.
+std::string FillTwoGroups(const std::vector<const char*>& x, const std::vector<const char*>& y) {
+    std::string macro = "cell(1,0)=\"x\"; cell(2,0)=\"y\";";
+    for (std::size_t i = 0; i < x.size(); ++i)
+        if (*x[i]) macro += "cell(1," + std::to_string(i + 1) + ")=\"" + x[i] + "\";";
+    for (std::size_t i = 0; i < y.size(); ++i)
+        if (*y[i]) macro += "cell(2," + std::to_string(i + 1) + ")=\"" + y[i] + "\";";
+    return macro + "setxvalue(1); setyvalue(2); selectcell(1,1)::(1,1);";
+}
+
+TEST_F(Batch, AnalysesRunEndToEnd) {
+    std::string data = FillTwoGroups({"1", "2", "3", "4", "5"}, {"2", "3", "4", "5", "6"});
+    EXPECT_EQ(Run({"-q", "-e", data + "unpairedt(); pairedt(); f(); basic();"}), 0);
+    EXPECT_NE(out.find("<<< 対応のないｔ検定 >>>"), std::string::npos);
+    EXPECT_NE(out.find(" 1.000000\t8\t\tp="), std::string::npos);  // Student's t with 8 df
+    EXPECT_NE(out.find("<<< 対応のあるｔ検定 >>>"), std::string::npos);
+    EXPECT_NE(out.find("<<< 等分散のＦ検定 >>>"), std::string::npos);
+    EXPECT_NE(out.find("<<< 基本統計量 >>>"), std::string::npos);
+    EXPECT_EQ(out.find("\r"), std::string::npos);
+}
+
+TEST_F(Batch, RefusalsShowTheirMessagesAndWriteNothing) {
+    EXPECT_EQ(Run({"-e", FillTwoGroups({"1", "2"}, {"1", "2", "3"}) + "unpairedt();"}), 0);
+    EXPECT_EQ(out, "");
+    EXPECT_NE(err.find("データの個数が足りません。"), std::string::npos);
+
+    EXPECT_EQ(Run({"-e", FillTwoGroups({"1", "2", "3"}, {"1", "2", "3"}) + "selectcell(0,1)::(0,1); basic();"}), 0);
+    EXPECT_NE(err.find("ラベル列以外を選択して下さい。"), std::string::npos);
+    EXPECT_EQ(out, "");
+
+    std::string answers = Write("cancel.txt", "cancel\n");
+    EXPECT_EQ(Run({"-a", answers, "-e", FillTwoGroups({"1", "2", "3", "4"}, {"1", "2", "3", ""}) + "pairedt();"}), 0);
+    EXPECT_NE(err.find("欠損値のある行を無効にして計算しますか？ -> Cancel"), std::string::npos);
+    EXPECT_EQ(out, "");
+}
+
+TEST_F(Batch, AnswersChooseDialogValues) {
+    std::string answers = Write("dosuu.txt", "dialog CNewDosuuDialog 1005=8\nno\n");
+    std::string data = FillTwoGroups({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, {});
+    EXPECT_EQ(Run({"-q", "-a", answers, "-e", data + "dosuu();"}), 0);
+    EXPECT_NE(out.find("階級数8\n"), std::string::npos);
+    // A dialog answer for another dialog class stops the run.
+    std::string wrong = Write("wrong.txt", "dialog CRandomDialog 1000=3\n");
+    EXPECT_EQ(Run({"-q", "-a", wrong, "-e", data + "dosuu(); addresult(\"after\");"}), 1);
+    EXPECT_EQ(out.find("after"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kaldo

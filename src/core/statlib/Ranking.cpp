@@ -141,29 +141,16 @@ double CRanking::TiePowerSum(int p) const {
 }
 
 void CRanking::Sort() {
-    EnsureRanks();
-    const std::size_t n = value_.size();
-    std::vector<std::size_t> order(n);
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return Less(value_[a], value_[b]); });
-    std::vector<double> v(n), r(n), a(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        v[k] = value_[order[k]];
-        r[k] = rank_[order[k]];
-        a[k] = absRank_[order[k]];
-    }
-    value_.swap(v);
-    rank_.swap(r);
-    absRank_.swap(a);
+    // A rank depends only on the value and the other values, never on the position, so sorting
+    // the values alone and ranking again on demand gives the ranks carried along.
+    std::stable_sort(value_.begin(), value_.end(), Less);
+    ranksValid_ = false;
 }
 
 void CRanking::UseAbsolute() {
-    EnsureRanks();
-    for (std::size_t i = 0; i < value_.size(); ++i) {
-        value_[i] = std::fabs(value_[i]);
-        rank_[i] = absRank_[i];
-    }
-    // absRank stays as it was; ranks no longer follow from the values, so never recompute them.
+    // The ranks of |value| are the old absolute ranks, so they follow from the new values too.
+    for (double& v : value_) v = std::fabs(v);
+    ranksValid_ = false;
 }
 
 }  // namespace kaldo
