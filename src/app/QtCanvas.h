@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
+#include <QStaticText>
 #include <QString>
 
 #include "platform/Canvas.h"
@@ -35,11 +36,19 @@ public:
     static QString ToQString(const std::string& cp932);
 
 private:
+    // Laid-out texts of the screen font: the sheet draws the same numbers frame after frame,
+    // and laying them out again is most of the cost of a repaint.
+    const QStaticText& Laid(const std::string& text);
+
     QPainter& painter_;
+    bool cache_;
+    QString fontKey_;
     int width_, height_;
     QFont screenFont_;
     QFontMetrics metrics_;
     QColor textColor_ = Qt::black;
+    QColor penColor_;
+    bool clipped_ = false;
 };
 
 }  // namespace kaldo

@@ -163,8 +163,14 @@ void CKALDOView::DrawSheet(Canvas& canvas) {
         const bool inverted = block && c >= cmin && c <= cmax && r >= rmin && r <= rmax && !(c == anchorCol && r == anchorRow);
         canvas.SetTextColor(inverted ? kWhite : kBlack);
         const Rect cell = cellRect(c, r);
-        canvas.SetClip({std::max(cell.left, clip.left), std::max(cell.top, clip.top), std::min(cell.right, clip.right), std::min(cell.bottom, clip.bottom)});
-        canvas.Text(cell.right - 2 - canvas.TextExtent(s).cx, cell.top + (kRowHeight - textHeight) / 2 + 1, s);
+        const int x = cell.right - 2 - canvas.TextExtent(s).cx;
+        // Clipping is costly on most devices: only texts that would stick out of their cell, or
+        // cells partly under the frozen row and column, need it.
+        const bool inside = x > cell.left && cell.left >= clip.left && cell.top >= clip.top && cell.right <= clip.right &&
+                            cell.bottom <= clip.bottom;
+        if (inside) canvas.ClearClip();
+        else canvas.SetClip({std::max(cell.left, clip.left), std::max(cell.top, clip.top), std::min(cell.right, clip.right), std::min(cell.bottom, clip.bottom)});
+        canvas.Text(x, cell.top + (kRowHeight - textHeight) / 2 + 1, s);
     };
     const Rect whole{0, 0, width, height};
     const Rect dataArea{frozenRight, frozenBottom, width, height};
