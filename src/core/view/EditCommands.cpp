@@ -1,8 +1,208 @@
+// The edit menu on the sheet: clipboard as tab-separated text, fill, delete. The result window
+// and the two-factor screen give copy, cut and delete their own meaning.
+#include <algorithm>
+#include <string>
+
+#include "doc/KALDODoc.h"
+#include "platform/Platform.h"
+#include "text/Cp932.h"
 #include "view/CommandGroups.h"
+#include "view/CommandIds.h"
 #include "view/KALDOView.h"
 
 namespace kaldo {
 
-void RegisterEditCommands(CKALDOView& /*view*/) {}
+namespace {
+
+struct Range {
+    int cmin, cmax, rmin, rmax;
+};
+
+Range SelectedRange(const CKALDODoc& doc) {
+    const auto s = doc.GetSelection();  // anchor row, anchor col, end row, end col
+    return {std::min(s[1], s[3]), std::max(s[1], s[3]), std::min(s[0], s[2]), std::max(s[0], s[2])};
+}
+
+// The range as text; every later row stops at its last cell with data. cleared receives each
+// cell that was written, for cut.
+std::string SheetText(const CKALDODoc& doc, const Range& g, std::vector<std::pair<int, int>>* written) {
+    std::string text;
+    for (int r = g.rmin; r <= g.rmax; ++r) {
+        int stop = g.cmax;
+        if (r != g.rmin) {
+            stop = g.cmin;
+            for (int c = g.cmax; c >= g.cmin; --c)
+                if (doc.HasData(c, r)) {
+                    stop = c;
+                    break;
+                }
+        }
+        for (int c = g.cmin; c <= stop; ++c) {
+            text.append(doc.GetCellText(c, r));
+            if (written) written->emplace_back(c, r);
+            text += c == stop ? "\r\n" : "\t";
+        }
+    }
+    return text;
+}
+
+void CopySheet(CKALDOView& view, bool cut) {
+    CKALDODoc& doc = view.GetDocument();
+    std::vector<std::pair<int, int>> written;
+    if (!view.Platform().SetClipboardText(SheetText(doc, SelectedRange(doc), &written))) {
+        view.Message(KTEXT("選択範囲が広すぎます。クリップボードに転送できません。"));
+        return;
+    }
+    if (cut) {
+        for (auto [c, r] : written) doc.ClearCell(c, r);
+        doc.SetModifiedFlag();
+        view.Platform().Redraw();
+    }
+    view.Record(cut ? "cut();\r\n" : "copy();\r\n");
+}
+
+void PasteSheet(CKALDOView& view) {
+    CKALDODoc& doc = view.GetDocument();
+    auto clip = view.Platform().GetClipboardText();
+    if (clip) {
+        const std::string& text = *clip;
+        const auto s = doc.GetSelection();
+        const int ac = s[1], ar = s[0];
+        int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+        if (!text.empty() && text.back() != '\n') ++lines;
+        int tabs = 0;
+        for (std::size_t start = 0; start <= text.size();) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            tabs = std::max(tabs, static_cast<int>(std::count(text.begin() + static_cast<long>(start), text.begin() + static_cast<long>(end), '\t')));
+            start = end + 1;
+        }
+        lines = std::max(lines, 1);
+        if (ac + tabs > kLastColumn || ar + lines - 1 > doc.GetRowCount() - 1) {
+            view.Message(KTEXT("貼り付けるデータが大きすぎてシートに入りません。"));
+        } else {
+            bool occupied = false;
+            for (int c = ac; c <= ac + tabs && !occupied; ++c)
+                for (int r = ar; r <= ar + lines - 1 && !occupied; ++r) occupied = doc.HasData(c, r);
+            if (!occupied || view.Confirm(KTEXT("貼り付ける領域にデータがあります。上書きしてよろしいですか"))) {
+                doc.SetSelection(ar, ac, ar + lines - 1, ac + tabs);
+                for (int c = ac; c <= ac + tabs; ++c) {
+                    for (int r = ar; r <= ar + lines - 1; ++r) doc.ClearCell(c, r);
+                    doc.GetColumn(c).SetLastRow(std::max(doc.GetColumn(c).GetLastRow(), ar + lines - 1));
+                }
+                int c = ac, r = ar;
+                std::string field;
+                auto place = [&] {
+                    const auto cr = field.find('\r');
+                    doc.SetCellText(c, r, CutCp932(std::string_view(field).substr(0, cr), CSheetColumn::kCellBytes));
+                    field.clear();
+                };
+                for (char ch : text) {
+                    if (ch == '\t') {
+                        place();
+                        ++c;
+                    } else if (ch == '\n') {
+                        place();
+                        c = ac;
+                        ++r;
+                    } else {
+                        field += ch;
+                    }
+                }
+                if (!field.empty()) place();
+                doc.SetModifiedFlag();
+                view.Platform().Redraw();
+            }
+        }
+    }
+    view.Record("paste();\r\n");
+}
+
+void Fill(CKALDOView& view, int id) {
+    CKALDODoc& doc = view.GetDocument();
+    const auto s = doc.GetSelection();
+    const int ar = s[0], ac = s[1], er = s[2], ec = s[3];
+    const Range g = SelectedRange(doc);
+    auto copy = [&](int fromC, int fromR, int toC, int toR) {
+        const std::string text(doc.GetCellText(fromC, fromR));
+        doc.ClearCell(toC, toR);
+        doc.SetCellText(toC, toR, text);
+    };
+    const char* line = "";
+    switch (id) {
+        case cmd::kFillRight:
+            for (int c = ac + 1; c <= ec; ++c)
+                for (int r = g.rmin; r <= g.rmax; ++r) copy(ac, r, c, r);
+            line = "copyright();\r\n";
+            break;
+        case cmd::kFillLeft:
+            for (int c = ec; c <= ac - 1; ++c)
+                for (int r = g.rmin; r <= g.rmax; ++r) copy(ac, r, c, r);
+            line = "copyleft();\r\n";
+            break;
+        case cmd::kFillUp:
+            for (int r = er; r <= ar - 1; ++r)
+                for (int c = g.cmin; c <= g.cmax; ++c) copy(c, ar, c, r);
+            line = "copyup();\r\n";
+            break;
+        case cmd::kFillDown:
+            for (int r = ar + 1; r <= er; ++r)
+                for (int c = g.cmin; c <= g.cmax; ++c) copy(c, ar, c, r);
+            line = "copydown();\r\n";
+            break;
+        default: return;
+    }
+    doc.SetModifiedFlag();
+    view.Platform().Redraw();
+    view.Record(line);
+}
+
+void DeleteSheet(CKALDOView& view) {
+    CKALDODoc& doc = view.GetDocument();
+    if (view.Confirm(KTEXT("選択されたセル範囲のデータを消去してよろしいですか。"))) {
+        const Range g = SelectedRange(doc);
+        for (int c = g.cmin; c <= g.cmax; ++c)
+            for (int r = g.rmin; r <= g.rmax; ++r) doc.ClearCell(c, r);
+        view.Platform().Redraw();
+    }
+    doc.SetModifiedFlag();
+    view.Record("del();\r\n");
+}
+
+void DeleteTwoFactor(CKALDOView& view) {
+    CKALDODoc& doc = view.GetDocument();
+    if (view.Confirm(KTEXT("データ設定を初期化してよろしいですか。"))) {
+        doc.ClearTwoFactor();
+        view.Platform().Redraw();
+    }
+    doc.SetModifiedFlag();
+    view.Record("del();\r\n");
+}
+
+}  // namespace
+
+void RegisterEditCommands(CKALDOView& view) {
+    view.RegisterCommand(cmd::kCopy, [&view] {
+        const int mode = view.GetDocument().GetWindowMode();
+        if (mode == kModeData) CopySheet(view, false);
+        else if (mode == kModeResult) view.CopyResultToClipboard();
+    });
+    view.RegisterCommand(cmd::kCut, [&view] {
+        const int mode = view.GetDocument().GetWindowMode();
+        if (mode == kModeData) CopySheet(view, true);
+        else if (mode == kModeResult) view.CutResult();
+    });
+    view.RegisterCommand(cmd::kPaste, [&view] { PasteSheet(view); });
+    for (int id : {cmd::kFillRight, cmd::kFillLeft, cmd::kFillUp, cmd::kFillDown})
+        view.RegisterCommand(id, [&view, id] { Fill(view, id); });
+    view.RegisterCommand(cmd::kDelete, [&view] {
+        switch (view.GetDocument().GetWindowMode()) {
+            case kModeData: DeleteSheet(view); break;
+            case kModeResult: view.ClearResultCommand(); break;
+            case kModeTwoFactor: DeleteTwoFactor(view); break;
+            default: break;
+        }
+    });
+}
 
 }  // namespace kaldo

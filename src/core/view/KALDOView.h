@@ -6,10 +6,13 @@
 #include <map>
 #include <string>
 
+#include "view/ViewInput.h"
+
 namespace kaldo {
 
 class CKALDODoc;
 class IPlatform;
+class Canvas;
 
 class CKALDOView {
 public:
@@ -66,8 +69,67 @@ public:
     void Message(const std::string& text);
     bool Confirm(const std::string& text);
 
+    // ---- drawing (the face calls these with its canvas)
+    // Size of the client area in pixels; the face keeps it current.
+    void SetClientSize(int width, int height);
+    int ClientWidth() const { return clientWidth_; }
+    int ClientHeight() const { return clientHeight_; }
+    int AverageCharWidth() const { return averageCharWidth_; }
+    void SetAverageCharWidth(int width) { averageCharWidth_ = width > 0 ? width : 1; }
+    // Draws the current window; the canvas is cleared to white first.
+    void OnDraw(Canvas& canvas);
+    void DrawSheet(Canvas& canvas);
+    void DrawResult(Canvas& canvas);
+    void DrawTwoFactorScreen(Canvas& canvas);
+    bool ShowsScrollBars() const;
+    // Scroll-bar thumb positions 0..100 for the current window.
+    int HorizontalScrollPosition() const;
+    int VerticalScrollPosition() const;
+
+    // ---- sheet geometry (client coordinates)
+    int RowBottom(int r) const;
+    int RowTop(int r) const;
+    int ColumnRight(int c) const;
+    int ColumnLeft(int c) const;
+    int RowAt(int y) const;
+    int ColumnAt(int x) const;
+    // The column whose right edge is the header border under (x, y), or -1.
+    int ColumnBorderAt(int x, int y) const;
+    // The longest cell text of a column, in bytes, and the width that fits it.
+    int FitColumnWidth(int c) const;
+
+    // ---- input
+    void OnKeyDown(int vkey, bool shift, bool ctrl);
+    // One byte of typed text (a double-byte character arrives as two calls).
+    void OnChar(unsigned char ch);
+    void OnLButtonDown(int x, int y);
+    void OnLButtonUp(int x, int y);
+    void OnMouseMove(int x, int y);
+    void OnLButtonDblClk(int x, int y);
+    void OnHScroll(ScrollRequest request, int position = 0);
+    void OnVScroll(ScrollRequest request, int position = 0);
+    bool IsCapturing() const { return drag_ != DragKind::None; }
+    DragKind CurrentDrag() const { return drag_; }
+    PointerShape PointerAt(int x, int y) const;
+
+    // ---- printing: the canvas is the printable area of a page in device units
+    int PrintPageCount(Canvas& printer);
+    void PrintPage(Canvas& printer, int page);  // page from 1
+
 private:
     void RegisterBuiltInCommands();
+    // sheet input helpers
+    void EndTyping();
+    void RecordSelection();
+    void SetSingleCell(int col, int row);
+    bool ScrollSheetBy(int dx, int dy);
+    void KeyInResult(int vkey);
+    void KeyInTwoFactor(int vkey);
+    void DragTo(int x, int y, bool autoScroll);
+    void ClickTwoFactorScreen(int x, int y);
+    void ScrollBy(double* offsets, int dx, int dy);
+    void PrintSheetPage(Canvas& printer, int page);
+    void PrintResultPage(Canvas& printer, int page);
     bool AskSaveGraphBeforeLeaving();
 
     CKALDODoc& doc_;
@@ -78,6 +140,13 @@ private:
     bool running_ = false;
     int macroResultOption_ = 0;
     int textHeight_ = 16;
+    int averageCharWidth_ = 8;
+    int clientWidth_ = 800;
+    int clientHeight_ = 600;
+    DragKind drag_ = DragKind::None;
+    int dragX_ = 0;
+    int dragColumn_ = -1;
+    unsigned char pendingLead_ = 0;  // first byte of a double-byte character being typed
 };
 
 }  // namespace kaldo

@@ -1,0 +1,202 @@
+#include "DialogRenderer.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "QtCanvas.h"
+#include "dialogs/DesignationDialogs.h"
+#include "dialogs/DialogModel.h"
+#include "platform/Platform.h"
+#include "text/Cp932.h"
+
+namespace kaldo {
+
+namespace {
+QString Q(const std::string& cp932) { return QtCanvas::ToQString(cp932); }
+}  // namespace
+
+DialogRenderer::DialogRenderer(CDialogModel& model, IPlatform& platform, QWidget* parent)
+    : QDialog(parent), model_(model), platform_(platform) {
+    setWindowTitle(Q(model.Caption()));
+    setObjectName(QString::fromStdString(model.ClassName()));
+    Build();
+    FromModel();
+}
+
+QWidget* DialogRenderer::ControlWidget(int id) const {
+    auto it = widgets_.find(id);
+    return it == widgets_.end() ? nullptr : it->second;
+}
+
+void DialogRenderer::Build() {
+    auto& controls = model_.Controls();
+    auto* outer = new QVBoxLayout(this);
+    auto* columns = new QHBoxLayout;
+    outer->addLayout(columns);
+    // A column list followed by buttons that act on it stands on the left, as the lists of the
+    // designation dialogs do.
+    bool listOnLeft = controls.size() > 1 && controls[0].kind == ControlKind::List;
+    auto* right = new QVBoxLayout;
+    QVBoxLayout* current = right;
+    if (listOnLeft) {
+        auto* left = new QVBoxLayout;
+        columns->addLayout(left);
+        current = left;
+    }
+    columns->addLayout(right);
+
+    auto* activation = dynamic_cast<IListActivation*>(&model_);
+    std::map<int, QButtonGroup*> radioGroups;
+    QHBoxLayout* buttonRow = nullptr;
+    QVBoxLayout* groupBoxLayout = nullptr;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const DialogControl& c = controls[i];
+        if (c.kind != ControlKind::Button) buttonRow = nullptr;
+        if (c.kind != ControlKind::Radio) groupBoxLayout = nullptr;
+        QVBoxLayout* target = groupBoxLayout ? groupBoxLayout : current;
+        QWidget* widget = nullptr;
+        switch (c.kind) {
+            case ControlKind::Label: {
+                auto* label = new QLabel(Q(c.label));
+                label->setWordWrap(true);
+                widget = label;
+                break;
+            }
+            case ControlKind::Edit: {
+                if (!c.label.empty()) target->addWidget(new QLabel(Q(c.label)));
+                auto* edit = new QLineEdit;
+                edit->setReadOnly(!c.enabled);
+                widget = edit;
+                break;
+            }
+            case ControlKind::Check: widget = new QCheckBox(Q(c.label)); break;
+            case ControlKind::Radio: {
+                auto* radio = new QRadioButton(Q(c.label));
+                auto*& group = radioGroups[c.radioGroup];
+                if (!group) group = new QButtonGroup(this);
+                group->addButton(radio);
+                widget = radio;
+                break;
+            }
+            case ControlKind::Group: {
+                auto* box = new QGroupBox(Q(c.label));
+                groupBoxLayout = new QVBoxLayout(box);
+                target->addWidget(box);
+                widgets_[c.id] = box;
+                continue;
+            }
+            case ControlKind::List: {
+                if (!c.label.empty()) target->addWidget(new QLabel(Q(c.label)));
+                auto* list = new QListWidget;
+                list->setMinimumWidth(220);
+                if (c.entries.size() <= 1 && i != 0) list->setMaximumHeight(list->fontMetrics().height() * 2);
+                const int button = activation ? activation->ButtonForDoubleClick(c.id) : 0;
+                if (button) connect(list, &QListWidget::itemDoubleClicked, this, [this, button] { PressButton(button); });
+                widget = list;
+                break;
+            }
+            case ControlKind::DropDown: {
+                if (!c.label.empty()) target->addWidget(new QLabel(Q(c.label)));
+                auto* combo = new QComboBox;
+                combo->setMaxVisibleItems(20);
+                widget = combo;
+                break;
+            }
+            case ControlKind::Button: {
+                auto* button = new QPushButton(Q(c.label));
+                const int id = c.id;
+                connect(button, &QPushButton::clicked, this, [this, id] { PressButton(id); });
+                if (!buttonRow) {
+                    buttonRow = new QHBoxLayout;
+                    target->addLayout(buttonRow);
+                }
+                buttonRow->addWidget(button);
+                widgets_[c.id] = button;
+                button->setEnabled(c.enabled);
+                continue;
+            }
+        }
+        widget->setEnabled(c.enabled || c.kind == ControlKind::Edit);
+        target->addWidget(widget);
+        if (c.id != 0) widgets_[c.id] = widget;
+        if (i == 0 && listOnLeft) current = right;
+    }
+    right->addStretch();
+    auto* box = new QDialogButtonBox;
+    box->addButton("OK", QDialogButtonBox::AcceptRole);
+    box->addButton(QString::fromUtf8("キャンセル"), QDialogButtonBox::RejectRole);
+    connect(box, &QDialogButtonBox::accepted, this, &DialogRenderer::accept);
+    connect(box, &QDialogButtonBox::rejected, this, &DialogRenderer::reject);
+    outer->addWidget(box);
+}
+
+void DialogRenderer::FromModel() {
+    for (const DialogControl& c : model_.Controls()) {
+        QWidget* w = ControlWidget(c.id);
+        if (!w || c.id == 0) continue;
+        const QSignalBlocker block(w);
+        switch (c.kind) {
+            case ControlKind::Edit: static_cast<QLineEdit*>(w)->setText(Q(c.text)); break;
+            case ControlKind::Check: static_cast<QCheckBox*>(w)->setChecked(c.checked != 0); break;
+            case ControlKind::Radio: static_cast<QRadioButton*>(w)->setChecked(c.checked != 0); break;
+            case ControlKind::List: {
+                auto* list = static_cast<QListWidget*>(w);
+                list->clear();
+                for (const auto& e : c.entries) list->addItem(Q(e));
+                list->setCurrentRow(c.selected);
+                break;
+            }
+            case ControlKind::DropDown: {
+                auto* combo = static_cast<QComboBox*>(w);
+                combo->clear();
+                for (const auto& e : c.entries) combo->addItem(Q(e));
+                combo->setCurrentIndex(c.selected);
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+void DialogRenderer::ToModel() {
+    for (DialogControl& c : model_.Controls()) {
+        QWidget* w = ControlWidget(c.id);
+        if (!w || c.id == 0) continue;
+        switch (c.kind) {
+            case ControlKind::Edit: c.text = Utf8ToCp932(static_cast<QLineEdit*>(w)->text().toStdString()); break;
+            case ControlKind::Check: c.checked = static_cast<QCheckBox*>(w)->isChecked(); break;
+            case ControlKind::Radio: c.checked = static_cast<QRadioButton*>(w)->isChecked(); break;
+            case ControlKind::List: c.selected = static_cast<QListWidget*>(w)->currentRow(); break;
+            case ControlKind::DropDown: c.selected = static_cast<QComboBox*>(w)->currentIndex(); break;
+            default: break;
+        }
+    }
+}
+
+void DialogRenderer::PressButton(int id) {
+    ToModel();
+    model_.OnButton(id);
+    FromModel();
+}
+
+void DialogRenderer::accept() {
+    ToModel();
+    if (auto refusal = model_.Validate()) {
+        platform_.MessageBox(*refusal, MsgButtons::Ok);
+        return;
+    }
+    QDialog::accept();
+}
+
+}  // namespace kaldo

@@ -1,0 +1,330 @@
+#include "MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QProcess>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QUrl>
+
+#include "AboutDialog.h"
+#include "AppIcon.h"
+#include "MenuTable.h"
+#include "QtCanvas.h"
+#include "QtPlatform.h"
+#include "SheetWidget.h"
+#include "doc/KALDODoc.h"
+#include "text/Cp932.h"
+#include "view/CommandIds.h"
+#include "view/KALDOView.h"
+
+namespace kaldo {
+
+namespace {
+
+constexpr int kRecentFiles = 4;
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QIcon ToolIcon(int id, QStyle* style) {
+    switch (id) {
+        case cmd::kFileNew: return style->standardIcon(QStyle::SP_FileIcon);
+        case cmd::kFileOpen: return style->standardIcon(QStyle::SP_DialogOpenButton);
+        case cmd::kFileSave: return style->standardIcon(QStyle::SP_DialogSaveButton);
+        case cmd::kCut: return QIcon::fromTheme("edit-cut", style->standardIcon(QStyle::SP_TrashIcon));
+        case cmd::kCopy: return QIcon::fromTheme("edit-copy", style->standardIcon(QStyle::SP_FileDialogContentsView));
+        case cmd::kPaste: return QIcon::fromTheme("edit-paste", style->standardIcon(QStyle::SP_FileDialogDetailedView));
+        case cmd::kPrint: return QIcon::fromTheme("document-print", style->standardIcon(QStyle::SP_DriveFDIcon));
+        case cmd::kAbout: return style->standardIcon(QStyle::SP_MessageBoxInformation);
+        case cmd::kContextHelp: return style->standardIcon(QStyle::SP_DialogHelpButton);
+        default: return {};
+    }
+}
+
+}  // namespace
+
+MainWindow::MainWindow(CKALDOView& view, QtPlatform& platform)
+    : view_(view), platform_(platform), files_(view), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    setObjectName("CMainFrame");
+    setWindowIcon(AppIcon());
+    setAcceptDrops(true);
+    sheet_ = new SheetWidget(view_, this);
+    setCentralWidget(sheet_);
+    platform_.SetParentWidget(this);
+    platform_.onRedraw = [this] {
+        sheet_->viewport()->update();
+        UpdateActions();
+        UpdateTitle();
+    };
+    connect(sheet_, &SheetWidget::viewChanged, this, [this] {
+        UpdateActions();
+        UpdateTitle();
+    });
+    RegisterAppCommands();
+    BuildMenus();
+    BuildToolBar();
+    statusBar()->showMessage(U("レディ"));
+    RebuildRecentFiles();
+    UpdateActions();
+    UpdateTitle();
+    sheet_->setFocus();
+}
+
+MainWindow::~MainWindow() {
+    platform_.onRedraw = nullptr;
+    platform_.SetParentWidget(nullptr);
+}
+
+QAction* MainWindow::Action(int id) const {
+    auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void MainWindow::RegisterAppCommands() {
+    // The file commands are the window's own unless the core brings handlers for them.
+    auto own = [this](int id, std::function<void()> handler) {
+        if (!view_.HasHandler(id)) view_.RegisterCommand(id, std::move(handler));
+    };
+    own(cmd::kFileNew, [this] { files_.New(); });
+    own(cmd::kFileOpen, [this] {
+        if (files_.Open()) AddRecentFile(QString::fromStdString(view_.GetDocument().GetPathName()));
+    });
+    own(cmd::kFileSave, [this] {
+        if (files_.Save()) AddRecentFile(QString::fromStdString(view_.GetDocument().GetPathName()));
+    });
+    own(cmd::kFileSaveAs, [this] {
+        if (files_.SaveAs()) AddRecentFile(QString::fromStdString(view_.GetDocument().GetPathName()));
+    });
+    view_.RegisterCommand(cmd::kPrint, [this] {
+        QPrintDialog dialog(printer_.get(), this);
+        if (dialog.exec() == QDialog::Accepted) PrintTo(*printer_);
+    });
+    view_.RegisterCommand(cmd::kPrintPreview, [this] {
+        QPrintPreviewDialog preview(printer_.get(), this);
+        connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintTo(*p); });
+        preview.exec();
+    });
+    view_.RegisterCommand(cmd::kPrintSetup, [this] {
+        QPageSetupDialog dialog(printer_.get(), this);
+        dialog.exec();
+    });
+    view_.RegisterCommand(cmd::kExit, [this] { close(); });
+    view_.RegisterCommand(cmd::kAbout, [this] {
+        AboutDialog about(this);
+        about.exec();
+    });
+    view_.RegisterCommand(cmd::kHomePage, [this] { AboutDialog::OpenHomePage(this); });
+    view_.RegisterCommand(cmd::kHelpTopics, [this] { OpenHelp(); });
+    view_.RegisterCommand(cmd::kHelp, [this] { OpenHelp(); });
+    view_.RegisterCommand(cmd::kContextHelp, [this] { OpenHelp(); });
+    view_.RegisterCommand(cmd::kCalculator, [this] { StartCalculator(); });
+    view_.RegisterCommand(cmd::kToolBar, [this] { toolBar_->setVisible(!toolBar_->isVisible()); });
+    view_.RegisterCommand(cmd::kStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+}
+
+void MainWindow::BuildMenus() {
+    for (const Menu& menu : MenuBar()) {
+        QMenu* top = menuBar()->addMenu(U(menu.caption));
+        if (!fileMenu_) fileMenu_ = top;
+        connect(top, &QMenu::aboutToShow, this, &MainWindow::UpdateActions);
+        QMenu* current = top;
+        for (const MenuEntry& e : menu.entries) {
+            if (e.id == 0) {
+                current->addSeparator();
+                continue;
+            }
+            if (e.id == -1) {
+                current = top->addMenu(U(e.caption));
+                continue;
+            }
+            if (e.id == -2) {
+                current = top;
+                continue;
+            }
+            const QStringList parts = U(e.caption).split(u'\t');
+            auto* action = new QAction(parts[0], this);
+            action->setData(e.id);
+            if (parts.size() > 1) {
+                action->setShortcut(QKeySequence(parts[1] == "Delete" ? QString("Del") : parts[1]));
+                action->setShortcutContext(Qt::WindowShortcut);
+            }
+            if (e.prompt) {
+                const QStringList prompt = U(e.prompt).split(u'\n');
+                action->setStatusTip(prompt[0]);
+                action->setToolTip(prompt.size() > 1 ? prompt[1] : prompt[0]);
+            }
+            if (e.id == cmd::kToolBar || e.id == cmd::kStatusBar) {
+                action->setCheckable(true);
+                action->setChecked(true);
+            }
+            const int id = e.id;
+            connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+            current->addAction(action);
+            actions_[id] = action;
+            if (id == cmd::kRecentFile) recentAnchor_ = action;
+        }
+    }
+    for (const Accelerator& a : ExtraAccelerators()) {
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(QString::fromLatin1(a.keys)));
+        action->setShortcutContext(Qt::WindowShortcut);
+        const int id = a.id;
+        connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+        addAction(action);
+    }
+    // The context-help button of the tool bar has no menu entry.
+    auto* contextHelp = new QAction(U("ヘルプ"), this);
+    contextHelp->setStatusTip(U("ヘルプ トピックの一覧"));
+    connect(contextHelp, &QAction::triggered, this, [this] { RunCommand(cmd::kContextHelp); });
+    actions_[cmd::kContextHelp] = contextHelp;
+}
+
+void MainWindow::BuildToolBar() {
+    toolBar_ = addToolBar("KALDO");
+    toolBar_->setObjectName("ToolBar");
+    toolBar_->setIconSize(QSize(16, 16));
+    for (int id : ToolBarCommands()) {
+        if (id == 0) {
+            toolBar_->addSeparator();
+            continue;
+        }
+        QAction* action = Action(id);
+        if (!action) continue;
+        action->setIcon(ToolIcon(id, style()));
+        toolBar_->addAction(action);
+    }
+    connect(toolBar_, &QToolBar::visibilityChanged, this, [this](bool on) { Action(cmd::kToolBar)->setChecked(on); });
+}
+
+void MainWindow::RunCommand(int id) {
+    if (id == cmd::kRecentFile) return;
+    view_.OnCommand(id);
+    if (auto* bar = Action(cmd::kStatusBar)) bar->setChecked(statusBar()->isVisible());
+    sheet_->viewport()->update();
+    UpdateActions();
+    UpdateTitle();
+}
+
+void MainWindow::UpdateActions() {
+    for (auto& [id, action] : actions_) {
+        if (id == cmd::kRecentFile) continue;
+        action->setEnabled(view_.IsCommandEnabled(id));
+    }
+    for (QAction* a : recentActions_) a->setEnabled(view_.IsCommandEnabled(cmd::kFileOpen));
+}
+
+void MainWindow::UpdateTitle() {
+    setWindowTitle(QString("KALDO 22.1J-") + QString::fromStdString(files_.Title()));
+}
+
+bool MainWindow::OpenFile(const QString& path) {
+    if (!files_.SaveModified()) return false;
+    const bool opened = files_.OpenPath(path.toStdString());
+    if (opened) AddRecentFile(QFileInfo(path).absoluteFilePath());
+    sheet_->viewport()->update();
+    UpdateActions();
+    UpdateTitle();
+    return opened;
+}
+
+void MainWindow::AddRecentFile(const QString& path) {
+    if (path.isEmpty()) return;
+    QSettings& s = QtPlatform::Settings();
+    QStringList files;
+    for (int i = 1; i <= kRecentFiles; ++i) {
+        const QString f = s.value(QString("Recent File List/File%1").arg(i)).toString();
+        if (!f.isEmpty() && f != path) files << f;
+    }
+    files.prepend(path);
+    for (int i = 1; i <= kRecentFiles; ++i)
+        s.setValue(QString("Recent File List/File%1").arg(i), i <= files.size() ? files[i - 1] : QString());
+    s.sync();
+    RebuildRecentFiles();
+}
+
+void MainWindow::RebuildRecentFiles() {
+    for (QAction* a : recentActions_) {
+        fileMenu_->removeAction(a);
+        a->deleteLater();
+    }
+    recentActions_.clear();
+    QSettings& s = QtPlatform::Settings();
+    for (int i = 1; i <= kRecentFiles; ++i) {
+        const QString f = s.value(QString("Recent File List/File%1").arg(i)).toString();
+        if (f.isEmpty()) continue;
+        auto* action = new QAction(QString("&%1 %2").arg(i).arg(f), this);
+        action->setStatusTip(U("指定のファイルを開く"));
+        connect(action, &QAction::triggered, this, [this, f] { OpenFile(f); });
+        fileMenu_->insertAction(recentAnchor_, action);
+        recentActions_.push_back(action);
+    }
+    // The placeholder shows only while the list is empty, as a disabled entry.
+    recentAnchor_->setVisible(recentActions_.empty());
+}
+
+int MainWindow::PrintTo(QPrinter& printer) {
+    QPainter painter(&printer);
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    QtCanvas canvas(painter, page.width(), page.height(), sheet_->ScreenFont());
+    const int pages = view_.PrintPageCount(canvas);
+    for (int p = 1; p <= pages; ++p) {
+        if (p > 1) printer.newPage();
+        view_.PrintPage(canvas, p);
+    }
+    return pages;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (files_.SaveModified()) event->accept();
+    else event->ignore();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls() && !event->mimeData()->urls().isEmpty() && event->mimeData()->urls()[0].isLocalFile())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const auto urls = event->mimeData()->urls();
+    if (urls.isEmpty()) return;
+    event->acceptProposedAction();
+    activateWindow();
+    OpenFile(urls[0].toLocalFile());
+}
+
+void MainWindow::OpenHelp() {
+    const QStringList candidates = {
+        QCoreApplication::applicationDirPath() + "/../share/kaldo/help/index.html",
+        QString(KALDO_SOURCE_DIR) + "/resources/help/index.html",
+    };
+    for (const QString& path : candidates)
+        if (QFileInfo::exists(path)) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).canonicalFilePath()));
+            return;
+        }
+    view_.Message(KTEXT("ヘルプファイルが見つかりません。"));
+}
+
+void MainWindow::StartCalculator() {
+    const QString configured = QtPlatform::Settings().value("Programs/Calculator").toString();
+    QStringList programs;
+    if (!configured.isEmpty()) programs << configured;
+    programs << "gnome-calculator" << "kcalc" << "galculator" << "mate-calc" << "xcalc";
+    for (const QString& program : programs)
+        if (QProcess::startDetached(program, {})) return;
+    view_.Message(KTEXT("電卓を起動できません。"));
+}
+
+}  // namespace kaldo

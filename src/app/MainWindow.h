@@ -1,0 +1,67 @@
+#pragma once
+// The main frame: menu bar, tool bar, status bar with prompts, the view widget, recent files,
+// printing, dropped files and the save question on leaving.
+#include <map>
+#include <memory>
+
+#include <QMainWindow>
+#include <QPrinter>
+
+#include "DocumentFiles.h"
+
+class QMenu;
+class QAction;
+
+namespace kaldo {
+
+class CKALDODoc;
+class CKALDOView;
+class QtPlatform;
+class SheetWidget;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(CKALDOView& view, QtPlatform& platform);
+    ~MainWindow() override;
+
+    QAction* Action(int id) const;
+    SheetWidget* Sheet() const { return sheet_; }
+    DocumentFiles& Files() { return files_; }
+
+    // Runs a menu command through the view and brings menus and title up to date.
+    void RunCommand(int id);
+    void UpdateActions();
+    void UpdateTitle();
+    // Opens a document after the save question; adds it to the recent files.
+    bool OpenFile(const QString& path);
+    // Prints every page of the current window; returns the number of pages.
+    int PrintTo(QPrinter& printer);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildToolBar();
+    void RegisterAppCommands();
+    void RebuildRecentFiles();
+    void AddRecentFile(const QString& path);
+    void OpenHelp();
+    void StartCalculator();
+
+    CKALDOView& view_;
+    QtPlatform& platform_;
+    DocumentFiles files_;
+    SheetWidget* sheet_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    std::map<int, QAction*> actions_;
+    QMenu* fileMenu_ = nullptr;
+    QAction* recentAnchor_ = nullptr;
+    std::vector<QAction*> recentActions_;
+    std::unique_ptr<QPrinter> printer_;
+};
+
+}  // namespace kaldo

@@ -1,0 +1,31 @@
+#pragma once
+// The menu bar, its captions with mnemonics and accelerator texts, the status-bar prompts
+// ("prompt\ntool tip") and the extra accelerators. Texts are UTF-8 for Qt.
+#include <vector>
+
+namespace kaldo {
+
+struct MenuEntry {
+    int id;                 // command id; 0 separator; -1 sub-menu start; -2 sub-menu end
+    const char* caption;    // "caption\tkeys" as in the menu
+    const char* prompt;     // status-bar prompt, "\n", tool tip; nullptr none
+};
+
+struct Menu {
+    const char* caption;
+    std::vector<MenuEntry> entries;
+};
+
+const std::vector<Menu>& MenuBar();
+
+struct Accelerator {
+    const char* keys;       // in Qt's portable key-sequence text
+    int id;
+};
+// Keys that run a command besides the one shown in its caption.
+const std::vector<Accelerator>& ExtraAccelerators();
+
+// Tool bar buttons in order; 0 is a separator.
+const std::vector<int>& ToolBarCommands();
+
+}  // namespace kaldo

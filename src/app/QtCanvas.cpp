@@ -1,0 +1,104 @@
+#include "QtCanvas.h"
+
+#include "text/Cp932.h"
+
+namespace kaldo {
+
+namespace {
+QColor ToQColor(Color c) { return QColor(c.r, c.g, c.b); }
+}  // namespace
+
+QtCanvas::QtCanvas(QPainter& painter, int width, int height, const QFont& screenFont)
+    : painter_(painter), cache_(painter.device()->devType() == QInternal::Widget || painter.device()->devType() == QInternal::Image ||
+                                painter.device()->devType() == QInternal::Pixmap),
+      width_(width), height_(height), screenFont_(screenFont), metrics_(screenFont, painter.device()) {
+    painter_.setFont(screenFont_);
+    fontKey_ = screenFont_.key();
+}
+
+const QStaticText& QtCanvas::Laid(const std::string& text) {
+    static QHash<QString, QStaticText> cache;
+    if (cache.size() > 50000) cache.clear();
+    const QString key = fontKey_ + QChar(0) + QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        QStaticText laid(ToQString(text));
+        laid.setTextFormat(Qt::PlainText);
+        laid.setPerformanceHint(QStaticText::AggressiveCaching);
+        laid.prepare(QTransform(), painter_.font());
+        it = cache.insert(key, laid);
+    }
+    return *it;
+}
+
+QString QtCanvas::ToQString(const std::string& cp932) {
+    bool ascii = true;
+    for (unsigned char c : cp932)
+        if (c >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) return QString::fromLatin1(cp932.data(), static_cast<qsizetype>(cp932.size()));
+    const std::string utf8 = Cp932ToUtf8(cp932);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+void QtCanvas::SetPen(Color color, int width) {
+    penColor_ = QColor();  // the next text sets its own colour again
+    painter_.setPen(QPen(ToQColor(color), width));
+}
+
+void QtCanvas::Line(int x1, int y1, int x2, int y2) {
+    // The end point is not part of the line, as with the window system's lines.
+    const int dx = x2 > x1 ? -1 : x2 < x1 ? 1 : 0;
+    const int dy = y2 > y1 ? -1 : y2 < y1 ? 1 : 0;
+    painter_.drawLine(x1, y1, x2 + dx, y2 + dy);
+}
+
+void QtCanvas::Rectangle(const Rect& r) {
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawRect(r.left, r.top, r.Width() - 1, r.Height() - 1);
+}
+
+void QtCanvas::FillRect(const Rect& r, Color color) {
+    painter_.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), ToQColor(color));
+}
+
+void QtCanvas::SetFont(int pointSize, const std::string& face) {
+    QFont font = screenFont_;
+    if (pointSize > 0) {
+        font = QFont(ToQString(face));
+        font.setPointSize(pointSize);
+    }
+    painter_.setFont(font);
+    metrics_ = QFontMetrics(font, painter_.device());
+    fontKey_ = font.key();
+}
+
+void QtCanvas::SetTextColor(Color color) { textColor_ = ToQColor(color); }
+
+void QtCanvas::Text(int x, int y, const std::string& text) {
+    if (penColor_ != textColor_ || painter_.pen().width() > 1) {
+        painter_.setPen(textColor_);
+        penColor_ = textColor_;
+    }
+    if (cache_) painter_.drawStaticText(x, y, Laid(text));
+    else painter_.drawText(x, y + metrics_.ascent(), ToQString(text));
+}
+
+TextSize QtCanvas::TextExtent(const std::string& text) {
+    if (cache_) return {static_cast<int>(Laid(text).size().width() + 0.5), metrics_.height()};
+    return {metrics_.horizontalAdvance(ToQString(text)), metrics_.height()};
+}
+
+void QtCanvas::SetClip(const Rect& r) {
+    painter_.setClipRect(QRect(r.left, r.top, r.Width(), r.Height()));
+    clipped_ = true;
+}
+
+void QtCanvas::ClearClip() {
+    if (clipped_) painter_.setClipping(false);
+    clipped_ = false;
+}
+
+}  // namespace kaldo

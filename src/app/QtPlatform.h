@@ -1,0 +1,42 @@
+#pragma once
+// The platform port on Qt: message boxes, dialogs, files, clipboard and the per-user settings.
+#include <functional>
+
+#include <QSettings>
+
+#include "platform/Platform.h"
+
+class QWidget;
+
+namespace kaldo {
+
+class QtPlatform : public IPlatform {
+public:
+    QtPlatform();
+
+    // The window that owns dialogs and message boxes.
+    void SetParentWidget(QWidget* parent) { parent_ = parent; }
+    // Called whenever the core asks for its window to be drawn again.
+    std::function<void()> onRedraw;
+
+    MsgAnswer MessageBox(const std::string& text, MsgButtons buttons) override;
+    MsgAnswer AskSaveChanges(const std::string& documentTitle) override;
+    bool RunDialog(CDialogModel& dialog) override;
+    std::optional<std::string> FileDialog(const FileDialogSpec& spec) override;
+    bool InputText(const std::string& prompt, std::string& text) override;
+    bool SetClipboardText(const std::string& text) override;
+    std::optional<std::string> GetClipboardText() override;
+    void SetWaitCursor(bool on) override;
+    void Redraw() override;
+    bool OpenUrl(const std::string& url) override;
+    int GetProfileInt(const std::string& section, const std::string& entry, int defaultValue) override;
+    void WriteProfileInt(const std::string& section, const std::string& entry, int value) override;
+
+    // The per-user settings: ~/.config/KALDO/KALDO.conf, the file kaldo-batch reads too.
+    static QSettings& Settings();
+
+private:
+    QWidget* parent_ = nullptr;
+};
+
+}  // namespace kaldo

@@ -1,0 +1,134 @@
+// Page layout of the printed sheet and result window. Lines advance by the printer font's own
+// height, and a column or report longer than a page continues on the next, so every row and
+// every result line is printed exactly once.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "doc/KALDODoc.h"
+#include "platform/Canvas.h"
+#include "text/Cp932.h"
+#include "view/DrawingHelpers.h"
+#include "view/KALDOView.h"
+
+namespace kaldo {
+
+namespace {
+
+constexpr int kCellsPerLine = 10;
+constexpr int kSlotsPerPage = 3;
+constexpr int kResultLinesPerPage = 50;
+constexpr int kResultLeft = 200;
+
+void SetPrinterFont(Canvas& printer) { printer.SetFont(10, KTEXT("ＭＳ ゴシック")); }
+
+// One slot of a printed sheet page: some lines of ten cells of one column.
+struct SheetPiece {
+    int column;
+    int firstLine;
+    int lines;
+};
+
+struct SheetLayout {
+    int step;
+    int lastRow;
+    std::vector<SheetPiece> pieces;
+};
+
+SheetLayout LayOutSheet(const CKALDODoc& doc, Canvas& printer) {
+    SetPrinterFont(printer);
+    SheetLayout layout;
+    layout.step = std::max(printer.TextHeight(), 1);
+    layout.lastRow = doc.GetLastUsedRow();
+    const int height = printer.Height();
+    const int room = height / kSlotsPerPage - height / 10;
+    const int linesPerSlot = std::max(room / layout.step, 1);
+    const int lines = std::max((layout.lastRow + kCellsPerLine - 1) / kCellsPerLine, 1);
+    for (int c = 1; c <= kLastColumn; ++c) {
+        if (doc.CountValid(c) == 0) continue;
+        for (int first = 0; first < lines; first += linesPerSlot)
+            layout.pieces.push_back({c, first, std::min(linesPerSlot, lines - first)});
+    }
+    return layout;
+}
+
+struct ResultLayout {
+    int step;
+    int linesPerPage;
+    std::vector<std::string_view> lines;
+};
+
+ResultLayout LayOutResult(const std::string& text, Canvas& printer) {
+    SetPrinterFont(printer);
+    ResultLayout layout;
+    const int height = printer.Height();
+    layout.step = std::max({height / kResultLinesPerPage, printer.TextHeight(), 1});
+    layout.linesPerPage = std::max(height / layout.step, 1);
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find_first_of("\r\n");
+        layout.lines.push_back(rest.substr(0, end));
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+    return layout;
+}
+
+int PagesFor(std::size_t items, std::size_t perPage) {
+    return std::max(static_cast<int>((items + perPage - 1) / perPage), 1);
+}
+
+}  // namespace
+
+int CKALDOView::PrintPageCount(Canvas& printer) {
+    switch (doc_.GetWindowMode()) {
+        case kModeData: return PagesFor(LayOutSheet(doc_, printer).pieces.size(), kSlotsPerPage);
+        case kModeResult: {
+            const ResultLayout layout = LayOutResult(doc_.GetResult(), printer);
+            return PagesFor(layout.lines.size(), static_cast<std::size_t>(layout.linesPerPage));
+        }
+        default: return 1;
+    }
+}
+
+void CKALDOView::PrintPage(Canvas& printer, int page) {
+    const int mode = doc_.GetWindowMode();
+    if (mode == kModeData) PrintSheetPage(printer, page);
+    else if (mode == kModeResult) PrintResultPage(printer, page);
+}
+
+void CKALDOView::PrintSheetPage(Canvas& printer, int page) {
+    const SheetLayout layout = LayOutSheet(doc_, printer);
+    const int width = printer.Width();
+    const int height = printer.Height();
+    printer.SetTextColor(kBlack);
+    const std::string& format = KTEXT("第%2d列：");
+    char head[32];
+    for (int s = 0; s < kSlotsPerPage; ++s) {
+        const std::size_t index = static_cast<std::size_t>((page - 1) * kSlotsPerPage + s);
+        if (index >= layout.pieces.size()) break;
+        const SheetPiece& piece = layout.pieces[index];
+        const int top = s * height / kSlotsPerPage + height / 10;
+        std::snprintf(head, sizeof head, format.c_str(), piece.column);
+        printer.Text(0, top - layout.step, head + std::string(doc_.GetColumnName(piece.column)));
+        const int firstRow = piece.firstLine * kCellsPerLine + 1;
+        const int lastRow = std::min(layout.lastRow, (piece.firstLine + piece.lines) * kCellsPerLine);
+        for (int r = firstRow; r <= lastRow; ++r) {
+            const int x = ((r - 1) % kCellsPerLine) * width / kCellsPerLine;
+            const int y = top + ((r - firstRow) / kCellsPerLine) * layout.step;
+            const std::string text = doc_.HasData(piece.column, r) ? std::string(doc_.GetCellText(piece.column, r)) : std::string();
+            printer.Text(x, y, text + ",");
+        }
+    }
+}
+
+void CKALDOView::PrintResultPage(Canvas& printer, int page) {
+    const ResultLayout layout = LayOutResult(doc_.GetResult(), printer);
+    printer.SetTextColor(kBlack);
+    const std::size_t first = static_cast<std::size_t>((page - 1) * layout.linesPerPage);
+    for (std::size_t i = first; i < layout.lines.size() && i < first + static_cast<std::size_t>(layout.linesPerPage); ++i)
+        DrawTabbedLine(printer, layout.lines[i], kResultLeft, static_cast<int>(i - first) * layout.step, printer.Width());
+}
+
+}  // namespace kaldo

@@ -1,0 +1,76 @@
+// Drawing of the result window: the result store's text with its tabs, under the hint strip.
+#include <algorithm>
+
+#include "doc/KALDODoc.h"
+#include "platform/Canvas.h"
+#include "text/Cp932.h"
+#include "view/DrawingHelpers.h"
+#include "view/KALDOView.h"
+
+namespace kaldo {
+
+void DrawTabbedLine(Canvas& canvas, std::string_view line, int x0, int y, int clipRight) {
+    const int tab = 8 * std::max(canvas.AverageCharWidth(), 1);
+    int x = x0;
+    while (!line.empty() && x < clipRight) {
+        const std::size_t cut = line.find('\t');
+        const std::string_view segment = line.substr(0, cut);
+        if (!segment.empty()) {
+            const std::string s(segment);
+            canvas.Text(x, y, s);
+            x += canvas.TextExtent(s).cx;
+        }
+        if (cut == std::string_view::npos) break;
+        line.remove_prefix(cut + 1);
+        // The next of the ten stops to the right of x; past the tenth, a fixed step.
+        int k = x <= x0 ? 1 : (x - x0) / tab + 1;
+        x = k <= 10 ? x0 + tab * k : x + tab;
+    }
+}
+
+std::string WrapText(Canvas& canvas, std::string_view text, int maxWidth) {
+    std::string out;
+    std::string line;
+    auto flush = [&] {
+        out += line;
+        out += '\n';
+        line.clear();
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '\n') {
+            flush();
+            ++i;
+            continue;
+        }
+        const std::size_t n = IsCp932LeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+        const std::string candidate = line + std::string(text.substr(i, n));
+        if (!line.empty() && canvas.TextExtent(candidate).cx > maxWidth) flush();
+        line.append(text.substr(i, n));
+        i += n;
+    }
+    if (!line.empty()) flush();
+    if (!out.empty()) out.pop_back();
+    return out;
+}
+
+void CKALDOView::DrawResult(Canvas& canvas) {
+    const int step = std::max(canvas.TextHeight(), 1);
+    const int x0 = 5 - static_cast<int>(doc_.resultScroll[0]);
+    int y = step - static_cast<int>(doc_.resultScroll[1]) + 20;
+    const int height = canvas.Height();
+    const int width = canvas.Width();
+    canvas.SetTextColor(kBlack);
+    std::string_view text = doc_.GetResult();
+    // Lines above the window are skipped without measuring them.
+    while (!text.empty() && y < height) {
+        const std::size_t end = text.find_first_of("\r\n");
+        const std::string_view line = text.substr(0, end);
+        if (y > 0) DrawTabbedLine(canvas, line, x0, y, width);
+        y += step;
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    DrawHintStrip(canvas, KTEXT("Esc：データ入力画面に戻ります。ARROW KEY：スクロールします。"));
+}
+
+}  // namespace kaldo

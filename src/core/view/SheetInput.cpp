@@ -1,0 +1,383 @@
+// Keyboard and mouse in the data input window: typing into the current cell, moving and
+// extending the selection, dragging and fitting column widths. Keys of the other windows scroll.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "doc/KALDODoc.h"
+#include "platform/Platform.h"
+#include "text/Cp932.h"
+#include "view/KALDOView.h"
+
+namespace kaldo {
+
+namespace {
+
+constexpr int kHeaderHeight = 20;
+constexpr int kRowHeaderWidth = 43;
+constexpr int kColumnStep = 86;
+constexpr int kLineStep = 40;
+constexpr int kRowHeight = 20;
+
+template <class... Args>
+std::string Line(const char* format, Args... args) {
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, format, args...);
+    return buffer;
+}
+
+}  // namespace
+
+void CKALDOView::EndTyping() {
+    const auto sel = doc_.GetSelection();
+    if (doc_.typing == 1)
+        Record("cell(" + std::to_string(sel[1]) + "," + std::to_string(sel[0]) + ")=\"" +
+               std::string(doc_.GetCellText(sel[1], sel[0])) + "\";\r\n");
+    doc_.typing = 0;
+    pendingLead_ = 0;
+}
+
+void CKALDOView::RecordSelection() {
+    const auto sel = doc_.GetSelection();
+    Record(Line("selectcell (%d,%d)::(%d,%d);\r\n", sel[1], sel[0], sel[3], sel[2]));
+}
+
+void CKALDOView::SetSingleCell(int col, int row) {
+    col = std::clamp(col, 0, kLastColumn);
+    row = std::clamp(row, 0, doc_.GetRowCount() - 1);
+    doc_.SetSelection(row, col, row, col);
+}
+
+// ---------------------------------------------------------------- characters
+
+void CKALDOView::OnChar(unsigned char ch) {
+    if (doc_.GetWindowMode() != kModeData) return;
+    // Control bytes are not text: a Tab or CR stored in a cell would shift the fields of every
+    // export, and they must not clear the cell either.
+    if (ch < 0x20 || ch == 0x7F || ch == ' ') return;
+    const auto sel = doc_.GetSelection();
+    const int col = sel[1], row = sel[0];
+    if (pendingLead_ == 0 && IsCp932LeadByte(ch)) {
+        pendingLead_ = ch;
+        return;
+    }
+    std::string bytes;
+    if (pendingLead_ != 0) bytes += static_cast<char>(pendingLead_);
+    bytes += static_cast<char>(ch);
+    pendingLead_ = 0;
+    doc_.SetModifiedFlag();
+    if (doc_.typing == 0) {
+        doc_.typing = 1;
+        doc_.ClearCell(col, row);
+    }
+    // A double-byte character goes in whole or not at all.
+    if (bytes.size() == 2 && doc_.GetCellTextLength(col, row) + 2 > CSheetColumn::kCellBytes) return;
+    const int before = doc_.GetCellTextLength(col, row);
+    for (char b : bytes) doc_.TypeChar(col, row, b);
+    if (bytes.size() == 2 && doc_.GetCellTextLength(col, row) == before + 1) doc_.BackspaceCell(col, row);
+    platform_.Redraw();
+}
+
+// ---------------------------------------------------------------- keys
+
+void CKALDOView::OnKeyDown(int vkey, bool shift, bool ctrl) {
+    const int mode = doc_.GetWindowMode();
+    if (mode == kModeResult) return KeyInResult(vkey);
+    if (mode == kModeTwoFactor) return KeyInTwoFactor(vkey);
+    if (mode != kModeData) return;
+
+    const auto sel = doc_.GetSelection();
+    const int ar = sel[0], ac = sel[1];
+    int er = sel[2], ec = sel[3];
+    const int rows = doc_.GetRowCount();
+    std::string scrollLine;
+    auto scroll = [&](int dx, int dy) {
+        const double before[2] = {doc_.sheetScroll[0], doc_.sheetScroll[1]};
+        ScrollBy(doc_.sheetScroll, dx, dy);
+        const int moved = static_cast<int>(std::abs((doc_.sheetScroll[0] - before[0]) + (doc_.sheetScroll[1] - before[1])));
+        if (moved == 0) return;
+        if (dx > 0) scrollLine += Line("incsheetxpos (%d);\r\n", moved);
+        if (dx < 0) scrollLine += Line("decsheetxpos (%d);\r\n", moved);
+        if (dy > 0) scrollLine += Line("incsheetypos (%d);\r\n", moved);
+        if (dy < 0) scrollLine += Line("decsheetypos (%d);\r\n", moved);
+    };
+
+    if (shift) {
+        switch (vkey) {
+            case key::kRight:
+                ec = std::min(ec + 1, kLastColumn);
+                if (ColumnRight(ec) > clientWidth_) scroll(kColumnStep, 0);
+                break;
+            case key::kLeft:
+                if (ColumnRight(ec - 1) <= ColumnRight(0)) scroll(-kColumnStep, 0);
+                ec = std::max(ec - 1, 0);
+                break;
+            case key::kUp:
+                er = std::max(er - 1, 0);
+                if (RowTop(er) <= RowBottom(0)) scroll(0, -kLineStep);
+                break;
+            case key::kDown:
+                er = std::min(er + 1, rows - 1);
+                if (RowBottom(er) >= clientHeight_) scroll(0, kLineStep);
+                break;
+            default: return;
+        }
+        EndTyping();
+        doc_.SetSelection(ar, ac, er, ec);
+        Record(scrollLine);
+        RecordSelection();
+        platform_.Redraw();
+        return;
+    }
+
+    switch (vkey) {
+        case key::kBack:
+            doc_.SetModifiedFlag();
+            pendingLead_ = 0;
+            doc_.BackspaceCell(ac, ar);
+            platform_.Redraw();
+            return;
+        case key::kReturn: case key::kDown:
+            EndTyping();
+            SetSingleCell(ac, ar + 1);
+            if (RowBottom(doc_.GetSelection()[0]) >= clientHeight_) scroll(0, kLineStep);
+            break;
+        case key::kUp:
+            EndTyping();
+            SetSingleCell(ac, ar - 1);
+            if (RowTop(doc_.GetSelection()[0]) <= RowBottom(0)) scroll(0, -kLineStep);
+            break;
+        case key::kRight:
+            EndTyping();
+            SetSingleCell(ac + 1, ar);
+            if (ColumnRight(doc_.GetSelection()[1]) > clientWidth_) scroll(kColumnStep, 0);
+            break;
+        case key::kLeft:
+            EndTyping();
+            SetSingleCell(ac - 1, ar);
+            if (ColumnLeft(doc_.GetSelection()[1]) <= ColumnRight(0)) scroll(-kColumnStep, 0);
+            break;
+        case key::kHome:
+            EndTyping();
+            SetSingleCell(1, ar);
+            doc_.sheetScroll[0] = 0;
+            RecordSelection();
+            Record("homesheetxpos();\r\n");
+            if (ctrl) {
+                SetSingleCell(1, 1);
+                doc_.sheetScroll[1] = 0;
+                RecordSelection();
+                Record("homesheetypos();\r\n");
+            }
+            platform_.Redraw();
+            return;
+        case key::kPrior: case key::kNext: {
+            EndTyping();
+            const int steps = clientHeight_ / kRowHeight - 2;
+            for (int i = 0; i < steps; ++i) {
+                if (vkey == key::kNext && RowBottom(rows - 1) <= clientHeight_) break;
+                scroll(0, vkey == key::kNext ? kRowHeight : -kRowHeight);
+            }
+            SetSingleCell(ac, RowAt(50));
+            Record(scrollLine);
+            RecordSelection();
+            platform_.Redraw();
+            return;
+        }
+        default: return;
+    }
+    RecordSelection();
+    Record(scrollLine);
+    platform_.Redraw();
+}
+
+void CKALDOView::KeyInResult(int vkey) {
+    double* s = doc_.resultScroll;
+    switch (vkey) {
+        case key::kHome: s[0] = s[1] = 0; break;
+        case key::kLeft: ScrollBy(s, -kColumnStep, 0); break;
+        case key::kRight: ScrollBy(s, kColumnStep, 0); break;
+        case key::kUp: ScrollBy(s, 0, -2 * textHeight_); break;
+        case key::kDown: ScrollBy(s, 0, 2 * textHeight_); break;
+        case key::kPrior: ScrollBy(s, 0, -clientHeight_); break;
+        case key::kNext: ScrollBy(s, 0, clientHeight_); break;
+        default: return;
+    }
+    platform_.Redraw();
+}
+
+void CKALDOView::KeyInTwoFactor(int vkey) {
+    double* s = doc_.designationScroll;
+    switch (vkey) {
+        case key::kHome: s[0] = s[1] = 0; break;
+        case key::kLeft: ScrollBy(s, -kColumnStep, 0); break;
+        case key::kRight: ScrollBy(s, kColumnStep, 0); break;
+        case key::kUp: ScrollBy(s, 0, -2 * textHeight_); break;
+        case key::kDown: ScrollBy(s, 0, 2 * textHeight_); break;
+        default: return;
+    }
+    platform_.Redraw();
+}
+
+// ---------------------------------------------------------------- mouse
+
+void CKALDOView::OnLButtonDown(int x, int y) {
+    doc_.SetModifiedFlag();
+    const int mode = doc_.GetWindowMode();
+    if (mode == kModeTwoFactor) return ClickTwoFactorScreen(x, y);
+    if (mode != kModeData) return;
+    EndTyping();
+    const int lastRow = doc_.GetRowCount() - 1;
+    double* s = doc_.sheetScroll;
+    std::string home;
+    if (x <= kRowHeaderWidth && y <= kHeaderHeight) {
+        drag_ = DragKind::Corner;
+        doc_.SetSelection(0, 0, lastRow, kLastColumn);
+        s[0] = s[1] = 0;
+        home = "homesheetxpos();\r\nhomesheetypos();\r\n";
+    } else if (x <= kRowHeaderWidth) {
+        drag_ = DragKind::RowHeader;
+        const int r = std::max(RowAt(y), 0);
+        doc_.SetSelection(r, 0, r, kLastColumn);
+        s[0] = 0;
+        home = "homesheetxpos();\r\n";
+        if (r == 0) {
+            s[1] = 0;
+            home += "homesheetypos();\r\n";
+        }
+    } else if (int border = ColumnBorderAt(x, y); border >= 0) {
+        drag_ = DragKind::ColumnBorder;
+        dragColumn_ = border;
+        dragX_ = x;
+        platform_.Redraw();
+        return;
+    } else if (y <= kHeaderHeight) {
+        drag_ = DragKind::ColumnHeader;
+        const int c = std::max(ColumnAt(x), 0);
+        doc_.SetSelection(0, c, lastRow, c);
+        s[1] = 0;
+        home = "homesheetypos();\r\n";
+        if (c == 0) {
+            s[0] = 0;
+            home += "homesheetxpos();\r\n";
+        }
+    } else {
+        drag_ = DragKind::Cells;
+        const int c = std::max(ColumnAt(x), 0), r = std::max(RowAt(y), 0);
+        SetSingleCell(c, r);
+        if (c == 0) {
+            s[0] = 0;
+            home += "homesheetxpos();\r\n";
+        }
+        if (r == 0) {
+            s[1] = 0;
+            home += "homesheetypos();\r\n";
+        }
+    }
+    RecordSelection();
+    Record(home);
+    platform_.Redraw();
+}
+
+void CKALDOView::DragTo(int x, int y, bool autoScroll) {
+    const auto sel = doc_.GetSelection();
+    int er = sel[2], ec = sel[3];
+    const int c = std::max(ColumnAt(x), 0), r = std::max(RowAt(y), 0);
+    const int lastRow = doc_.GetRowCount() - 1;
+    double* s = doc_.sheetScroll;
+    switch (drag_) {
+        case DragKind::RowHeader: er = r; break;
+        case DragKind::ColumnHeader: ec = c; break;
+        case DragKind::ColumnBorder: {
+            const int width = x + doc_.GetColumnWidth(dragColumn_) - ColumnRight(dragColumn_);
+            doc_.SetColumnWidth(dragColumn_, std::max(width, kMinColumnWidth));
+            dragX_ = x;
+            break;
+        }
+        case DragKind::Cells:
+            if (!autoScroll) {
+                ec = c;
+                er = r;
+            } else if (c == 0 && r == 0) {
+                if (s[0] == 0) ec = 0;
+                if (s[1] == 0) er = 0;
+            } else if (r == 0) {
+                if (s[1] != 0) {
+                    s[1] = std::max(0.0, s[1] - kRowHeight);
+                    er = std::max(er - 1, 0);
+                } else {
+                    er = 0;
+                }
+                ec = c;
+            } else if (x >= clientWidth_ - 10 && c < kLastColumn) {
+                s[0] += kColumnStep;
+                ec = c + 1;
+                er = r;
+            } else if (y >= clientHeight_ - 10 && r < lastRow) {
+                s[1] += kRowHeight;
+                ec = c;
+                er = r + 1;
+            } else if (c == 0) {
+                if (s[0] != 0) {
+                    s[0] = std::max(0.0, s[0] - kColumnStep);
+                    ec = std::max(ec - 1, 0);
+                } else {
+                    ec = 0;
+                }
+                er = r;
+            } else {
+                ec = c;
+                er = r;
+            }
+            break;
+        default: return;
+    }
+    doc_.SetSelection(sel[0], sel[1], std::clamp(er, 0, lastRow), std::clamp(ec, 0, kLastColumn));
+}
+
+void CKALDOView::OnMouseMove(int x, int y) {
+    if (doc_.GetWindowMode() != kModeData || drag_ == DragKind::None) return;
+    DragTo(x, y, true);
+    platform_.Redraw();
+}
+
+void CKALDOView::OnLButtonUp(int x, int y) {
+    if (drag_ == DragKind::None) return;
+    if (doc_.GetWindowMode() == kModeData) {
+        DragTo(x, y, false);
+        if (drag_ == DragKind::ColumnBorder)
+            Record(Line("setcolwidth (%d,%d);\r\n", dragColumn_, doc_.GetColumnWidth(dragColumn_)));
+        else if (drag_ != DragKind::Corner)
+            RecordSelection();
+    }
+    drag_ = DragKind::None;
+    dragColumn_ = -1;
+    platform_.Redraw();
+}
+
+void CKALDOView::OnLButtonDblClk(int x, int y) {
+    if (doc_.GetWindowMode() != kModeData) return;
+    auto fit = [&](int c) {
+        doc_.SetColumnWidth(c, FitColumnWidth(c));
+        Record(Line("setcolwidth (%d,%d);\r\n", c, doc_.GetColumnWidth(c)));
+    };
+    if (x <= kRowHeaderWidth && y <= kHeaderHeight) {
+        for (int c = 0; c <= kLastColumn; ++c) fit(c);
+    } else if (int border = ColumnBorderAt(x, y); border >= 0) {
+        fit(border);
+    } else {
+        return;
+    }
+    doc_.SetModifiedFlag();
+    platform_.Redraw();
+}
+
+PointerShape CKALDOView::PointerAt(int x, int y) const {
+    if (doc_.GetWindowMode() != kModeData) return PointerShape::Arrow;
+    if (drag_ == DragKind::ColumnBorder) return PointerShape::SizeColumn;
+    if (drag_ == DragKind::None && ColumnBorderAt(x, y) >= 0) return PointerShape::SizeColumn;
+    return PointerShape::Arrow;
+}
+
+}  // namespace kaldo

@@ -1,0 +1,89 @@
+// kaldo-screenshots: starts the main window with a small data set, and saves pictures of the
+// sheet and of the result window for the README (scripts/screenshots runs it under Xvfb).
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QPixmap>
+#include <QTimer>
+
+#include <cstdio>
+#include <string>
+
+#include "AppIcon.h"
+#include "MainWindow.h"
+#include "QtPlatform.h"
+#include "SheetWidget.h"
+#include "doc/KALDODoc.h"
+#include "text/Cp932.h"
+#include "view/KALDOView.h"
+
+using namespace kaldo;
+
+namespace {
+
+void FillSample(CKALDODoc& doc) {
+    const char* names[] = {"身長", "体重", "年齢", "握力"};
+    const double data[][4] = {{171.2, 64.5, 21, 42.1}, {165.0, 58.2, 23, 35.4}, {180.4, 75.9, 22, 48.0},
+                              {158.7, 50.1, 20, 28.3}, {176.3, 70.2, 24, 45.6}, {169.9, 62.8, 21, 39.9},
+                              {162.5, 55.4, 25, 31.2}, {174.8, 68.0, 22, 44.3}, {167.1, 60.7, 23, 37.5},
+                              {183.0, 80.3, 26, 51.2}, {160.2, 52.9, 20, 30.1}, {172.6, 66.4, 22, 41.8}};
+    doc.SetCellText(0, 0, "ID");
+    for (int c = 0; c < 4; ++c) doc.SetCellText(c + 1, 0, Utf8ToCp932(names[c]));
+    char text[32];
+    for (int r = 0; r < 12; ++r) {
+        std::snprintf(text, sizeof text, "S%02d", r + 1);
+        doc.SetCellText(0, r + 1, text);
+        for (int c = 0; c < 4; ++c) {
+            std::snprintf(text, sizeof text, c == 2 ? "%.0f" : "%.1f", data[r][c]);
+            doc.SetCellText(c + 1, r + 1, text);
+        }
+    }
+    doc.SetSelection(3, 2, 3, 2);
+}
+
+// A summary of the sample made from the document's column statistics.
+void WriteSummary(CKALDODoc& doc) {
+    std::string report = "\n\n" + KTEXT("<<< 列の要約（画面例） >>>") + "\n\n";
+    report += KTEXT("列\t名前\t個数\t平均\t標準偏差\t最小\t最大") + "\n";
+    report += "--------------------------------------------------------------------------\n";
+    char line[256];
+    for (int c = 1; c <= 4; ++c) {
+        std::snprintf(line, sizeof line, "%d\t%s\t%d\t%.3f\t%.4f\t%.1f\t%.1f\n", c, std::string(doc.GetColumnName(c)).c_str(),
+                      doc.CountValid(c), doc.Mean(c), doc.StdDevSample(c), doc.Minimum(c), doc.Maximum(c));
+        report += line;
+    }
+    report += "--------------------------------------------------------------------------\n";
+    doc.AppendResult(report);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setWindowIcon(AppIcon());
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("docs");
+    QDir().mkpath(out);
+    QtPlatform platform;
+    CKALDODoc doc;
+    CKALDOView view(doc, platform);
+    MainWindow window(view, platform);
+    FillSample(doc);
+    WriteSummary(doc);
+    window.resize(1280, 720);
+    window.show();
+    int status = 0;
+    QTimer::singleShot(500, [&] {
+        window.UpdateActions();
+        if (!window.grab().save(out + "/sheet.png")) status = 1;
+        doc.SetWindowMode(kModeResult);
+        window.Sheet()->viewport()->update();
+        window.UpdateActions();
+        QTimer::singleShot(300, [&] {
+            if (!window.grab().save(out + "/report.png")) status = 1;
+            doc.SetModifiedFlag(false);
+            app.quit();
+        });
+    });
+    QApplication::exec();
+    return status;
+}

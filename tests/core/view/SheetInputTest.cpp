@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "doc/KALDODoc.h"
+#include "platform/ScriptedPlatform.h"
+#include "text/Cp932.h"
+#include "view/KALDOView.h"
+
+namespace kaldo {
+namespace {
+
+class SheetInput : public ::testing::Test {
+protected:
+    void SetUp() override { view.SetClientSize(800, 600); }
+    void Type(const std::string& bytes) {
+        for (unsigned char ch : bytes) view.OnChar(ch);
+    }
+    void Select(int col, int row) { doc.SetSelection(row, col, row, col); }
+    std::string Cell(int col, int row) const { return std::string(doc.GetCellText(col, row)); }
+    int AnchorCol() const { return doc.GetSelection()[1]; }
+    int AnchorRow() const { return doc.GetSelection()[0]; }
+
+    ScriptedPlatform platform;
+    CKALDODoc doc;
+    CKALDOView view{doc, platform};
+};
+
+TEST_F(SheetInput, GeometryFollowsScrollButKeepsFrozenRowAndColumn) {
+    doc.sheetScroll[0] = 86;
+    doc.sheetScroll[1] = 40;
+    EXPECT_EQ(view.RowBottom(-1), 20);
+    EXPECT_EQ(view.RowBottom(0), 40);
+    EXPECT_EQ(view.RowTop(0), 20);
+    EXPECT_EQ(view.RowBottom(3), 3 * 20 + 40 - 40);
+    EXPECT_EQ(view.RowTop(1), view.RowBottom(1) - 20);
+    EXPECT_EQ(view.RowBottom(doc.GetRowCount() + 5), view.RowBottom(doc.GetRowCount() - 1));
+    EXPECT_EQ(view.ColumnRight(0), 43 + 86);
+    EXPECT_EQ(view.ColumnRight(2), 43 + 3 * 86 - 86);
+    EXPECT_EQ(view.ColumnLeft(1), view.ColumnRight(1) - 86);
+    EXPECT_EQ(view.ColumnRight(-1), 43);
+
+    struct Hit { int x, y, col, row; };
+    for (const Hit& h : {Hit{10, 10, -1, -1}, Hit{50, 30, 0, 0}, Hit{129, 41, 0, 3}, Hit{130, 61, 2, 4},  // column 1 lies under column 0
+                         Hit{9000, 50000, 100, doc.GetRowCount() - 1}}) {
+        EXPECT_EQ(view.ColumnAt(h.x), h.col) << h.x;
+        EXPECT_EQ(view.RowAt(h.y), h.row) << h.y;
+    }
+}
+
+TEST_F(SheetInput, ColumnBordersAreFoundNearEitherEdgeInTheHeaderOnly) {
+    const int right1 = view.ColumnRight(1);  // 43 + 86 + 86
+    EXPECT_EQ(view.ColumnBorderAt(right1 - 2, 10), 1);     // just left of column 1's right edge
+    EXPECT_EQ(view.ColumnBorderAt(right1 + 2, 10), 1);     // just inside column 2
+    EXPECT_EQ(view.ColumnBorderAt(right1 - 20, 10), -1);
+    EXPECT_EQ(view.ColumnBorderAt(right1 - 2, 30), -1);    // below the header
+    EXPECT_EQ(view.ColumnBorderAt(45, 10), -1);            // left edge of column 0 is no border
+}
+
+TEST_F(SheetInput, FirstKeystrokeReplacesAndBackspaceKeepsTyping) {
+    doc.SetCellText(1, 1, "345");
+    Select(1, 1);
+    Type("12");
+    EXPECT_EQ(Cell(1, 1), "12");
+    view.OnKeyDown(key::kBack, false, false);
+    EXPECT_EQ(Cell(1, 1), "1");
+    Type("5");
+    EXPECT_EQ(Cell(1, 1), "15");  // still the same entry
+    view.OnKeyDown(key::kReturn, false, false);
+    Type("7");
+    EXPECT_EQ(Cell(1, 2), "7");
+    EXPECT_EQ(doc.GetCellValue(1, 2), 7.0);
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(SheetInput, CellRulesApplyToTypedCharacters) {
+    struct Case { int col, row; std::string typed, expected; };
+    const Case cases[] = {
+        {1, 1, "12-3", "123"},          // a sign after digits is dropped
+        {1, 1, "-1.5.2", "-1.52"},      // one point only
+        {1, 1, "abc", ""},              // letters do not go into a data cell
+        {0, 3, "abc", "abc"},           // the label column takes text
+        {4, 0, "Weight", "Weight"},     // so does the name row
+        {1, 1, "12 3", "123"},          // a space character is ignored
+        {0, 1, std::string(25, 'x'), std::string(19, 'x')},
+    };
+    for (const Case& c : cases) {
+        doc.ClearCell(c.col, c.row);
+        Select(c.col, c.row);
+        doc.typing = 0;
+        Type(c.typed);
+        EXPECT_EQ(Cell(c.col, c.row), c.expected) << c.typed;
+    }
+}
+
+TEST_F(SheetInput, ControlBytesNeitherEnterNorClearACell) {
+    doc.SetCellText(1, 1, "42");
+    doc.SetCellText(0, 1, "ab");
+    for (unsigned char control : {0x09, 0x0D, 0x0A, 0x1B, 0x08, 0x7F, 0x01}) {
+        Select(1, 1);
+        doc.typing = 0;
+        view.OnChar(control);
+        EXPECT_EQ(Cell(1, 1), "42") << int(control);
+        Select(0, 1);
+        Type(std::string("c") + static_cast<char>(control) + "d");
+        EXPECT_EQ(Cell(0, 1), "cd") << int(control);
+        doc.SetCellText(0, 1, "ab");
+    }
+}
+
+TEST_F(SheetInput, DoubleByteCharactersGoInWholeOrNotAtAll) {
+    const std::string& kanji = KTEXT("体重");  // two double-byte characters
+    Select(0, 1);
+    Type(kanji);
+    EXPECT_EQ(Cell(0, 1), kanji);
+    Select(0, 2);
+    doc.typing = 0;
+    Type(std::string(18, 'a') + kanji);  // 18 bytes: no room for a whole character
+    EXPECT_EQ(Cell(0, 2), std::string(18, 'a'));
+    Select(0, 3);
+    doc.typing = 0;
+    Type(std::string(17, 'a') + kanji);
+    EXPECT_EQ(Cell(0, 3), std::string(17, 'a') + kanji.substr(0, 2));
+}
+
+TEST_F(SheetInput, ArrowKeysStopAtTheEdgesOfTheSheet) {
+    struct Case { int col, row, vkey; bool ctrl; int newCol, newRow; };
+    const int last = doc.GetRowCount() - 1;
+    const Case cases[] = {
+        {3, 1, key::kUp, false, 3, 0},      {3, 0, key::kUp, false, 3, 0},
+        {100, 5, key::kRight, false, 100, 5}, {0, 5, key::kLeft, false, 0, 5},
+        {4, 7, key::kHome, false, 1, 7},    {4, 7, key::kHome, true, 1, 1},
+        {2, last, key::kDown, false, 2, last}, {2, 3, key::kReturn, false, 2, 4},
+    };
+    for (const Case& c : cases) {
+        Select(c.col, c.row);
+        doc.sheetScroll[0] = doc.sheetScroll[1] = 172;
+        view.OnKeyDown(c.vkey, false, c.ctrl);
+        EXPECT_EQ(AnchorCol(), c.newCol) << c.vkey;
+        EXPECT_EQ(AnchorRow(), c.newRow) << c.vkey;
+        if (c.vkey == key::kHome) { EXPECT_EQ(doc.sheetScroll[0], 0); }
+        if (c.vkey == key::kHome && c.ctrl) { EXPECT_EQ(doc.sheetScroll[1], 0); }
+    }
+}
+
+TEST_F(SheetInput, ShiftExtendsTheEndAndScrollsWhenItLeavesTheWindow) {
+    view.SetClientSize(800, 200);  // rows 1..7 visible
+    Select(1, 1);
+    for (int i = 0; i < 7; ++i) view.OnKeyDown(key::kDown, true, false);
+    const auto sel = doc.GetSelection();
+    EXPECT_EQ(sel[0], 1);  // anchor stays
+    EXPECT_EQ(sel[2], 8);
+    EXPECT_EQ(doc.sheetScroll[1], 40);
+    view.OnKeyDown(key::kRight, true, false);
+    EXPECT_EQ(doc.GetSelection()[3], 2);
+    view.OnKeyDown(key::kTab, true, false);  // other keys with Shift do nothing
+    EXPECT_EQ(doc.GetSelection()[3], 2);
+}
+
+TEST_F(SheetInput, RecordingWritesTheEntryBeforeTheMove) {
+    view.SetRecording(true);
+    Select(1, 1);
+    Type("12");
+    view.OnKeyDown(key::kReturn, false, false);
+    EXPECT_EQ(view.RecordedText(), "cell(1,1)=\"12\";\r\nselectcell (1,2)::(1,2);\r\n");
+}
+
+TEST_F(SheetInput, ScrollingStopsAtBothEnds) {
+    for (int i = 0; i < 200; ++i) view.OnHScroll(ScrollRequest::LineForward);
+    EXPECT_LE(view.ColumnRight(100), 800);
+    EXPECT_GT(view.ColumnRight(100) + 86, 800);
+    for (int i = 0; i < 200; ++i) view.OnHScroll(ScrollRequest::PageBack);
+    EXPECT_EQ(doc.sheetScroll[0], 0);
+    view.OnVScroll(ScrollRequest::LineBack);
+    EXPECT_EQ(doc.sheetScroll[1], 0);
+    view.OnVScroll(ScrollRequest::LineForward);
+    EXPECT_EQ(doc.sheetScroll[1], 40);
+    EXPECT_EQ(view.VerticalScrollPosition(), 0);  // 40 * 100 / 10000
+    doc.sheetScroll[0] = 1720 / 2;
+    EXPECT_EQ(view.HorizontalScrollPosition(), 50);
+}
+
+TEST_F(SheetInput, MousePressesSelectByWhereTheyLand) {
+    const int last = doc.GetRowCount() - 1;
+    struct Case { int x, y; std::array<int, 4> selection; DragKind drag; };
+    const Case cases[] = {
+        {10, 10, {0, 0, last, 100}, DragKind::Corner},
+        {10, 85, {3, 0, 3, 100}, DragKind::RowHeader},
+        {200, 10, {0, 1, last, 1}, DragKind::ColumnHeader},
+        {200, 85, {3, 1, 3, 1}, DragKind::Cells},
+        {60, 30, {0, 0, 0, 0}, DragKind::Cells},
+    };
+    for (const Case& c : cases) {
+        Select(5, 5);
+        view.OnLButtonDown(c.x, c.y);
+        EXPECT_EQ(view.CurrentDrag(), c.drag);
+        EXPECT_EQ(doc.GetSelection(), c.selection) << c.x << "," << c.y;
+        view.OnLButtonUp(c.x, c.y);
+        EXPECT_FALSE(view.IsCapturing());
+    }
+}
+
+TEST_F(SheetInput, DraggingOverCellsAndHeadersMovesTheEnd) {
+    view.OnLButtonDown(200, 85);          // cell (1, 3)
+    view.OnMouseMove(300, 125);           // cell (2, 5)
+    view.OnLButtonUp(300, 125);
+    EXPECT_EQ(doc.GetSelection(), (std::array<int, 4>{3, 1, 5, 2}));
+    view.OnLButtonDown(10, 85);           // row header 3
+    view.OnLButtonUp(10, 145);            // row 6
+    EXPECT_EQ(doc.GetSelection(), (std::array<int, 4>{3, 0, 6, 100}));
+}
+
+TEST_F(SheetInput, BorderDragAndDoubleClickSetWidths) {
+    view.SetRecording(true);
+    const int border = view.ColumnRight(1);
+    view.OnLButtonDown(border - 1, 10);
+    EXPECT_EQ(view.PointerAt(border - 1, 10), PointerShape::SizeColumn);
+    view.OnMouseMove(border + 40, 10);
+    EXPECT_EQ(doc.GetColumnWidth(1), 86 + 40);  // the right edge follows the pointer
+    view.OnLButtonUp(border - 300, 10);   // far left of the column's left edge
+    EXPECT_EQ(doc.GetColumnWidth(1), kMinColumnWidth);
+    EXPECT_NE(view.RecordedText().find("setcolwidth (1,10);\r\n"), std::string::npos);
+
+    doc.SetCellText(2, 4, "1234567");
+    doc.SetCellText(2, 0, "ab");
+    view.OnLButtonDblClk(view.ColumnRight(2) - 1, 10);
+    EXPECT_EQ(doc.GetColumnWidth(2), (7 + 2) * view.AverageCharWidth());
+    view.OnLButtonDblClk(view.ColumnRight(3) - 1, 10);  // an empty column
+    EXPECT_EQ(doc.GetColumnWidth(3), 86);
+
+    doc.SetColumnWidth(50, 30);
+    view.OnLButtonDblClk(5, 5);  // the corner fits every column
+    EXPECT_EQ(doc.GetColumnWidth(50), 86);
+    EXPECT_EQ(doc.GetColumnWidth(1), kDefaultColumnWidth);
+}
+
+TEST_F(SheetInput, ResultWindowKeysScroll) {
+    doc.SetWindowMode(kModeResult);
+    view.OnKeyDown(key::kDown, false, false);
+    EXPECT_EQ(doc.resultScroll[1], 2 * view.TextHeight());
+    view.OnKeyDown(key::kRight, false, false);
+    EXPECT_EQ(doc.resultScroll[0], 86);
+    view.OnKeyDown(key::kNext, false, false);
+    EXPECT_EQ(doc.resultScroll[1], 2 * view.TextHeight() + 600);
+    view.OnKeyDown(key::kHome, false, false);
+    EXPECT_EQ(doc.resultScroll[0], 0);
+    EXPECT_EQ(doc.resultScroll[1], 0);
+    view.OnKeyDown(key::kUp, false, false);
+    EXPECT_EQ(doc.resultScroll[1], 0);
+}
+
+}  // namespace
+}  // namespace kaldo
