@@ -28,6 +28,7 @@
 #include "doc/KALDODoc.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
+#include "view/FileCommands.h"
 #include "view/KALDOView.h"
 
 namespace kaldo {
@@ -56,7 +57,7 @@ QIcon ToolIcon(int id, QStyle* style) {
 }  // namespace
 
 MainWindow::MainWindow(CKALDOView& view, QtPlatform& platform)
-    : view_(view), platform_(platform), files_(view), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    : view_(view), platform_(platform), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setObjectName("CMainFrame");
     setWindowIcon(AppIcon());
     setAcceptDrops(true);
@@ -93,20 +94,6 @@ QAction* MainWindow::Action(int id) const {
 }
 
 void MainWindow::RegisterAppCommands() {
-    // The file commands are the window's own unless the core brings handlers for them.
-    auto own = [this](int id, std::function<void()> handler) {
-        if (!view_.HasHandler(id)) view_.RegisterCommand(id, std::move(handler));
-    };
-    own(cmd::kFileNew, [this] { files_.New(); });
-    own(cmd::kFileOpen, [this] {
-        if (files_.Open()) AddRecentFile(QString::fromStdString(view_.GetDocument().GetPathName()));
-    });
-    own(cmd::kFileSave, [this] {
-        if (files_.Save()) AddRecentFile(QString::fromStdString(view_.GetDocument().GetPathName()));
-    });
-    own(cmd::kFileSaveAs, [this] {
-        if (files_.SaveAs()) AddRecentFile(QString::fromStdString(view_.GetDocument().GetPathName()));
-    });
     view_.RegisterCommand(cmd::kPrint, [this] {
         QPrintDialog dialog(printer_.get(), this);
         if (dialog.exec() == QDialog::Accepted) PrintTo(*printer_);
@@ -210,7 +197,15 @@ void MainWindow::BuildToolBar() {
 
 void MainWindow::RunCommand(int id) {
     if (id == cmd::kRecentFile) return;
+    const std::string before = view_.GetDocument().GetPathName();
+    const bool modifiedBefore = view_.GetDocument().IsModified();
     view_.OnCommand(id);
+    // A document opened or saved under a name joins the recent files; an imported text file's
+    // new name does not.
+    const std::string& after = view_.GetDocument().GetPathName();
+    const bool fileCommand = id == cmd::kFileOpen || id == cmd::kFileSave || id == cmd::kFileSaveAs;
+    if (fileCommand && !after.empty() && (after != before || (modifiedBefore && !view_.GetDocument().IsModified())))
+        AddRecentFile(QFileInfo(QString::fromStdString(after)).absoluteFilePath());
     if (auto* bar = Action(cmd::kStatusBar)) bar->setChecked(statusBar()->isVisible());
     sheet_->viewport()->update();
     UpdateActions();
@@ -226,12 +221,11 @@ void MainWindow::UpdateActions() {
 }
 
 void MainWindow::UpdateTitle() {
-    setWindowTitle(QString("KALDO 22.1J-") + QString::fromStdString(files_.Title()));
+    setWindowTitle(QString("KALDO 22.1J-") + QString::fromStdString(Cp932ToUtf8(DocumentTitle(view_.GetDocument()))));
 }
 
 bool MainWindow::OpenFile(const QString& path) {
-    if (!files_.SaveModified()) return false;
-    const bool opened = files_.OpenPath(path.toStdString());
+    const bool opened = OpenDocumentCommand(view_, path.toStdString());
     if (opened) AddRecentFile(QFileInfo(path).absoluteFilePath());
     sheet_->viewport()->update();
     UpdateActions();
@@ -287,7 +281,7 @@ int MainWindow::PrintTo(QPrinter& printer) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (files_.SaveModified()) event->accept();
+    if (SaveModifiedDocument(view_)) event->accept();
     else event->ignore();
 }
 

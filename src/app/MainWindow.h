@@ -7,7 +7,6 @@
 #include <QMainWindow>
 #include <QPrinter>
 
-#include "DocumentFiles.h"
 
 class QMenu;
 class QAction;
@@ -27,7 +26,6 @@ public:
 
     QAction* Action(int id) const;
     SheetWidget* Sheet() const { return sheet_; }
-    DocumentFiles& Files() { return files_; }
 
     // Runs a menu command through the view and brings menus and title up to date.
     void RunCommand(int id);
@@ -54,7 +52,6 @@ private:
 
     CKALDOView& view_;
     QtPlatform& platform_;
-    DocumentFiles files_;
     SheetWidget* sheet_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     std::map<int, QAction*> actions_;

@@ -15,6 +15,7 @@
 #include "SheetWidget.h"
 #include "doc/KALDODoc.h"
 #include "text/Cp932.h"
+#include "view/CommandIds.h"
 #include "view/KALDOView.h"
 
 using namespace kaldo;
@@ -41,19 +42,18 @@ void FillSample(CKALDODoc& doc) {
     doc.SetSelection(3, 2, 3, 2);
 }
 
-// A summary of the sample made from the document's column statistics.
-void WriteSummary(CKALDODoc& doc) {
-    std::string report = "\n\n" + KTEXT("<<< 列の要約（画面例） >>>") + "\n\n";
-    report += KTEXT("列\t名前\t個数\t平均\t標準偏差\t最小\t最大") + "\n";
-    report += "--------------------------------------------------------------------------\n";
-    char line[256];
-    for (int c = 1; c <= 4; ++c) {
-        std::snprintf(line, sizeof line, "%d\t%s\t%d\t%.3f\t%.4f\t%.1f\t%.1f\n", c, std::string(doc.GetColumnName(c)).c_str(),
-                      doc.CountValid(c), doc.Mean(c), doc.StdDevSample(c), doc.Minimum(c), doc.Maximum(c));
-        report += line;
+// Real reports of the sample: basic statistics of height and weight, run as the menu runs them.
+void WriteReports(CKALDOView& view) {
+    CKALDODoc& doc = view.GetDocument();
+    view.SetRunningMacro(true);  // no result-store question in between
+    for (int c : {1, 2}) {
+        doc.SetSelection(1, c, 1, c);
+        view.OnCommand(cmd::kBasic);
     }
-    report += "--------------------------------------------------------------------------\n";
-    doc.AppendResult(report);
+    view.SetRunningMacro(false);
+    doc.resultScroll[0] = doc.resultScroll[1] = 0;
+    doc.SetSelection(3, 2, 3, 2);
+    doc.SetWindowMode(kModeData);
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ int main(int argc, char* argv[]) {
     CKALDOView view(doc, platform);
     MainWindow window(view, platform);
     FillSample(doc);
-    WriteSummary(doc);
+    WriteReports(view);
     window.resize(1280, 720);
     window.show();
     int status = 0;
