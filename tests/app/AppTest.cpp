@@ -195,6 +195,28 @@ private slots:
         QCOMPARE(doc->Designation().y, 6);
     }
 
+    void statisticsCommandFromTheMenuEndsInTheResultWindow() {
+        for (int r = 1; r <= 5; ++r) {
+            doc->SetCellText(1, r, std::to_string(r));
+            doc->SetCellText(2, r, std::to_string(r + 1));
+        }
+        window->Action(cmd::kUnpairedT)->trigger();
+        QCOMPARE(doc->GetWindowMode(), static_cast<int>(kModeResult));
+        QVERIFY(doc->GetResult().find(KTEXT("<<< 対応のないｔ検定 >>>")) != std::string::npos);
+        QVERIFY(window->Action(cmd::kDataWindow)->isEnabled());
+        QVERIFY(!window->Action(cmd::kResultWindow)->isEnabled());
+        // A second report asks what to do with the first: cancelling runs nothing.
+        const std::string before = doc->GetResult();
+        WhenModal([](QWidget* modal) {
+            auto* dialog = qobject_cast<DialogRenderer*>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QString::fromUtf8("統計結果処理を選択"));
+            dialog->reject();
+        });
+        window->Action(cmd::kFTest)->trigger();
+        QCOMPARE(doc->GetResult(), before);
+    }
+
     void refusedInputKeepsTheDialogOpen() {
         QString refusal, notice;
         WhenModal([&](QWidget* modal) {
