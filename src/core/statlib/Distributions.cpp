@@ -24,13 +24,67 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 bool IsOpenProbability(double p) { return p > 0.0 && p < 1.0; }
 
+// Boost's inverses of the incomplete beta and gamma functions lose digits in the far tails (and
+// give up past 200 iterations), so each quantile of a positive variable is refined from Boost's
+// estimate by safeguarded Newton steps on log(tail probability) against log(x). The tail is the
+// upper one for p <= 0.5 and the lower one, with 1 - p exact, above; either way the probability
+// is computed with full relative precision, and so is the quantile.
+template <class Dist>
+double PositiveUpperQuantile(const Dist& dist, double p, double start) {
+    const bool upper = p <= 0.5;
+    const double target = std::log(upper ? p : 1.0 - p);
+    struct Point {
+        double g;      // > 0 while x is too small
+        double slope;  // d g / d log x
+    };
+    auto at = [&](double logX) {
+        const double x = std::exp(logX);
+        const double tail = upper ? boost::math::cdf(boost::math::complement(dist, x)) : boost::math::cdf(dist, x);
+        const double g = upper ? std::log(tail) - target : target - std::log(tail);
+        return Point{g, -x * boost::math::pdf(dist, x) / tail};
+    };
+    double v = std::isfinite(start) && start > 0 ? std::log(start) : 0.0;
+    Point here = at(v);
+    if (here.g == 0) return std::exp(v);
+    // Bracket the root in log x, widening geometrically from the estimate.
+    double lo = v, hi = v;
+    for (double step = 1.0; step < 4096; step *= 2) {
+        if (here.g > 0) {
+            lo = hi;
+            hi = lo + step;
+            if (at(hi).g <= 0) break;
+        } else {
+            hi = lo;
+            lo = hi - step;
+            if (at(lo).g >= 0) break;
+        }
+    }
+    for (int iteration = 0; iteration < 200 && hi - lo > 1e-16 * std::max(1.0, std::fabs(v)); ++iteration) {
+        double next = v - here.g / here.slope;
+        if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+        const double change = std::fabs(next - v);
+        v = next;
+        here = at(v);
+        if (here.g == 0) break;
+        (here.g > 0 ? lo : hi) = v;
+        if (change < 1e-16 * std::max(1.0, std::fabs(v))) break;
+    }
+    return std::exp(v);
+}
+
 // t quantile for a real number of degrees of freedom, used where df is formed from a size that
 // may not fit an int.
 double TQuantile(double df, double p) {
-    return boost::math::quantile(boost::math::complement(StudentsT(df), p));
+    if (p == 0.5) return 0.0;
+    if (p > 0.5) return -TQuantile(df, 1.0 - p);
+    if (df == 1.0) return 1.0 / std::tan(3.14159265358979323846 * p);  // Cauchy; Boost's t^2 overflows
+    const StudentsT dist(df);
+    return PositiveUpperQuantile(dist, p, boost::math::quantile(boost::math::complement(dist, p)));
 }
 
 double TUpper(double df, double t) {
+    // Boost forms t^2, which overflows in the Cauchy case's long tail; there the arc tangent is exact.
+    if (df == 1.0) return std::atan2(1.0, t) / 3.14159265358979323846;
     return boost::math::cdf(boost::math::complement(StudentsT(df), t));
 }
 
@@ -98,10 +152,10 @@ double FUpperQuantile(int df1, int df2, double p) {
     if (df1 <= 0 || df2 <= 0 || !(p >= 0.0 && p <= 1.0)) return kInvalid;
     if (p == 1.0) return 0.0;
     if (p == 0.0) return kInfinity;
-    // As Boost's F quantile does, but with the complement y = 1 - x initialised here.
+    // Boost's F quantile, but with the complement y = 1 - x initialised here, as a start value.
     double y = 0.0;
     const double x = boost::math::ibetac_inv(df1 / 2.0, df2 / 2.0, p, &y, StatPolicy());
-    return df2 * x / (df1 * y);
+    return PositiveUpperQuantile(FisherF(df1, df2), p, df2 * x / (df1 * y));
 }
 
 double ChiSquareUpperP(int df, double x) {
@@ -116,7 +170,8 @@ double ChiSquareUpperQuantile(int df, double p) {
     if (df <= 0 || !(p >= 0.0 && p <= 1.0)) return kInvalid;
     if (p == 1.0) return 0.0;
     if (p == 0.0) return kInfinity;
-    return boost::math::quantile(boost::math::complement(ChiSquared(df), p));
+    const ChiSquared dist(df);
+    return PositiveUpperQuantile(dist, p, boost::math::quantile(boost::math::complement(dist, p)));
 }
 
 double TTestPowerUnpaired(double delta, double sd, double alpha, int nA, int nB) {
