@@ -7,6 +7,7 @@
 #include <boost/math/distributions/students_t.hpp>
 #include <climits>
 #include <cmath>
+#include <exception>
 #include <limits>
 
 #include "statlib/Numeric.h"
@@ -26,50 +27,74 @@ bool IsOpenProbability(double p) { return p > 0.0 && p < 1.0; }
 
 // Boost's inverses of the incomplete beta and gamma functions lose digits in the far tails (and
 // give up past 200 iterations), so each quantile of a positive variable is refined from Boost's
-// estimate by safeguarded Newton steps on log(tail probability) against log(x). The tail is the
-// upper one for p <= 0.5 and the lower one, with 1 - p exact, above; either way the probability
-// is computed with full relative precision, and so is the quantile.
+// estimate by safeguarded Newton steps on log(tail probability) against log(x), falling back to
+// bisection of log(x) inside a bracket. The tail is the upper one for p <= 0.5 and the lower one,
+// with 1 - p exact, above; either way the probability keeps full relative precision, and so does
+// the quantile. A quantile beyond the largest double is +infinity.
 template <class Dist>
 double PositiveUpperQuantile(const Dist& dist, double p, double start) {
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    constexpr double kSmallest = std::numeric_limits<double>::min();
     const bool upper = p <= 0.5;
     const double target = std::log(upper ? p : 1.0 - p);
-    struct Point {
-        double g;      // > 0 while x is too small
-        double slope;  // d g / d log x
-    };
-    auto at = [&](double logX) {
-        const double x = std::exp(logX);
+    double slope = 0;  // d g / d log x at the last point
+    // g > 0 while x is too small.
+    auto g = [&](double x) {
         const double tail = upper ? boost::math::cdf(boost::math::complement(dist, x)) : boost::math::cdf(dist, x);
-        const double g = upper ? std::log(tail) - target : target - std::log(tail);
-        return Point{g, -x * boost::math::pdf(dist, x) / tail};
+        slope = -x * boost::math::pdf(dist, x) / tail;
+        return upper ? std::log(tail) - target : target - std::log(tail);
     };
-    double v = std::isfinite(start) && start > 0 ? std::log(start) : 0.0;
-    Point here = at(v);
-    if (here.g == 0) return std::exp(v);
-    // Bracket the root in log x, widening geometrically from the estimate.
-    double lo = v, hi = v;
-    for (double step = 1.0; step < 4096; step *= 2) {
-        if (here.g > 0) {
+
+    double x = std::isfinite(start) && start > 0 ? std::min(start, kLargest) : 1.0;
+    double gx = g(x);
+    if (gx == 0) return x;
+    const double gStart = gx;
+    const double slopeStart = slope;
+    // Bracket [lo, hi] by widening geometrically from the estimate.
+    double lo = x, hi = x;
+    if (gx > 0) {
+        for (double factor = 2, gHi = gx; gHi > 0; factor *= factor) {
+            if (hi == kLargest) return std::numeric_limits<double>::infinity();
             lo = hi;
-            hi = lo + step;
-            if (at(hi).g <= 0) break;
-        } else {
+            hi = hi > kLargest / factor ? kLargest : hi * factor;
+            gHi = g(hi);
+        }
+    } else {
+        for (double factor = 2, gLo = gx; gLo < 0; factor *= factor) {
+            if (lo == kSmallest) return 0.0;
             hi = lo;
-            lo = hi - step;
-            if (at(lo).g >= 0) break;
+            lo = lo < kSmallest * factor ? kSmallest : lo / factor;
+            gLo = g(lo);
         }
     }
-    for (int iteration = 0; iteration < 200 && hi - lo > 1e-16 * std::max(1.0, std::fabs(v)); ++iteration) {
-        double next = v - here.g / here.slope;
-        if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
-        const double change = std::fabs(next - v);
-        v = next;
-        here = at(v);
-        if (here.g == 0) break;
-        (here.g > 0 ? lo : hi) = v;
-        if (change < 1e-16 * std::max(1.0, std::fabs(v))) break;
+
+    gx = gStart;
+    slope = slopeStart;
+    for (int iteration = 0; iteration < 200; ++iteration) {
+        const double step = -gx / slope;  // in log x
+        double next = x * std::exp(step);
+        if (!(next > lo && next < hi)) next = std::sqrt(lo) * std::sqrt(hi);
+        const bool settled = std::fabs(next - x) <= 2 * std::numeric_limits<double>::epsilon() * x;
+        x = next;
+        if (settled) break;
+        gx = g(x);
+        if (gx == 0) break;
+        (gx > 0 ? lo : hi) = x;
+        if (hi - lo <= 2 * std::numeric_limits<double>::epsilon() * lo) break;
     }
-    return std::exp(v);
+    return x;
+}
+
+// Boost's inverse as a start value only. Boost 1.74 raises from inside its Newton iteration
+// whatever the policy says (for example the F quantile at 1e-300 for 5 and 7 df); the refinement
+// then starts from 1 instead, and brackets the root by itself.
+template <class Estimate>
+double StartValue(Estimate estimate) {
+    try {
+        return estimate();
+    } catch (const std::exception&) {
+        return 1.0;
+    }
 }
 
 // t quantile for a real number of degrees of freedom, used where df is formed from a size that
@@ -79,7 +104,7 @@ double TQuantile(double df, double p) {
     if (p > 0.5) return -TQuantile(df, 1.0 - p);
     if (df == 1.0) return 1.0 / std::tan(3.14159265358979323846 * p);  // Cauchy; Boost's t^2 overflows
     const StudentsT dist(df);
-    return PositiveUpperQuantile(dist, p, boost::math::quantile(boost::math::complement(dist, p)));
+    return PositiveUpperQuantile(dist, p, StartValue([&] { return boost::math::quantile(boost::math::complement(dist, p)); }));
 }
 
 double TUpper(double df, double t) {
@@ -152,10 +177,13 @@ double FUpperQuantile(int df1, int df2, double p) {
     if (df1 <= 0 || df2 <= 0 || !(p >= 0.0 && p <= 1.0)) return kInvalid;
     if (p == 1.0) return 0.0;
     if (p == 0.0) return kInfinity;
-    // Boost's F quantile, but with the complement y = 1 - x initialised here, as a start value.
-    double y = 0.0;
-    const double x = boost::math::ibetac_inv(df1 / 2.0, df2 / 2.0, p, &y, StatPolicy());
-    return PositiveUpperQuantile(FisherF(df1, df2), p, df2 * x / (df1 * y));
+    // Boost's F quantile, but with the complement y = 1 - x initialised here.
+    const double start = StartValue([&] {
+        double y = 0.0;
+        const double x = boost::math::ibetac_inv(df1 / 2.0, df2 / 2.0, p, &y, StatPolicy());
+        return df2 * x / (df1 * y);
+    });
+    return PositiveUpperQuantile(FisherF(df1, df2), p, start);
 }
 
 double ChiSquareUpperP(int df, double x) {
@@ -171,7 +199,7 @@ double ChiSquareUpperQuantile(int df, double p) {
     if (p == 1.0) return 0.0;
     if (p == 0.0) return kInfinity;
     const ChiSquared dist(df);
-    return PositiveUpperQuantile(dist, p, boost::math::quantile(boost::math::complement(dist, p)));
+    return PositiveUpperQuantile(dist, p, StartValue([&] { return boost::math::quantile(boost::math::complement(dist, p)); }));
 }
 
 double TTestPowerUnpaired(double delta, double sd, double alpha, int nA, int nB) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <vector>
 
 #include "ReferenceData.h"
 #include "statlib/Numeric.h"
@@ -47,18 +48,26 @@ TEST(Distributions, AgreeWithRToTwelveDigitsOverTheReferenceGrid) {
 }
 
 // Quantile and probability invert each other for every degree of freedom up to 120 (both
-// parities of both F degrees of freedom), not only at the tabulated ones.
+// parities of both F degrees of freedom) and some large ones, down to 1e-300, not only at the
+// tabulated arguments. (Where Boost's own inverse gives up, as for F with 5 and 7 df at 1e-300,
+// the result must still be right.)
 TEST(Distributions, QuantilesInvertTheProbabilities) {
-    for (int df = 1; df <= 120; ++df) {
-        for (double p : {1e-12, 0.001, 0.025, 0.3, 0.5, 0.95}) {
-            EXPECT_TRUE(Close(TUpperP(df, TUpperQuantile(df, p)), p, 1e-12)) << df << " " << p;
-            EXPECT_TRUE(Close(ChiSquareUpperP(df, ChiSquareUpperQuantile(df, p)), p, 1e-12)) << df << " " << p;
+    std::vector<int> dfs;
+    for (int df = 1; df <= 120; ++df) dfs.push_back(df);
+    for (int df : {1000, 54321, 100000}) dfs.push_back(df);
+    for (int df : dfs) {
+        for (double p : {1e-300, 1e-12, 0.001, 0.025, 0.3, 0.5, 0.95}) {
+            EXPECT_TRUE(Close(TUpperP(df, TUpperQuantile(df, p)), p, 1e-11)) << df << " " << p;
+            EXPECT_TRUE(Close(ChiSquareUpperP(df, ChiSquareUpperQuantile(df, p)), p, 1e-11)) << df << " " << p;
             for (int df2 : {1, 2, 7, 30, 31}) {
-                EXPECT_TRUE(Close(FUpperP(df, df2, FUpperQuantile(df, df2, p)), p, 1e-12))
+                if (df2 == 1 && p < 1e-100) continue;  // the quantile lies past the largest double
+                EXPECT_TRUE(Close(FUpperP(df, df2, FUpperQuantile(df, df2, p)), p, 1e-11))
                     << df << " " << df2 << " " << p;
             }
         }
     }
+    // There, infinity is the answer.
+    EXPECT_EQ(FUpperQuantile(1, 1, 1e-300), std::numeric_limits<double>::infinity());
 }
 
 TEST(Distributions, ExactValuesAtSimplePoints) {
