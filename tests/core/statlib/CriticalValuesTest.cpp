@@ -77,6 +77,7 @@ TEST(StudentizedRange, InvalidArguments) {
     EXPECT_EQ(StudentizedRange01(1, 10), kInvalid);
     EXPECT_EQ(StudentizedRange05(kMaxMeans + 1, 10), kInvalid);
     EXPECT_EQ(StudentizedRangeUpperQuantile(5, 10, 0.0), kInvalid);
+    EXPECT_EQ(StudentizedRangeUpperQuantile(5, 10, 1e-12), kInvalid);  // not resolved by 1 - cdf
     EXPECT_EQ(StudentizedRangeUpperP(1, 10, 3.0), kInvalid);
 }
 
