@@ -133,7 +133,7 @@ if (wanted("exact")) {
                    floor(m * n / 2) - 1, floor(m * n / 2), m * n - 1, m * n))
     for (u in us) ex <- c(ex, row("MannWhitney", m, n, u, 0, min(1, 2 * pwilcox(u, m, n))))
   }
-  for (n in c(1, 2, 3, 5, 8, 10, 19, 20, 30, 50, 100, 300)) {
+  for (n in c(1, 2, 3, 5, 8, 10, 19, 20, 30, 50, 100, 300, 600, 1000)) {
     ts <- unique(c(0, 1, qsignrank(c(1e-12, 1e-6, 0.001, 0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 0.45), n),
                    floor(n * (n + 1) / 4) - 1, floor(n * (n + 1) / 4), n * (n + 1) / 2))
     for (t in ts[ts >= 0]) ex <- c(ex, row("Wilcoxon", n, 0, t, 0, min(1, 2 * psignrank(t, n))))
