@@ -257,10 +257,12 @@ double Memoised(Kind kind, int a, int df, double alpha) {
     return value;
 }
 
-bool RangeArgumentsValid(int k, double alpha) { return k >= 2 && k <= kMaxMeans && alpha > 0 && alpha < 1; }
+bool LevelValid(double alpha) { return alpha >= kMinCriticalAlpha && alpha < 1; }
+
+bool RangeArgumentsValid(int k, double alpha) { return k >= 2 && k <= kMaxMeans && LevelValid(alpha); }
 
 bool DunnettArgumentsValid(int p, int df, double alpha) {
-    return p >= 1 && p <= kMaxDunnettGroups && (df <= 0 || df >= kMinDunnettDf) && alpha > 0 && alpha < 1;
+    return p >= 1 && p <= kMaxDunnettGroups && (df <= 0 || df >= kMinDunnettDf) && LevelValid(alpha);
 }
 
 double Grubbs(int n, double alpha) {

@@ -10,13 +10,17 @@ namespace kaldo {
 inline constexpr int kMaxMeans = 1000;        // studentized range: 2..kMaxMeans means
 inline constexpr int kMaxDunnettGroups = 9;   // Dunnett: 1..9 groups against the control
 inline constexpr int kMinDunnettDf = 5;
+// The upper probabilities are formed as 1 - cdf, good to about 1e-13 absolutely, so levels below
+// this are not resolved and are refused.
+inline constexpr double kMinCriticalAlpha = 1e-10;
 
 // Upper 1% / 5% points of the studentized range of k means; kInvalid unless 2 <= k <= kMaxMeans.
 double StudentizedRange01(int k, int df);
 double StudentizedRange05(int k, int df);
-// The same for any upper-tail probability 0 < alpha < 1.
+// The same for any upper-tail probability kMinCriticalAlpha <= alpha < 1.
 double StudentizedRangeUpperQuantile(int k, int df, double alpha);
-// P(Q > q) for the studentized range of k means; kInvalid unless 2 <= k <= kMaxMeans.
+// P(Q > q) for the studentized range of k means, to about 1e-13 absolutely; kInvalid unless
+// 2 <= k <= kMaxMeans.
 double StudentizedRangeUpperP(int k, int df, double q);
 
 // Two-sided critical values of Dunnett's method for p groups against one control at 1% / 5%;

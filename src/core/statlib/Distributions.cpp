@@ -7,6 +7,7 @@
 #include <boost/math/distributions/students_t.hpp>
 #include <climits>
 #include <cmath>
+#include <exception>
 #include <limits>
 
 #include "statlib/Numeric.h"
@@ -24,13 +25,91 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 bool IsOpenProbability(double p) { return p > 0.0 && p < 1.0; }
 
+// Boost's inverses of the incomplete beta and gamma functions lose digits in the far tails (and
+// give up past 200 iterations), so each quantile of a positive variable is refined from Boost's
+// estimate by safeguarded Newton steps on log(tail probability) against log(x), falling back to
+// bisection of log(x) inside a bracket. The tail is the upper one for p <= 0.5 and the lower one,
+// with 1 - p exact, above; either way the probability keeps full relative precision, and so does
+// the quantile. A quantile beyond the largest double is +infinity.
+template <class Dist>
+double PositiveUpperQuantile(const Dist& dist, double p, double start) {
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    constexpr double kSmallest = std::numeric_limits<double>::min();
+    const bool upper = p <= 0.5;
+    const double target = std::log(upper ? p : 1.0 - p);
+    double slope = 0;  // d g / d log x at the last point
+    // g > 0 while x is too small.
+    auto g = [&](double x) {
+        const double tail = upper ? boost::math::cdf(boost::math::complement(dist, x)) : boost::math::cdf(dist, x);
+        slope = -x * boost::math::pdf(dist, x) / tail;
+        return upper ? std::log(tail) - target : target - std::log(tail);
+    };
+
+    double x = std::isfinite(start) && start > 0 ? std::min(start, kLargest) : 1.0;
+    double gx = g(x);
+    if (gx == 0) return x;
+    const double gStart = gx;
+    const double slopeStart = slope;
+    // Bracket [lo, hi] by widening geometrically from the estimate.
+    double lo = x, hi = x;
+    if (gx > 0) {
+        for (double factor = 2, gHi = gx; gHi > 0; factor *= factor) {
+            if (hi == kLargest) return std::numeric_limits<double>::infinity();
+            lo = hi;
+            hi = hi > kLargest / factor ? kLargest : hi * factor;
+            gHi = g(hi);
+        }
+    } else {
+        for (double factor = 2, gLo = gx; gLo < 0; factor *= factor) {
+            if (lo == kSmallest) return 0.0;
+            hi = lo;
+            lo = lo < kSmallest * factor ? kSmallest : lo / factor;
+            gLo = g(lo);
+        }
+    }
+
+    gx = gStart;
+    slope = slopeStart;
+    for (int iteration = 0; iteration < 200; ++iteration) {
+        const double step = -gx / slope;  // in log x
+        double next = x * std::exp(step);
+        if (!(next > lo && next < hi)) next = std::sqrt(lo) * std::sqrt(hi);
+        const bool settled = std::fabs(next - x) <= 2 * std::numeric_limits<double>::epsilon() * x;
+        x = next;
+        if (settled) break;
+        gx = g(x);
+        if (gx == 0) break;
+        (gx > 0 ? lo : hi) = x;
+        if (hi - lo <= 2 * std::numeric_limits<double>::epsilon() * lo) break;
+    }
+    return x;
+}
+
+// Boost's inverse as a start value only. Boost 1.74 raises from inside its Newton iteration
+// whatever the policy says (for example the F quantile at 1e-300 for 5 and 7 df); the refinement
+// then starts from 1 instead, and brackets the root by itself.
+template <class Estimate>
+double StartValue(Estimate estimate) {
+    try {
+        return estimate();
+    } catch (const std::exception&) {
+        return 1.0;
+    }
+}
+
 // t quantile for a real number of degrees of freedom, used where df is formed from a size that
 // may not fit an int.
 double TQuantile(double df, double p) {
-    return boost::math::quantile(boost::math::complement(StudentsT(df), p));
+    if (p == 0.5) return 0.0;
+    if (p > 0.5) return -TQuantile(df, 1.0 - p);
+    if (df == 1.0) return 1.0 / std::tan(3.14159265358979323846 * p);  // Cauchy; Boost's t^2 overflows
+    const StudentsT dist(df);
+    return PositiveUpperQuantile(dist, p, StartValue([&] { return boost::math::quantile(boost::math::complement(dist, p)); }));
 }
 
 double TUpper(double df, double t) {
+    // Boost forms t^2, which overflows in the Cauchy case's long tail; there the arc tangent is exact.
+    if (df == 1.0) return std::atan2(1.0, t) / 3.14159265358979323846;
     return boost::math::cdf(boost::math::complement(StudentsT(df), t));
 }
 
@@ -98,10 +177,13 @@ double FUpperQuantile(int df1, int df2, double p) {
     if (df1 <= 0 || df2 <= 0 || !(p >= 0.0 && p <= 1.0)) return kInvalid;
     if (p == 1.0) return 0.0;
     if (p == 0.0) return kInfinity;
-    // As Boost's F quantile does, but with the complement y = 1 - x initialised here.
-    double y = 0.0;
-    const double x = boost::math::ibetac_inv(df1 / 2.0, df2 / 2.0, p, &y, StatPolicy());
-    return df2 * x / (df1 * y);
+    // Boost's F quantile, but with the complement y = 1 - x initialised here.
+    const double start = StartValue([&] {
+        double y = 0.0;
+        const double x = boost::math::ibetac_inv(df1 / 2.0, df2 / 2.0, p, &y, StatPolicy());
+        return df2 * x / (df1 * y);
+    });
+    return PositiveUpperQuantile(FisherF(df1, df2), p, start);
 }
 
 double ChiSquareUpperP(int df, double x) {
@@ -116,7 +198,8 @@ double ChiSquareUpperQuantile(int df, double p) {
     if (df <= 0 || !(p >= 0.0 && p <= 1.0)) return kInvalid;
     if (p == 1.0) return 0.0;
     if (p == 0.0) return kInfinity;
-    return boost::math::quantile(boost::math::complement(ChiSquared(df), p));
+    const ChiSquared dist(df);
+    return PositiveUpperQuantile(dist, p, StartValue([&] { return boost::math::quantile(boost::math::complement(dist, p)); }));
 }
 
 double TTestPowerUnpaired(double delta, double sd, double alpha, int nA, int nB) {

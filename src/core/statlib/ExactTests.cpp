@@ -105,23 +105,25 @@ double WilcoxonExactP(int n, int t) {
     // least half of it, and the two-sided probability is 1.
     if (2 * static_cast<std::int64_t>(t) >= largest - 1) return 1.0;
 
-    // Probabilities of the sums 0..t over the first i ranks; each rank halves the weights.
-    // Ranks above t cannot reach a sum of t or less and only halve, so they are applied at the end.
-    std::vector<double> cur(static_cast<std::size_t>(t) + 1, 0.0);
-    std::vector<double> next(cur.size(), 0.0);
-    cur[0] = 1.0;
+    // Numbers of subsets of the ranks 1..i with sums 0..t, updated in place from the top so that
+    // c[j - i] still holds the count without rank i. Ranks above t cannot reach a sum of t or less
+    // and are left to the final division by 2^n. The counts are scaled down by 2^-512 now and then
+    // so that they never overflow; entries that underflow are below 2^-1000 of the largest.
+    std::vector<double> c(static_cast<std::size_t>(t) + 1, 0.0);
+    c[0] = 1.0;
+    int scale = 0;
     const int used = std::min(n, t);
     for (int i = 1; i <= used; ++i) {
         const int reach = static_cast<int>(std::min<std::int64_t>(t, static_cast<std::int64_t>(i) * (i + 1) / 2));
-        const double* __restrict in = cur.data();
-        double* __restrict out = next.data();
-        for (int j = 0; j < i && j <= reach; ++j) out[j] = 0.5 * in[j];
-        for (int j = i; j <= reach; ++j) out[j] = 0.5 * (in[j] + in[j - i]);
-        cur.swap(next);
+        for (int j = reach; j >= i; --j) c[j] += c[j - i];
+        if (i % 512 == 0) {
+            for (double& x : c) x = std::ldexp(x, -512);
+            scale += 512;
+        }
     }
     double sum = 0.0;
-    for (double x : cur) sum += x;
-    return std::min(1.0, 2.0 * std::ldexp(sum, used - n));
+    for (double x : c) sum += x;
+    return std::min(1.0, 2.0 * std::ldexp(sum, scale - n));
 }
 
 double MannWhitneyExactP(int nA, int nB, int u) {
