@@ -218,11 +218,17 @@ if (wanted("power")) {
   }
   sample_size <- function(delta, sd, alpha, beta, g) {
     z <- qnorm(alpha / 2, lower.tail = FALSE) + qnorm(beta, lower.tail = FALSE)
-    n <- max(trunc(g * sd^2 / delta^2 * z^2), 2); best <- n
+    required <- function(size) {
+      df <- g * size - g
+      g * ((q_t(alpha / 2, df) + q_t(beta, df)) * sd / abs(delta))^2
+    }
+    start <- trunc(g * sd^2 / delta^2 * z^2)
+    # An effect so large that the normal start is below 2: the smallest size meeting its own
+    # requirement (a start of 2 would take one huge-t iterate as the answer).
+    if (start < 2) for (size in 2:999) if (required(size) <= size) return(size)
+    n <- max(start, 2); best <- n
     for (i in 1:10) {
-      df <- g * n - g
-      v <- (q_t(alpha / 2, df) + q_t(beta, df)) * sd / abs(delta)
-      n <- max(ceiling(g * v^2), 2); best <- max(best, n)
+      n <- max(ceiling(required(n)), 2); best <- max(best, n)
     }
     best
   }

@@ -121,12 +121,24 @@ int SampleSize(double delta, double sd, double alpha, double beta, double groups
     constexpr double kCap = static_cast<double>(INT_MAX);
     const double ratio = sd / std::fabs(delta);  // +infinity for a zero effect
     const double zSum = NormalUpperQuantile(alpha / 2) + NormalUpperQuantile(beta);
-    double n = std::max(std::trunc(groups * ratio * ratio * zSum * zSum), 2.0);
+    const double start = std::trunc(groups * ratio * ratio * zSum * zSum);
+    auto required = [&](double size) {
+        const double df = groups * size - groups;
+        const double v = (TQuantile(df, alpha / 2) + TQuantile(df, beta)) * ratio;
+        return groups * v * v;
+    };
+    if (start < 2.0) {
+        // The normal start would form zero degrees of freedom, and the iterate taken from the
+        // smallest usable size (one degree of freedom, a huge t) would then be the largest of
+        // all. An effect this large needs a handful of observations: the smallest size that
+        // meets its own requirement is what the iteration settles on.
+        for (double size = 2.0; size < 1000.0; ++size)
+            if (required(size) <= size) return static_cast<int>(size);
+    }
+    double n = std::max(start, 2.0);
     double best = n;
     for (int iteration = 0; iteration < 10 && best <= kCap; ++iteration) {
-        const double df = groups * n - groups;
-        const double v = (TQuantile(df, alpha / 2) + TQuantile(df, beta)) * ratio;
-        n = std::max(std::ceil(groups * v * v), 2.0);
+        n = std::max(std::ceil(required(n)), 2.0);
         best = std::max(best, n);
     }
     return best > kCap ? INT_MAX : static_cast<int>(best);
