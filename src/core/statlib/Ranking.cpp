@@ -37,6 +37,13 @@ void MidRanks(const std::vector<double>& keys, std::vector<double>& ranks) {
 
 double CRanking::Round7(double x) {
     if (!std::isfinite(x)) return x;
+    // Most values already have at most seven decimals. If x is the double nearest to q / 10^7
+    // for an integer q, the seven-place decimal nearest to x is q / 10^7 (its grid is far
+    // coarser than x's spacing below 10^8), so printing and reading back gives x itself.
+    if (std::fabs(x) < 1e8) {
+        const double q = std::nearbyint(x * 1e7);
+        if (q / 1e7 == x) return x;
+    }
     char buffer[400];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 7);
     if (result.ec != std::errc()) {

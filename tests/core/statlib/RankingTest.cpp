@@ -99,3 +99,22 @@ TEST(Numeric, Helpers) {
 
 }  // namespace
 }  // namespace kaldo
+
+namespace kaldo {
+namespace {
+
+// The rounding must equal printing with "%.7f" and reading back, for every kind of value.
+TEST(Ranking, RoundingMatchesPrintingAndReadingBack) {
+    std::mt19937_64 gen(11);
+    std::uniform_real_distribution<double> wide(-1e9, 1e9), narrow(-10, 10);
+    std::uniform_int_distribution<long long> decimals(-99999999999LL, 99999999999LL);
+    for (int i = 0; i < 200000; ++i) {
+        double x = i % 3 == 0 ? wide(gen) : i % 3 == 1 ? narrow(gen) : decimals(gen) / 1e7;
+        char text[400];
+        std::snprintf(text, sizeof text, "%.7f", x);
+        ASSERT_EQ(CRanking::Round7(x), std::strtod(text, nullptr)) << text;
+    }
+}
+
+}  // namespace
+}  // namespace kaldo
