@@ -35,9 +35,10 @@ void BasicStatistics(CKALDODoc& doc) {
     Append(doc, KTEXT("平均値\t\t%.6f\n"), doc.Mean(c));
     Append(doc, KTEXT("最大値\t\t%.6f\n"), doc.Maximum(c));
     Append(doc, KTEXT("最小値\t\t%.6f\n"), doc.Minimum(c));
-    Append(doc, KTEXT("中央値\t\t%.6f\n"), doc.Median(c));
-    Append(doc, KTEXT("25ﾊﾟｰｾﾝﾀｲﾙ\t%.6f\n"), doc.FirstQuartile(c));
-    Append(doc, KTEXT("75ﾊﾟｰｾﾝﾀｲﾙ\t%.6f\n"), doc.ThirdQuartile(c));
+    const CKALDODoc::Quartiles q = doc.MedianAndQuartiles(c);
+    Append(doc, KTEXT("中央値\t\t%.6f\n"), q.median);
+    Append(doc, KTEXT("25ﾊﾟｰｾﾝﾀｲﾙ\t%.6f\n"), q.first);
+    Append(doc, KTEXT("75ﾊﾟｰｾﾝﾀｲﾙ\t%.6f\n"), q.third);
     Append(doc, KTEXT("標準偏差\t%.6f\n"), doc.StdDevPopulation(c));
     Append(doc, KTEXT("標本標準偏差\t%.6f\n"), doc.StdDevSample(c));
     Append(doc, KTEXT("標準誤差\t%.6f\n"), StandardError(doc, c));

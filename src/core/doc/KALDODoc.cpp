@@ -196,15 +196,13 @@ std::vector<double> CKALDODoc::SortedValidValues(int c) {
     return v;
 }
 
-double CKALDODoc::Median(int c) {
-    std::vector<double> v = SortedValidValues(c);
+double CKALDODoc::MedianOf(const std::vector<double>& v) {
     std::size_t n = v.size();
     if (n == 0) return 0.0;
     return n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-double CKALDODoc::FirstQuartile(int c) {
-    std::vector<double> v = SortedValidValues(c);
+double CKALDODoc::FirstQuartileOf(const std::vector<double>& v) {
     std::size_t n = v.size();
     if (n < 3) return n ? v[0] : 0.0;
     std::size_t k = n / 4;
@@ -216,8 +214,7 @@ double CKALDODoc::FirstQuartile(int c) {
     }
 }
 
-double CKALDODoc::ThirdQuartile(int c) {
-    std::vector<double> v = SortedValidValues(c);
+double CKALDODoc::ThirdQuartileOf(const std::vector<double>& v) {
     std::size_t n = v.size();
     if (n < 3) return n ? v[n - 1] : 0.0;
     std::size_t a = 3 * n / 4;
@@ -227,6 +224,15 @@ double CKALDODoc::ThirdQuartile(int c) {
         case 2: return v[a] + (v[a + 1] - v[a]) / 4;
         default: return v[a];
     }
+}
+
+double CKALDODoc::Median(int c) { return MedianOf(SortedValidValues(c)); }
+double CKALDODoc::FirstQuartile(int c) { return FirstQuartileOf(SortedValidValues(c)); }
+double CKALDODoc::ThirdQuartile(int c) { return ThirdQuartileOf(SortedValidValues(c)); }
+
+CKALDODoc::Quartiles CKALDODoc::MedianAndQuartiles(int c) {
+    std::vector<double> v = SortedValidValues(c);
+    return {FirstQuartileOf(v), MedianOf(v), ThirdQuartileOf(v)};
 }
 
 double CKALDODoc::Minimum(int c) const {

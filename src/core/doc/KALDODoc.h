@@ -93,6 +93,9 @@ public:
     double Median(int c);
     double FirstQuartile(int c);
     double ThirdQuartile(int c);
+    struct Quartiles { double first, median, third; };
+    // The three from one pass through the ranking buffer (first and third need n >= 3).
+    Quartiles MedianAndQuartiles(int c);
     double Minimum(int c) const;
     double Maximum(int c) const;
     int RowOfMinimum(int c) const;
@@ -189,6 +192,9 @@ private:
     std::vector<int> ExcludeIncomplete(const std::vector<int>& cols);
     bool AllOrNoneValid(const std::vector<int>& cols) const;
     std::vector<double> SortedValidValues(int c);
+    static double MedianOf(const std::vector<double>& v);
+    static double FirstQuartileOf(const std::vector<double>& v);
+    static double ThirdQuartileOf(const std::vector<double>& v);
 
     int rows_;
     std::array<CSheetColumn, kColumns> columns_;
