@@ -13,6 +13,7 @@
 #include "platform/SafeFile.h"
 #include "platform/ScriptedPlatform.h"
 #include "text/Cp932.h"
+#include "text/LineEnds.h"
 #include "text/SheetText.h"
 #include "view/KALDOView.h"
 
@@ -45,15 +46,6 @@ bool EndsWithKld(const std::string& path) {
     std::string ext = path.substr(path.size() - 4);
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     return ext == ".kld";
-}
-
-std::string WithCrLf(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
 }
 
 }  // namespace

@@ -8,23 +8,10 @@
 #include "platform/Platform.h"
 #include "platform/SafeFile.h"
 #include "text/Cp932.h"
+#include "text/LineEnds.h"
 #include "view/KALDOView.h"
 
 namespace kaldo {
-
-namespace {
-
-std::string WithCrLf(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-
-}  // namespace
 
 bool CKALDOView::PrepareResultStore() {
     int choice = 0;
