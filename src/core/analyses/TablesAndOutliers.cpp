@@ -192,7 +192,7 @@ void ChiSquareTest(CKALDODoc& doc) {
                 sum += cell(i, j) * cell(i, j) / (colTotal[static_cast<std::size_t>(j)] * rowTotal[static_cast<std::size_t>(i)]);
         x = total * (sum - 1);
     }
-    const double p = std::isnan(x) ? kNaN : ChiSquareUpperP(df, x);
+    const double p = std::isfinite(x) ? ChiSquareUpperP(df, x) : kNaN;
     const double v = std::sqrt(x / ((m - 1) * total));
 
     AppendText(doc, "\n\n");
@@ -279,7 +279,7 @@ void GoodnessOfFitTest(CKALDODoc& doc) {
         const double o = doc.GetCellValue(cx, r), e = doc.GetCellValue(cy, r);
         x2 += (o - e) * (o - e) / e;
     }
-    const double p = std::isnan(x2) ? kNaN : ChiSquareUpperP(df, x2);
+    const double p = std::isfinite(x2) ? ChiSquareUpperP(df, x2) : kNaN;
 
     AppendText(doc, "\n\n");
     Append(doc, KTEXT("<<< 適合度検定 >>>\nＸ（観測度数）：第%d列 %s\n"), cx, doc.GetColumnName(cx));
@@ -314,7 +314,7 @@ void BartlettTest(CKALDODoc& doc) {
     const double within = total - k;
     const double correction = 1 + (reciprocals - 1 / within) / (3.0 * (k - 1));
     const double b = (within * std::log(pooled / within) - logs) / correction;
-    const double p = std::isnan(b) ? kNaN : ChiSquareUpperP(k - 1, b);
+    const double p = std::isfinite(b) ? ChiSquareUpperP(k - 1, b) : kNaN;
 
     AppendText(doc, "\n\n");
     AppendText(doc, KTEXT("<<< Bartlett検定 >>>\n選択された列\n"));
