@@ -4,8 +4,10 @@
 #include <cstdlib>
 
 #include "analyses/Descriptive.h"
+#include "analyses/RankTests.h"
 #include "analyses/Report.h"
 #include "analyses/TTests.h"
+#include "analyses/TablesAndOutliers.h"
 #include "doc/KALDODoc.h"
 #include "statlib/Numeric.h"
 #include "text/Cp932.h"
@@ -231,16 +233,16 @@ const std::vector<StatisticsCommand>& StatisticsCommandTable() {
         {cmd::kIcc, "icc();\r\n", R::AfterReport, CheckThreePairedGroups, nullptr},
         {cmd::kTwoway, "twoway();\r\n", R::AfterResultStore, CheckFullRange, nullptr},
         {cmd::kTwowayRepeat, "twowayrepeat();\r\n", R::AfterResultStore, CheckTwoFactor, nullptr},
-        {cmd::kWilcoxon, "wilcoxon();\r\n", R::AfterReport, CheckSignedRank, nullptr},
-        {cmd::kMannWhitney, "mannwhitney();\r\n", R::AfterReport, CheckRankSum, nullptr},
-        {cmd::kKruskalWallis, "kruskalwallis();\r\n", R::AfterResultStore, CheckThreeGroupsForRanks, nullptr},
-        {cmd::kFriedman, "friedman();\r\n", R::AfterResultStore, CheckThreePairedGroupsForRanks, nullptr},
-        {cmd::kFisher, "fisher();\r\n", R::AfterReport, CheckFisher, nullptr},
-        {cmd::kChiSquare, "kai();\r\n", R::AfterReport, CheckContingencyTable, nullptr},
-        {cmd::kGoodnessOfFit, "tekigoudo();\r\n", R::AfterReport, CheckGoodnessOfFit, nullptr},
-        {cmd::kBartlett, "bartlett();\r\n", R::AfterReport, CheckThreeGroups, nullptr},
-        {cmd::kThompson, "thompson();\r\n", R::AfterReport, CheckOneColumn, nullptr},
-        {cmd::kSmirnov, "smirnov();\r\n", R::AfterReport, CheckOneColumn, nullptr},
+        {cmd::kWilcoxon, "wilcoxon();\r\n", R::AfterReport, CheckSignedRank, RunSignedRankTest},
+        {cmd::kMannWhitney, "mannwhitney();\r\n", R::AfterReport, CheckRankSum, RunMannWhitneyTest},
+        {cmd::kKruskalWallis, "kruskalwallis();\r\n", R::AfterResultStore, CheckThreeGroupsForRanks, RunKruskalWallisTest},
+        {cmd::kFriedman, "friedman();\r\n", R::AfterResultStore, CheckThreePairedGroupsForRanks, RunFriedmanTest},
+        {cmd::kFisher, "fisher();\r\n", R::AfterReport, CheckFisher, RunFisherTest},
+        {cmd::kChiSquare, "kai();\r\n", R::AfterReport, CheckContingencyTable, RunChiSquareTest},
+        {cmd::kGoodnessOfFit, "tekigoudo();\r\n", R::AfterReport, CheckGoodnessOfFit, RunGoodnessOfFitTest},
+        {cmd::kBartlett, "bartlett();\r\n", R::AfterReport, CheckThreeGroups, RunBartlettTest},
+        {cmd::kThompson, "thompson();\r\n", R::AfterReport, CheckOneColumn, RunThompsonTest},
+        {cmd::kSmirnov, "smirnov();\r\n", R::AfterReport, CheckOneColumn, RunGrubbsSmirnovTest},
     };
     return table;
 }

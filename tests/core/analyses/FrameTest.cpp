@@ -98,7 +98,7 @@ TEST_F(Frame, RefusalsShowTheirMessageAndChangeNothing) {
     }
 }
 
-// The limits a check lets through; with no analysis behind them the command says so.
+// The limits a check lets through: the command reports and records its line.
 TEST_F(Frame, ChecksPassAtTheirLimits) {
     struct Case { const char* what; int id; std::function<void(Session&)> setup; };
     const Case cases[] = {
@@ -121,9 +121,9 @@ TEST_F(Frame, ChecksPassAtTheirLimits) {
         f.view.SetRecording(true);
         c.setup(f);
         f.view.OnCommand(c.id);
-        EXPECT_EQ(f.MessagesShown(), std::vector<std::string>{MessageNotAvailable()});
-        EXPECT_EQ(f.doc.GetResult(), "");
-        EXPECT_EQ(f.view.RecordedText(), "");
+        EXPECT_EQ(f.MessagesShown(), std::vector<std::string>{});
+        EXPECT_NE(f.doc.GetResult(), "");
+        EXPECT_EQ(f.view.RecordedText(), std::string("resultoption (0);\r\n") + FindStatisticsCommand(c.id)->macroLine);
     }
 }
 
