@@ -1,5 +1,6 @@
 #include "analyses/Report.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
@@ -75,7 +76,10 @@ void AppendDataEcho(CKALDODoc& doc, const int* columns, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         const int c = columns[i];
         Append(doc, KTEXT("\n第%d列：%s\n"), c, doc.GetColumnName(c));
-        const int last = doc.GetLastDataRow(c);
+        // The column's last non-empty row, whether or not it is excluded from this analysis:
+        // the echo shows the column as it stands in the sheet.
+        int last = std::min(doc.GetLastUsedRow(), doc.GetColumn(c).GetLastRow());
+        while (last > 0 && doc.GetCellText(c, last).empty()) --last;
         for (int r = 1; r <= last; ++r) {
             const bool lineEnd = r % 10 == 0 || r == last;
             Append(doc, lineEnd ? "%s\n" : "%s, ", doc.GetCellText(c, r));
