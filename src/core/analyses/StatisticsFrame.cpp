@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "analyses/Descriptive.h"
+#include "analyses/Oneway.h"
 #include "analyses/RankTests.h"
 #include "analyses/Report.h"
 #include "analyses/TTests.h"
@@ -229,8 +230,8 @@ const std::vector<StatisticsCommand>& StatisticsCommandTable() {
         {cmd::kFTest, "f();\r\n", R::AfterReport, CheckTwoGroups, RunFTest},
         {cmd::kPairedT, "pairedt();\r\n", R::AfterReport, CheckPairs, RunPairedTTest},
         {cmd::kUnpairedT, "unpairedt();\r\n", R::AfterReport, CheckTwoGroups, RunUnpairedTTest},
-        {cmd::kOneway, "oneway();\r\n", R::AfterResultStore, CheckThreeGroups, nullptr},
-        {cmd::kIcc, "icc();\r\n", R::AfterReport, CheckThreePairedGroups, nullptr},
+        {cmd::kOneway, "oneway();\r\n", R::AfterResultStore, CheckThreeGroups, RunOneway},
+        {cmd::kIcc, "icc();\r\n", R::AfterReport, CheckThreePairedGroups, RunIntraclassCorrelation},
         {cmd::kTwoway, "twoway();\r\n", R::AfterResultStore, CheckFullRange, nullptr},
         {cmd::kTwowayRepeat, "twowayrepeat();\r\n", R::AfterResultStore, CheckTwoFactor, nullptr},
         {cmd::kWilcoxon, "wilcoxon();\r\n", R::AfterReport, CheckSignedRank, RunSignedRankTest},
