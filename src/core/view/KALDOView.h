@@ -34,7 +34,11 @@ public:
 
     // ---- macro recording and playing state
     bool IsRecording() const { return recording_; }
-    void SetRecording(bool on) { recording_ = on; }
+    // A new recording starts without any line, so an entry under way must be written again.
+    void SetRecording(bool on) {
+        recording_ = on;
+        if (on) entryRecorded_ = false;
+    }
     const std::string& RecordedText() const { return recorded_; }
     void ClearRecording() { recorded_.clear(); }
     // Appends a macro line (with its CR LF) to the recording, when recording.

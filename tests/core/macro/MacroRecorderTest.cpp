@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../TempFolder.h"
+#include "dialogs/MacroDialog.h"
 #include "doc/KALDODoc.h"
 #include "macro/MacroCompiler.h"
 #include "macro/MacroInterpreter.h"
@@ -43,8 +44,10 @@ protected:
 };
 
 TEST_F(Recorder, StartEmptiesTheBufferAndWritesTheDescription) {
-    struct Case { const char* answer; std::string expected; };
+    struct Case { std::string answer; std::string expected; };
     const Case cases[] = {
+        {"dialog CMacroDialog 1000=" + std::string(120, 'x'),  // the edit holds 100 bytes
+         "message(\"" + std::string(100, 'x') + "\");\r\ndatainput;\r\n"},
         {"dialog CMacroDialog 1000=平均を求める", "message(\"" + KTEXT("平均を求める") + "\");\r\ndatainput;\r\n"},
         {"dialog CMacroDialog", "datainput;\r\n"},          // OK with no description
         {"dialog CMacroDialog cancel", "datainput;\r\n"},   // recording goes on all the same
@@ -97,6 +100,9 @@ TEST_F(Recorder, StoppingMidEntryRecordsTheCellBeforeTheQuestion) {
     EXPECT_FALSE(std::filesystem::exists(folder / "macro.klm"));
     view.OnCommand(cmd::kMacroRecord);
     EXPECT_EQ(view.RecordedText(), "datainput;\r\n");
+    // The entry is still under way, and the new recording has not seen it.
+    view.OnKeyDown(key::kReturn, false, false);
+    EXPECT_EQ(view.RecordedText(), "datainput;\r\ncell(2,0)=\"ab\";\r\nselectcell (2,1)::(2,1);\r\n");
 }
 
 TEST_F(Recorder, ACancelledFileDialogOrFailedWriteAsksAgain) {
@@ -164,12 +170,15 @@ TEST_F(Recorder, TextsCannotBreakOutOfTheirLiteral) {
     doc.SetCellText(0, 0, "a\"b//c;d");
     Select(0, 0);
     MacroProgram program;
-    CompileMacro(PendingEditLine(doc) + "cell(1,0)=\"x\";\r\n", program);
+    const std::string longest(CMacroDialog::kMaxBytes, 'm');  // a description at its limit
+    CompileMacro(PendingEditLine(doc) + "cell(1,0)=\"x\";\r\nmessage(\"" + longest + "\");\r\n", program);
     CKALDODoc replay;
     CKALDOView replayView(replay, platform);
     CMacroInterpreter(replayView).Run(program);
     EXPECT_EQ(replay.GetCellText(0, 0), "a'b//c;d");
     EXPECT_EQ(replay.GetCellText(1, 0), "x");
+    ASSERT_FALSE(platform.Messages().empty());
+    EXPECT_EQ(platform.Messages().back().text, longest);
 }
 
 }  // namespace
