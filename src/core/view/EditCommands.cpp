@@ -1,14 +1,16 @@
-// The edit menu on the sheet: clipboard as tab-separated text, fill, delete. The result window
+// The edit menu on the sheet: clipboard as tab-separated text, fill, delete, sort. The result window
 // and the two-factor screen give copy, cut and delete their own meaning.
 #include <algorithm>
 #include <string>
 
+#include "dialogs/SortDialog.h"
 #include "doc/KALDODoc.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
 #include "view/CommandGroups.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
+#include "view/SheetSort.h"
 
 namespace kaldo {
 
@@ -179,6 +181,18 @@ void DeleteTwoFactor(CKALDOView& view) {
     view.Record("del();\r\n");
 }
 
+void SortSheet(CKALDOView& view) {
+    CKALDODoc& doc = view.GetDocument();
+    CSortDialog dialog(doc, &view.Platform());
+    if (view.Platform().RunDialog(dialog)) {
+        doc.SetModifiedFlag();
+        doc.sortKeys = dialog.TargetMarks();
+        SortSheetRows(doc, dialog.Key(), dialog.Descending());
+        view.Platform().Redraw();
+    }
+    view.Record("sort();\r\n");
+}
+
 }  // namespace
 
 void RegisterEditCommands(CKALDOView& view) {
@@ -203,6 +217,7 @@ void RegisterEditCommands(CKALDOView& view) {
             default: break;
         }
     });
+    view.RegisterCommand(cmd::kSort, [&view] { SortSheet(view); });
 }
 
 }  // namespace kaldo

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "doc/KALDODoc.h"
+#include "macro/MacroRecorder.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
 #include "view/CommandGroups.h"
@@ -42,6 +43,9 @@ bool CKALDOView::OnCommand(int id) {
         Message(KTEXT("このコマンドはまだ使えません。"));
         return false;
     }
+    // A command run in the middle of an entry works on the entry as typed so far, so a replay
+    // must have it in the cell first.
+    if (id != cmd::kMacroStop) RecordPendingEdit();
     it->second();
     return true;
 }

@@ -34,11 +34,18 @@ public:
 
     // ---- macro recording and playing state
     bool IsRecording() const { return recording_; }
-    void SetRecording(bool on) { recording_ = on; }
+    // A new recording starts without any line, so an entry under way must be written again.
+    void SetRecording(bool on) {
+        recording_ = on;
+        if (on) entryRecorded_ = false;
+    }
     const std::string& RecordedText() const { return recorded_; }
     void ClearRecording() { recorded_.clear(); }
     // Appends a macro line (with its CR LF) to the recording, when recording.
     void Record(const std::string& line);
+    // Records the entry being typed into the current cell, unless the recording already holds
+    // it as it stands.
+    void RecordPendingEdit();
     bool IsRunningMacro() const { return running_; }
     void SetRunningMacro(bool on) { running_ = on; }
     int MacroResultOption() const { return macroResultOption_; }
@@ -147,6 +154,7 @@ private:
     int dragX_ = 0;
     int dragColumn_ = -1;
     unsigned char pendingLead_ = 0;  // first byte of a double-byte character being typed
+    bool entryRecorded_ = false;      // the entry being typed is in the recording as it stands
 };
 
 }  // namespace kaldo

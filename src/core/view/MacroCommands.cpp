@@ -2,6 +2,7 @@
 #include "macro/MacroCompiler.h"
 #include "macro/MacroInterpreter.h"
 #include "macro/MacroProgram.h"
+#include "macro/MacroRecorder.h"
 #include "platform/Platform.h"
 #include "platform/SafeFile.h"
 #include "text/Cp932.h"
@@ -12,6 +13,8 @@
 namespace kaldo {
 
 void RegisterMacroCommands(CKALDOView& view) {
+    view.RegisterCommand(cmd::kMacroRecord, [&view] { StartMacroRecording(view); });
+    view.RegisterCommand(cmd::kMacroStop, [&view] { StopMacroRecording(view); });
     view.RegisterCommand(cmd::kMacroOpen, [&view] {
         FileDialogSpec spec;
         spec.title = "Open";

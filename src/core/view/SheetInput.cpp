@@ -6,6 +6,7 @@
 #include <string>
 
 #include "doc/KALDODoc.h"
+#include "macro/MacroRecorder.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
 #include "view/KALDOView.h"
@@ -30,12 +31,15 @@ std::string Line(const char* format, Args... args) {
 }  // namespace
 
 void CKALDOView::EndTyping() {
-    const auto sel = doc_.GetSelection();
-    if (doc_.typing == 1)
-        Record("cell(" + std::to_string(sel[1]) + "," + std::to_string(sel[0]) + ")=\"" +
-               std::string(doc_.GetCellText(sel[1], sel[0])) + "\";\r\n");
+    RecordPendingEdit();
     doc_.typing = 0;
     pendingLead_ = 0;
+}
+
+void CKALDOView::RecordPendingEdit() {
+    if (!recording_ || doc_.typing != 1 || entryRecorded_) return;
+    Record(PendingEditLine(doc_));
+    entryRecorded_ = true;
 }
 
 void CKALDOView::RecordSelection() {
@@ -67,6 +71,7 @@ void CKALDOView::OnChar(unsigned char ch) {
     bytes += static_cast<char>(ch);
     pendingLead_ = 0;
     doc_.SetModifiedFlag();
+    entryRecorded_ = false;
     if (doc_.typing == 0) {
         doc_.typing = 1;
         doc_.ClearCell(col, row);
@@ -136,6 +141,9 @@ void CKALDOView::OnKeyDown(int vkey, bool shift, bool ctrl) {
             doc_.SetModifiedFlag();
             pendingLead_ = 0;
             doc_.BackspaceCell(ac, ar);
+            // Outside an entry no later line would carry the shortened text to a replay.
+            entryRecorded_ = false;
+            if (doc_.typing == 0) Record(PendingEditLine(doc_));
             platform_.Redraw();
             return;
         case key::kReturn: case key::kDown:
@@ -163,7 +171,7 @@ void CKALDOView::OnKeyDown(int vkey, bool shift, bool ctrl) {
             SetSingleCell(1, ar);
             doc_.sheetScroll[0] = 0;
             RecordSelection();
-            Record("homesheetxpos();\r\n");
+            Record("homesheetxpos;\r\n");
             if (ctrl) {
                 SetSingleCell(1, 1);
                 doc_.sheetScroll[1] = 0;

@@ -5,6 +5,7 @@
 
 #include "dialogs/DesignationDialogs.h"
 #include "doc/KALDODoc.h"
+#include "macro/MacroRecorder.h"
 #include "platform/Canvas.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
@@ -112,8 +113,8 @@ void CKALDOView::ClickTwoFactorScreen(int x, int y) {
         else doc_.SetTwoFactorLabelA(level, dialog.Label());
         doc_.SetModifiedFlag();
         platform_.Redraw();
-        Record(std::string(isB ? "settwofactorlabelb (" : "settwofactorlabela (") + std::to_string(level) + ",\"" +
-               dialog.Label() + "\");\r\n");
+        Record(std::string(isB ? "settwofactorlabelb (" : "settwofactorlabela (") + std::to_string(level) + "," +
+               MacroTextLiteral(dialog.Label()) + ");\r\n");
         return;
     }
     CTwowayDataDialog dialog(doc_, d.twoFactor[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)]);

@@ -1,0 +1,60 @@
+#include "macro/MacroRecorder.h"
+
+#include <algorithm>
+
+#include "dialogs/MacroDialog.h"
+#include "doc/KALDODoc.h"
+#include "platform/Platform.h"
+#include "platform/SafeFile.h"
+#include "text/Cp932.h"
+#include "view/KALDOView.h"
+
+namespace kaldo {
+
+std::string MacroTextLiteral(std::string_view text) {
+    std::string literal = "\"";
+    literal.append(text);
+    std::replace(literal.begin() + 1, literal.end(), '"', '\'');
+    literal += '"';
+    return literal;
+}
+
+std::string PendingEditLine(const CKALDODoc& doc) {
+    const auto sel = doc.GetSelection();  // anchor row, anchor col, end row, end col
+    return "cell(" + std::to_string(sel[1]) + "," + std::to_string(sel[0]) + ")=" +
+           MacroTextLiteral(doc.GetCellText(sel[1], sel[0])) + ";\r\n";
+}
+
+void StartMacroRecording(CKALDOView& view) {
+    view.SetRecording(true);
+    view.ClearRecording();
+    CMacroDialog dialog;
+    if (view.Platform().RunDialog(dialog)) {
+        const std::string description = dialog.Description();
+        if (!description.empty()) view.Record("message(" + MacroTextLiteral(description) + ");\r\n");
+    }
+    view.Record("datainput;\r\n");
+}
+
+void StopMacroRecording(CKALDOView& view) {
+    view.RecordPendingEdit();
+    view.SetRecording(false);
+    FileDialogSpec spec;
+    spec.save = true;
+    spec.title = "Save As";
+    spec.defaultName = "macro.klm";
+    spec.defaultExt = "klm";
+    spec.filter = KTEXT("KALDOマクロファイル(*.klm)|*.klm|");
+    spec.overwritePrompt = true;
+    // Once recording has stopped no command can save this text again, so only the question,
+    // answered Cancel, gives it up: a cancelled file dialog or a failed write asks once more.
+    while (view.Confirm(KTEXT("現在記録したマクロを保存しますか？"))) {
+        auto path = view.Platform().FileDialog(spec);
+        if (!path) continue;
+        const std::string why = WriteFileAtomically(*path, view.RecordedText());
+        if (why.empty()) return;
+        view.Message(Utf8ToCp932(*path) + KTEXT(" に書き込めません。") + "\n(" + Utf8ToCp932(why) + ")");
+    }
+}
+
+}  // namespace kaldo
