@@ -43,6 +43,9 @@ constexpr std::array kCommands{
     MacroCommand{"getmaxcol", 0, kValue},     MacroCommand{"getmaxrow", 0, kValue},
     MacroCommand{"getmaxsetting", 0, kValue}, MacroCommand{"bargraphxy", 0},
     MacroCommand{"bargraphone", 0},    MacroCommand{"bargraphtwo", 0},
+    // The fill commands: the recorder writes them, so a recording must play them back.
+    MacroCommand{"copyright", 0},      MacroCommand{"copyleft", 0},
+    MacroCommand{"copyup", 0},         MacroCommand{"copydown", 0},
 
     MacroCommand{"incsheetxpos", 1},   MacroCommand{"incsheetypos", 1},
     MacroCommand{"decsheetxpos", 1},   MacroCommand{"decsheetypos", 1},

@@ -43,6 +43,8 @@ const std::unordered_map<std::string, int>& MenuCommands() {
         {"hakohigexy", cmd::kBox2}, {"hakohigeone", cmd::kBox3}, {"bargraphxy", cmd::kBar2},
         {"bargraphone", cmd::kBar3}, {"bargraphtwo", cmd::kBarTwoFactor}, {"del", cmd::kDelete},
         {"cut", cmd::kCut}, {"copy", cmd::kCopy}, {"paste", cmd::kPaste}, {"result", cmd::kResultWindow},
+        {"copyright", cmd::kFillRight}, {"copyleft", cmd::kFillLeft}, {"copyup", cmd::kFillUp},
+        {"copydown", cmd::kFillDown},
     };
     return commands;
 }

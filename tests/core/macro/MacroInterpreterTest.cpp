@@ -1,5 +1,8 @@
 #include "macro/MacroInterpreter.h"
 
+#include "macro/MacroCompiler.h"
+#include "macro/MacroProgram.h"
+
 #include <gtest/gtest.h>
 
 #include "doc/KALDODoc.h"
@@ -134,6 +137,25 @@ TEST_F(Interpreter, StepLimitStopsAnEndlessLoop) {
 TEST_F(Interpreter, EscapesLeaveDoubleByteCharactersAlone) {
     // 0x95 0x5C is one character whose second byte is a backslash.
     EXPECT_EQ(CMacroInterpreter::ProcessEscapes("\x95\x5cn\\n\\x"), "\x95\x5cn\n\\x");
+}
+
+}  // namespace
+}  // namespace kaldo
+
+namespace kaldo {
+namespace {
+
+// The recorder writes the fill commands; a recording that uses them must play back.
+TEST(MacroPlayback, FillCommandsRecordedBySessionsReplay) {
+    ScriptedPlatform platform;
+    CKALDODoc doc;
+    CKALDOView view(doc, platform);
+    MacroProgram program;
+    CompileMacro("cell(1,1)=\"7\"; selectcell(1,1)::(1,4); copydown(); selectcell(1,1)::(3,1); copyright();", program);
+    CMacroInterpreter interpreter(view);
+    EXPECT_EQ(interpreter.Run(program).status, MacroRunOutcome::Status::Completed);
+    EXPECT_EQ(doc.GetCellText(1, 4), "7");
+    EXPECT_EQ(doc.GetCellText(3, 1), "7");
 }
 
 }  // namespace
