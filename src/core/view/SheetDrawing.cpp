@@ -9,14 +9,14 @@
 #include "view/CommandIds.h"
 #include "view/DrawingHelpers.h"
 #include "view/KALDOView.h"
+#include "view/SheetMetrics.h"
 
 namespace kaldo {
 
 namespace {
 
-constexpr int kHeaderHeight = 20;
-constexpr int kRowHeaderWidth = 43;
-constexpr int kRowHeight = 20;
+using namespace sheet;
+
 
 void FillFrame(Canvas& canvas, const Rect& r, int thickness, Color color) {
     canvas.FillRect({r.left, r.top, r.right, r.top + thickness}, color);

@@ -4,16 +4,14 @@
 #include "doc/KALDODoc.h"
 #include "platform/Platform.h"
 #include "view/KALDOView.h"
+#include "view/SheetMetrics.h"
 
 namespace kaldo {
 
 namespace {
 
-constexpr int kRowHeight = 20;
-constexpr int kHeaderHeight = 20;
-constexpr int kRowHeaderWidth = 43;
-constexpr int kColumnStep = 86;
-constexpr int kMaxCoordinate = 32767;
+using namespace sheet;
+
 
 int Position(double offset, int range) {
     if (offset > range) return 100;

@@ -10,16 +10,14 @@
 #include "platform/Platform.h"
 #include "text/Cp932.h"
 #include "view/KALDOView.h"
+#include "view/SheetMetrics.h"
 
 namespace kaldo {
 
 namespace {
 
-constexpr int kHeaderHeight = 20;
-constexpr int kRowHeaderWidth = 43;
-constexpr int kColumnStep = 86;
-constexpr int kLineStep = 40;
-constexpr int kRowHeight = 20;
+using namespace sheet;
+
 
 template <class... Args>
 std::string Line(const char* format, Args... args) {
