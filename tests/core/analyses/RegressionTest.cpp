@@ -226,6 +226,42 @@ TEST_F(Regression, StepwiseEndsAndTies) {
     EXPECT_FALSE(Contains(report, "第3列は説明変数に採択されました。"));
 }
 
+// Quantities that cannot be formed print as "nan" and the verdict says why, instead of judging.
+TEST_F(Regression, UndefinedStatisticsAreNotJudged) {
+    struct Case { const char* what; std::vector<std::string> y, x; const char* answers; const char* verdict; };
+    const Case cases[] = {
+        {"constant y", {"4", "4", "4", "4", "4"}, {"1", "2", "3", "5", "4"}, "", "判定：計算できません（Ｙの変動が０です）"},
+        // The check counts y before the incomplete rows are left out.
+        {"no residual degree of freedom", {"1", "2", "3", "5", "4"}, {"1", "2", "", "", ""}, "ok\n",
+         "判定：計算できません（残差の自由度が０です）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.ResetContents();
+        Fill(1, "y", c.y);
+        Fill(2, "x", c.x);
+        doc.SetRegressionY(1);
+        doc.SetRegressionX(2, 1);
+        const std::string report = Run(cmd::kMultiReg, c.answers);
+        EXPECT_TRUE(Contains(report, c.verdict)) << Cp932ToUtf8(report);
+        EXPECT_FALSE(Contains(report, "有意である")) << Cp932ToUtf8(report);
+        EXPECT_FALSE(Contains(report, "-nan"));
+    }
+}
+
+// With the maximum at zero the first pass already settles, every fitted probability is exactly
+// one half, and a half predicts 1.
+TEST_F(Regression, LogisticFirstPassAndHalfProbabilities) {
+    Fill(1, "y", {"0", "1", "0", "1"});
+    Fill(2, "x", {"1", "1", "2", "2"});
+    doc.SetRegressionY(1);
+    doc.SetRegressionX(2, 1);
+    const std::string report = Run(cmd::kLogistic);
+    EXPECT_TRUE(Contains(report, "\n反復回数1\n")) << Cp932ToUtf8(report);
+    EXPECT_TRUE(Contains(report, "回帰式の的中率：4件中2件＝50.00%\n")) << Cp932ToUtf8(report);
+    EXPECT_TRUE(Contains(report, "a1\t0.000000\t")) << Cp932ToUtf8(report);
+}
+
 // The fit on its own: standardized coefficients are a_i * sqrt(S_ii / Syy) and R2 is SR / Syy.
 TEST(RegressionFit, IdentitiesHold) {
     RegressionData d;
