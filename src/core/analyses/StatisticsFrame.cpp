@@ -6,6 +6,7 @@
 #include "analyses/Descriptive.h"
 #include "analyses/Oneway.h"
 #include "analyses/RankTests.h"
+#include "analyses/Regression.h"
 #include "analyses/Report.h"
 #include "analyses/TTests.h"
 #include "analyses/TablesAndOutliers.h"
@@ -232,6 +233,8 @@ const std::vector<StatisticsCommand>& StatisticsCommandTable() {
         {cmd::kUnpairedT, "unpairedt();\r\n", R::AfterReport, CheckTwoGroups, RunUnpairedTTest},
         {cmd::kOneway, "oneway();\r\n", R::AfterResultStore, CheckThreeGroups, RunOneway},
         {cmd::kIcc, "icc();\r\n", R::AfterReport, CheckThreePairedGroups, RunIntraclassCorrelation},
+        {cmd::kMultiReg, "multireg();\r\n", R::AfterReport, CheckMultipleRegression, RunMultipleRegression},
+        {cmd::kLogistic, "logistic();\r\n", R::AfterReport, CheckLogisticRegression, RunLogisticRegression},
         {cmd::kTwoway, "twoway();\r\n", R::AfterResultStore, CheckFullRange, nullptr},
         {cmd::kTwowayRepeat, "twowayrepeat();\r\n", R::AfterResultStore, CheckTwoFactor, nullptr},
         {cmd::kWilcoxon, "wilcoxon();\r\n", R::AfterReport, CheckSignedRank, RunSignedRankTest},
@@ -273,7 +276,9 @@ void BeginReport(CKALDOView& view) { view.ScrollResultToEnd(); }
 
 CTemporaryExclusion::CTemporaryExclusion(CKALDODoc& doc, Over over)
     : doc_(doc),
-      rows_(over == Over::TwoGroup ? doc.ExcludeUnpairedTwoGroup() : doc.ExcludeIncompleteOneFactor()) {}
+      rows_(over == Over::TwoGroup    ? doc.ExcludeUnpairedTwoGroup()
+            : over == Over::OneFactor ? doc.ExcludeIncompleteOneFactor()
+                                      : doc.ExcludeIncompleteRegression()) {}
 
 CTemporaryExclusion::~CTemporaryExclusion() {
     if (!finished_) doc_.IncludeAllRows();

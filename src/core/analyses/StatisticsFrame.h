@@ -67,7 +67,7 @@ const std::string& MessageNotAvailable();
 // destructor enables them again if Finish was not reached.
 class CTemporaryExclusion {
 public:
-    enum class Over { TwoGroup, OneFactor };
+    enum class Over { TwoGroup, OneFactor, Regression };
     CTemporaryExclusion(CKALDODoc& doc, Over over);
     ~CTemporaryExclusion();
     CTemporaryExclusion(const CTemporaryExclusion&) = delete;

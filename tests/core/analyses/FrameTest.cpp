@@ -129,6 +129,7 @@ TEST_F(Frame, ChecksPassAtTheirLimits) {
 
 TEST_F(Frame, EveryCommandOfTheMenusHasItsRow) {
     const int ids[] = {cmd::kBasic, cmd::kDosuu, cmd::kRandom, cmd::kFTest, cmd::kPairedT, cmd::kUnpairedT,
+                       cmd::kMultiReg, cmd::kLogistic,
                        cmd::kOneway, cmd::kIcc, cmd::kTwoway, cmd::kTwowayRepeat, cmd::kWilcoxon,
                        cmd::kMannWhitney, cmd::kKruskalWallis, cmd::kFriedman, cmd::kFisher, cmd::kChiSquare,
                        cmd::kGoodnessOfFit, cmd::kBartlett, cmd::kThompson, cmd::kSmirnov};
