@@ -34,6 +34,7 @@ void CKALDOView::RegisterBuiltInCommands() {
     RegisterStatisticsCommands(*this);
     RegisterGraphCommands(*this);
     RegisterMacroCommands(*this);
+    RegisterRCommands(*this);
 }
 
 bool CKALDOView::OnCommand(int id) {

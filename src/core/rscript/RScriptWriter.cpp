@@ -1,0 +1,209 @@
+#include "rscript/RScriptWriter.h"
+
+#include <array>
+#include <cstdio>
+
+#include "doc/KALDODoc.h"
+#include "text/Cp932.h"
+
+namespace kaldo {
+
+namespace {
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsReservedWord(std::string_view name) {
+    static constexpr std::array<std::string_view, 19> kReserved{
+        "if", "else", "repeat", "while", "function", "for", "next", "break", "in", "TRUE", "FALSE", "NULL",
+        "Inf", "NaN", "NA", "NA_integer_", "NA_real_", "NA_character_", "NA_complex_"};
+    for (auto word : kReserved)
+        if (name == word) return true;
+    // "..." and "..1", "..2", ... stand for function arguments.
+    if (name.size() >= 3 && name.substr(0, 2) == "..") {
+        if (name == "...") return true;
+        for (char c : name.substr(2))
+            if (!IsDigit(c)) return false;
+        return true;
+    }
+    return false;
+}
+
+// Escapes the bytes that end or escape a quoted run; the bytes of double-byte characters pass
+// unchanged, since their trail byte may be 0x5C or 0x60.
+std::string Escaped(std::string_view text, char quote) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        if (IsCp932LeadByte(b) && i + 1 < text.size()) {
+            out += text.substr(i, 2);
+            ++i;
+        } else if (b == '\\' || b == static_cast<unsigned char>(quote)) {
+            out += '\\';
+            out += static_cast<char>(b);
+        } else if (b < 0x20 || b == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", b);
+            out += hex;
+        } else {
+            out += static_cast<char>(b);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool IsPlainRName(std::string_view name) {
+    if (name.empty() || IsReservedWord(name)) return false;
+    if (!IsAsciiLetter(name[0]) && name[0] != '.') return false;
+    if (name[0] == '.' && name.size() > 1 && IsDigit(name[1])) return false;
+    for (char c : name)
+        if (!IsAsciiLetter(c) && !IsDigit(c) && c != '.' && c != '_') return false;
+    return true;
+}
+
+std::string RName(std::string_view name) {
+    if (IsPlainRName(name)) return std::string(name);
+    return "`" + Escaped(name, '`') + "`";
+}
+
+std::string RString(std::string_view text) { return "\"" + Escaped(text, '"') + "\""; }
+
+// ---------------------------------------------------------------- buffer and flags
+
+void CRScriptWriter::Begin() {
+    doc_.rScript.clear();
+    doc_.rFlags.fill(0);
+}
+
+void CRScriptWriter::Append(std::string_view text) { doc_.rScript.append(text.data(), text.size()); }
+
+void CRScriptWriter::Flag(int col, bool on) {
+    if (col >= 0 && col <= kLastColumn) doc_.rFlags[static_cast<std::size_t>(col)] = on ? 1 : 0;
+}
+
+void CRScriptWriter::FlagAll(const std::vector<int>& columns, bool on) {
+    for (int c : columns) Flag(c, on);
+}
+
+std::vector<int> CRScriptWriter::Flagged() const {
+    std::vector<int> columns;
+    for (int c = 1; c <= kLastColumn; ++c)
+        if (doc_.rFlags[static_cast<std::size_t>(c)]) columns.push_back(c);
+    return columns;
+}
+
+// ---------------------------------------------------------------- cells
+
+int CRScriptWriter::LastRow(int col) const {
+    for (int r = doc_.GetRowCount() - 1; r >= 1; --r)
+        if (!doc_.GetCellText(col, r).empty()) return r;
+    return 0;
+}
+
+int CRScriptWriter::NonEmptyCount(int col) const {
+    int n = 0;
+    for (int r = 1; r <= LastRow(col); ++r)
+        if (!doc_.GetCellText(col, r).empty()) ++n;
+    return n;
+}
+
+std::string CRScriptWriter::NumberCell(int col, int row) const {
+    // A numeric cell may still hold a lone sign or point, which R would read as code.
+    if (col >= 1 && doc_.IsValid(col, row)) return std::string(doc_.GetCellText(col, row));
+    return "NA";
+}
+
+bool CRScriptWriter::FlaggedColumnsCorrespond() const {
+    const auto columns = Flagged();
+    for (int r = 1; r < doc_.GetRowCount(); ++r) {
+        int filled = 0;
+        for (int c : columns)
+            if (!doc_.GetCellText(c, r).empty()) ++filled;
+        if (filled != 0 && filled != static_cast<int>(columns.size())) return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- writers
+
+void CRScriptWriter::Vector(int col, bool quoted) {
+    const int last = LastRow(col);
+    Append("\n" + RName(doc_.GetColumnName(col)) + "<-c(");
+    for (int r = 1; r <= last; ++r) {
+        if (doc_.GetCellText(col, r).empty()) continue;
+        Append(quoted ? RString(doc_.GetCellText(col, r)) : NumberCell(col, r));
+        Append(r == last ? ")\n" : ",");
+    }
+    if (last == 0) Append(")\n");
+}
+
+void CRScriptWriter::NumericVector(int col) { Vector(col, false); }
+void CRScriptWriter::TextVector(int col) { Vector(col, true); }
+
+std::string CRScriptWriter::FlaggedNames(std::string_view separator) const {
+    std::string names;
+    for (int c : Flagged()) {
+        if (!names.empty()) names.append(separator.data(), separator.size());
+        names += RName(doc_.GetColumnName(c));
+    }
+    return names;
+}
+
+void CRScriptWriter::DataFrame() {
+    bool plain = true;
+    for (int c : Flagged()) plain = plain && IsPlainRName(doc_.GetColumnName(c));
+    // data.frame would rewrite a quoted name into another one, which formulas then miss.
+    Append("\nrcodedata<-data.frame(" + FlaggedNames(",") + (plain ? ")\n" : ",check.names=FALSE)\n"));
+}
+
+void CRScriptWriter::ResponseVector() {
+    const auto columns = Flagged();
+    Append("\nrtaishoudata<-c(");
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        const int c = columns[k];
+        const int last = LastRow(c);
+        for (int r = 1; r <= last; ++r) {
+            if (doc_.GetCellText(c, r).empty()) continue;
+            Append(NumberCell(c, r));
+            Append(r == last && k + 1 == columns.size() ? ")\n" : ",");
+        }
+    }
+}
+
+void CRScriptWriter::GroupVector() {
+    std::string text = "\nrgroupdata<-c(";
+    bool first = true;
+    for (int c : Flagged()) {
+        const std::string label = RString(doc_.GetColumnName(c));
+        for (int n = NonEmptyCount(c); n > 0; --n) {
+            if (!first) text += ',';
+            text += label;
+            first = false;
+        }
+    }
+    Append(text + ")\n");
+}
+
+void CRScriptWriter::RepeatVector() {
+    const auto columns = Flagged();
+    const int n = columns.empty() ? 0 : NonEmptyCount(columns.back());
+    std::string text = "\nrrepeatdata<-c(";
+    bool first = true;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        for (int i = 1; i <= n; ++i) {
+            if (!first) text += ',';
+            text += "\"" + std::to_string(i) + "\"";
+            first = false;
+        }
+    }
+    Append(text + ")\n");
+}
+
+void CRScriptWriter::FriedmanMatrix() {
+    Append("\nrcodetempdata<-c(" + FlaggedNames(",") + ")\n");
+    Append("\nrcodedata<-matrix(rcodetempdata,ncol=" + std::to_string(Flagged().size()) + ")\n");
+}
+
+}  // namespace kaldo

@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dialogs/RDialogs.h"
+#include "doc/KALDODoc.h"
+#include "platform/ScriptedPlatform.h"
+#include "rscript/RCommands.h"
+#include "rscript/RScriptWriter.h"
+#include "text/Cp932.h"
+#include "view/CommandIds.h"
+#include "view/KALDOView.h"
+
+namespace kaldo {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class UrlPlatform : public ScriptedPlatform {
+public:
+    bool OpenUrl(const std::string& url) override {
+        opened.push_back(url);
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+// A small sheet: measurements, codes, counts and columns whose names R could not read as they are.
+class RScript : public ::testing::Test {
+protected:
+    RScript() {
+        Fill(1, "a", {"1.2", "2.5", "3.1", "4.8", "5.0", "6.3"});
+        Fill(2, "b", {"2.0", "2.9", "3.3", "5.1", "4.2", "7.5"});
+        Fill(3, "c", {"0.5", "1.9", "4.1", "2.2", "6.6", "5.8"});
+        Fill(4, "y", {"0", "1", "0", "1", "1", "0"});
+        Fill(5, "g", {"1", "1", "2", "2", "3", "3"});
+        Fill(6, "gap", {"4", "", "6", "7"});
+        Fill(7, "x y", {"3", "1", "4", "1", "5", "9"});
+        Fill(8, "a);q(\"no\");(", {"2", "7", "1", "8", "2", "8"});
+        Fill(9, "表`\\", {"1", "4", "1", "4", "2", "1"});
+        Fill(10, "n1", {"12", "5"});
+        Fill(11, "n2", {"3", "9"});
+        Fill(12, "n3", {"7", "4"});
+        Fill(20, "", {"1", "2"});
+        Fill(21, "dup", {"1", "2"});
+        Fill(22, "dup", {"3", "4"});
+        Fill(23, "empty", {});
+        Fill(24, "TRUE", {"5", "3", "2", "6", "1", "4"});
+    }
+    void Fill(int col, const std::string& name, const std::vector<std::string>& cells) {
+        doc.SetCellText(col, 0, Utf8ToCp932(name));
+        for (std::size_t i = 0; i < cells.size(); ++i) doc.SetCellText(col, static_cast<int>(i) + 1, cells[i]);
+    }
+    void Answer(const std::string& lines) {
+        std::string error;
+        ASSERT_TRUE(platform.LoadAnswers(lines, &error)) << error;
+    }
+    std::string Clipboard() { return platform.GetClipboardText().value_or(std::string()); }
+
+    UrlPlatform platform;
+    CKALDODoc doc;
+    CKALDOView view{doc, platform};
+};
+
+// ---------------------------------------------------------------- names, strings and cells
+
+TEST(RText, NamesAreQuotedUnlessRReadsThemAsTheyAre) {
+    struct Case { const char* utf8; const char* expected; };
+    const Case cases[] = {
+        {"height", "height"},          {"x.1_b", "x.1_b"},         {".hidden", ".hidden"},
+        {"x y", "`x y`"},              {"1st", "`1st`"},           {".5x", "`.5x`"},
+        {"_a", "`_a`"},                {"if", "`if`"},             {"NA", "`NA`"},
+        {"...", "`...`"},              {"..2", "`..2`"},           {"..a", "..a"},
+        {"a`b", "`a\\`b`"},            {"a\\b", "`a\\\\b`"},       {"a\"b", "`a\"b`"},
+        {"a);q()", "`a);q()`"},        {"身長", "`身長`"},         {"ｱ`", "`ｱ\\``"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RName(Utf8ToCp932(c.utf8)), Utf8ToCp932(c.expected)) << c.utf8;
+    // 表 and ソ end in the byte of a backslash and 圭 in that of a backtick: they stay one character.
+    EXPECT_EQ(RName("\x95\x5C\x83\x5C\x8C\x60"), "`\x95\x5C\x83\x5C\x8C\x60`");
+    EXPECT_EQ(RName(""), "``");
+}
+
+TEST(RText, StringsEscapeQuotesBackslashesAndControlBytes) {
+    EXPECT_EQ(RString("ab"), "\"ab\"");
+    EXPECT_EQ(RString("a\"b\\c"), "\"a\\\"b\\\\c\"");
+    EXPECT_EQ(RString("a`b\tc"), "\"a`b\\x09c\"");
+    EXPECT_EQ(RString("\x95\x5C"), "\"\x95\x5C\"");
+}
+
+TEST_F(RScript, CellsReachRAsNumbersOrNA) {
+    Fill(30, "s", {"1", "-", ".", "+.5", "007", "", "3."});
+    CRScriptWriter w(doc);
+    w.Begin();
+    w.NumericVector(30);
+    EXPECT_EQ(doc.rScript, "\ns<-c(1,NA,NA,+.5,007,3.)\n");
+    EXPECT_EQ(w.NumberCell(1, 0), "NA");  // the name row is never a number
+    EXPECT_EQ(w.NumberCell(0, 1), "NA");
+    EXPECT_EQ(w.LastRow(6), 4);
+    EXPECT_EQ(w.NonEmptyCount(6), 3);
+}
+
+// ---------------------------------------------------------------- dialogs
+
+TEST_F(RScript, ListDialogAddsEachColumnOnceAndListsTheChoiceInColumnOrder) {
+    RBoxplotDialog d("box", doc);
+    auto add = [&](int index) {
+        d.Find(CRColumnListDialog::kList)->selected = index;
+        d.OnButton(CRColumnListDialog::kAdd);
+    };
+    add(4);
+    add(1);
+    add(4);
+    add(2);
+    EXPECT_EQ(d.Find(CRColumnListDialog::kTargets)->entries.size(), 3u);
+    EXPECT_EQ(d.Columns(), (std::vector<int>{2, 3, 5}));
+    d.Find(CRColumnListDialog::kTargets)->selected = 0;  // column 5, the first added
+    d.OnButton(CRColumnListDialog::kRemove);
+    EXPECT_EQ(d.Columns(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(d.Find(CRColumnListDialog::kTargets)->entries.front(), KTEXT("第 2列：b"));
+    EXPECT_EQ(d.ButtonForDoubleClick(CRColumnListDialog::kList), CRColumnListDialog::kAdd);
+    EXPECT_EQ(d.ButtonForDoubleClick(CRColumnListDialog::kTargets), CRColumnListDialog::kRemove);
+    EXPECT_EQ(d.Caption(), "box");
+    EXPECT_EQ(d.ClassName(), "RBoxplotDialog");
+}
+
+TEST_F(RScript, ChoiceDialogsStartFromFixedColumns) {
+    RSoukanDialog xy("", doc);
+    EXPECT_EQ(xy.X(), 1);
+    EXPECT_EQ(xy.Y(), 2);
+    EXPECT_EQ(xy.Find(CRXYDialog::kYText)->text, KTEXT("第 2列：b"));
+    xy.Find(CRXYDialog::kList)->selected = 6;
+    xy.OnButton(CRXYDialog::kSetY);
+    EXPECT_EQ(xy.Y(), 7);
+
+    RAnovaDialog model("", doc);
+    EXPECT_EQ(model.Dependent(), 1);
+    EXPECT_TRUE(model.Explanatory().empty());
+    EXPECT_EQ(model.Find(CRModelDialog::kDependentText)->label, KTEXT("対象データ"));
+    EXPECT_EQ(model.Find(CRModelDialog::kExplanatory)->label, KTEXT("グループ変数"));
+    RProbitDialog regression("", doc);
+    EXPECT_EQ(regression.Find(CRModelDialog::kDependentText)->label, KTEXT("従属変数"));
+    EXPECT_EQ(regression.Find(CRModelDialog::kExplanatory)->label, KTEXT("説明変数"));
+
+    RHistogramDialog single("", doc);
+    EXPECT_EQ(single.Column(), 1);
+}
+
+// ---------------------------------------------------------------- scripts
+
+struct GoldenCase {
+    const char* file;
+    int id;
+    const char* answers;  // empty: the command has no dialog
+    std::array<int, 4> selection{1, 1, 1, 1};
+};
+
+const GoldenCase kGolden[] = {
+    {"basic", 32952, "dialog RBasicDialog 1000=0 1001=1 1000=5 1001=1"},
+    {"unpaired_t", 32954, "dialog RUnpairedtDialog"},
+    {"paired_t", 32953, "dialog RPairedtDialog"},
+    {"factorial", 32983, "dialog RFactorialDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
+    {"repeated_measures", 32984, "dialog RRepeatedMeasuresDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
+    {"anova", 32955, "dialog RAnovaDialog 1000=4 1002=1 1000=3 1002=1"},
+    {"f_test", 32956, "dialog RFDialog 1000=2 1002=1"},
+    {"bartlett", 32957, "dialog RBartlettDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
+    {"fisher", 32958, "", {1, 10, 2, 11}},
+    {"chi_square", 32959, "", {2, 12, 1, 10}},
+    {"wilcoxon", 32960, "dialog RWilcoxonDialog"},
+    {"mann_whitney", 32961, "dialog RMannWhitneyDialog 1000=5 1002=1"},
+    {"kruskal_wallis", 32962, "dialog RKruskalWallisDialog 1000=0 1001=1 1000=1 1001=1 1000=5 1001=1"},
+    {"friedman", 32963, "dialog RFriedmanDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
+    {"correlation", 32964, "dialog RSoukanDialog"},
+    {"multiple_regression", 32965, "dialog RMultiregDialog 1000=2 1001=1 1000=0 1002=1 1000=1 1002=1"},
+    {"logistic", 32966, "dialog RLogisticDialog 1000=3 1001=1 1000=0 1002=1"},
+    {"probit", 32967, "dialog RProbitDialog 1000=3 1001=1 1000=0 1002=1"},
+    {"principal", 32968, "dialog RShuseibunDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
+    {"pairwise_t", 32969, "dialog RParametricFDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
+    {"pairwise_t_paired", 32985, "dialog RParametricRDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
+    {"pairwise_wilcox", 32970, "dialog RNonparametricFDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
+    {"pairwise_wilcox_paired", 32986, "dialog RNonparametricRDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
+    {"scatter", 32973, "dialog RSanpuzuDialog"},
+    {"scatter_matrix", 32974, "dialog RScattergramDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
+    {"histogram", 32975, "dialog RHistogramDialog 1000=5 1001=1"},
+    {"boxplot", 32976, "dialog RBoxplotDialog 1000=0 1001=1 1000=5 1001=1"},
+    // Names R cannot read as they are, in vectors, a data frame, a formula and group labels.
+    {"quoted_names_regression", 32965, "dialog RMultiregDialog 1000=6 1001=1 1000=7 1002=1 1000=8 1002=1 1000=23 1002=1"},
+    {"quoted_names_groups", 32969, "dialog RParametricFDialog 1000=6 1001=1 1000=7 1001=1 1000=8 1001=1"},
+    {"quoted_names_anova", 32955, "dialog RAnovaDialog 1000=6 1001=1 1000=8 1002=1"},
+};
+
+TEST_F(RScript, CommandsPutTheirScriptOnTheClipboard) {
+    for (const auto& c : kGolden) {
+        SCOPED_TRACE(c.file);
+        platform.ClearMessages();
+        platform.SetClipboardText("");
+        if (*c.answers) Answer(std::string(c.answers) + "\n");
+        doc.SetSelection(c.selection[0], c.selection[1], c.selection[2], c.selection[3]);
+        ASSERT_TRUE(view.OnCommand(c.id));
+        ASSERT_FALSE(platform.Failed()) << platform.Failure();
+        EXPECT_EQ(platform.PendingAnswers(), 0u);
+        ASSERT_EQ(platform.Messages().size(), 1u);
+        EXPECT_EQ(platform.Messages()[0].text, KTEXT("作成したR言語のソースコードをクリップボードに転送しました。Rを起動し、編集(Edit)メニューのペースト(Paste)を選択してください。"));
+        const std::string path = std::string(KALDO_TEST_DATA) + "/rscripts/" + c.file + ".R";
+        if (std::getenv("KALDO_WRITE_GOLDEN")) {
+            std::ofstream(path, std::ios::binary) << Clipboard();
+            continue;
+        }
+        EXPECT_EQ(Clipboard(), ReadFile(path)) << "script differs from " << path << "\n" << Cp932ToUtf8(Clipboard());
+        // The buffer keeps the script with bare line ends; only the clipboard gets CR LF.
+        EXPECT_EQ(doc.rScript.find('\r'), std::string::npos);
+    }
+}
+
+TEST_F(RScript, RefusedCommandsTransferNothing) {
+    struct Case { const char* what; int id; const char* answers; std::array<int, 4> selection; const char* message; };
+    const Case cases[] = {
+        {"paired columns with different rows", 32953, "dialog RPairedtDialog 1000=5 1002=1", {1, 1, 1, 1},
+         "データが対応していません。"},
+        {"a repeated measure with different rows", 32984, "dialog RRepeatedMeasuresDialog 1000=0 1001=1 1000=5 1001=1",
+         {1, 1, 1, 1}, "データが対応していません。"},
+        {"a response with different rows", 32955, "dialog RAnovaDialog 1000=5 1001=1 1000=4 1002=1", {1, 1, 1, 1},
+         "データが対応していません。"},
+        {"the response among the groups", 32955, "dialog RAnovaDialog 1000=4 1001=1 1000=4 1002=1", {1, 1, 1, 1},
+         "対象データがグループ変数に選択されているため、計算できません。"},
+        {"the dependent among the explanatory", 32966, "dialog RLogisticDialog 1000=1 1002=1 1000=0 1002=1",
+         {1, 1, 1, 1}, "従属変数が説明変数にも選択されているため、計算できません。"},
+        {"fisher on 3 x 2", 32958, "", {1, 10, 2, 12},
+         "選択されたセル範囲が適切ではありません。セル範囲（２ｘ２）を選択し直してください。"},
+        {"chi-square on one row", 32959, "", {1, 10, 1, 12},
+         "選択されたセル範囲が適切ではありません。セル範囲（２ｘ２以上）を選択し直してください。"},
+        {"a column with no name", 32975, "dialog RHistogramDialog 1000=19 1001=1", {1, 1, 1, 1},
+         "列ラベル名のない列が選択されています。列ラベル名を設定してください。"},
+        {"two columns of one name", 32969, "dialog RParametricFDialog 1000=20 1001=1 1000=21 1001=1", {1, 1, 1, 1},
+         "同じ列ラベル名の列が選択されています。列ラベル名を変えてください。"},
+        {"a column with no data", 32952, "dialog RBasicDialog 1000=0 1001=1 1000=22 1001=1", {1, 1, 1, 1},
+         "データの個数が足りません。"},
+        {"cancelled", 32954, "dialog RUnpairedtDialog cancel", {1, 1, 1, 1}, ""},
+        {"no target column", 32952, "dialog RBasicDialog", {1, 1, 1, 1}, ""},
+        {"logistic with no explanatory column", 32966, "dialog RLogisticDialog", {1, 1, 1, 1}, ""},
+        {"anova with no group column", 32955, "dialog RAnovaDialog", {1, 1, 1, 1}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform.ClearMessages();
+        platform.SetClipboardText("untouched");
+        if (*c.answers) Answer(std::string(c.answers) + "\n");
+        doc.SetSelection(c.selection[0], c.selection[1], c.selection[2], c.selection[3]);
+        ASSERT_TRUE(view.OnCommand(c.id));
+        ASSERT_FALSE(platform.Failed()) << platform.Failure();
+        EXPECT_EQ(Clipboard(), "untouched");
+        if (*c.message) {
+            ASSERT_EQ(platform.Messages().size(), 1u);
+            EXPECT_EQ(platform.Messages()[0].text, Utf8ToCp932(c.message));
+        } else {
+            EXPECT_TRUE(platform.Messages().empty());
+        }
+    }
+}
+
+TEST_F(RScript, MultipleRegressionWithoutExplanatoryColumnsStillModelsTheMean) {
+    Answer("dialog RMultiregDialog\n");
+    view.OnCommand(32965);
+    EXPECT_EQ(Clipboard(), "\r\na<-c(1.2,2.5,3.1,4.8,5.0,6.3)\r\n\r\nrcodedata<-data.frame(a)\r\n"
+                           "\r\nmultiregdata<-lm(a~.,rcodedata)\r\nsummary(multiregdata)\r\n");
+    EXPECT_EQ(doc.rFlags[1], 0);  // the dependent is flagged only for the data frame
+}
+
+TEST_F(RScript, AFullClipboardIsReported) {
+    platform.SetClipboardAvailable(false);
+    Answer("dialog RHistogramDialog\n");
+    view.OnCommand(32975);
+    ASSERT_EQ(platform.Messages().size(), 1u);
+    EXPECT_EQ(platform.Messages()[0].text, KTEXT("大きすぎてクリップボードに転送できません。"));
+}
+
+TEST_F(RScript, UsageAndDownload) {
+    view.OnCommand(32977);
+    ASSERT_EQ(platform.Messages().size(), 1u);
+    const std::string& usage = platform.Messages()[0].text;
+    EXPECT_EQ(usage.rfind(KTEXT("R言語メニュー内の統計・グラフコマンドを選択すると、"), 0), 0u);
+    EXPECT_NE(usage.find(KTEXT("されます。\nKALDOのデータ設定は")), std::string::npos);
+    EXPECT_EQ(usage.size() - usage.rfind(KTEXT("R for Windowsのヘルプファイルを参照してください。")),
+              KTEXT("R for Windowsのヘルプファイルを参照してください。").size());
+    view.OnCommand(32978);
+    EXPECT_EQ(platform.opened, std::vector<std::string>{kRDownloadUrl});
+}
+
+TEST_F(RScript, EveryRCommandIsRegisteredAndDisabledWhileRecording) {
+    for (int id = 32950; id <= 32990; ++id) {
+        if (!cmd::IsRCommand(id)) continue;
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(view.HasHandler(id));
+        view.SetRecording(true);
+        EXPECT_FALSE(view.OnCommand(id));
+        view.SetRecording(false);
+    }
+    EXPECT_TRUE(platform.Messages().empty());
+}
+
+}  // namespace
+}  // namespace kaldo

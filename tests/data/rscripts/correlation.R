@@ -1,0 +1,10 @@
+
+a<-c(1.2,2.5,3.1,4.8,5.0,6.3)
+
+b<-c(2.0,2.9,3.3,5.1,4.2,7.5)
+
+cor.test(a,b,method="pearson")
+
+cor.test(a,b,method="kendall",exact=TRUE)
+
+cor.test(a,b,method="spearman")

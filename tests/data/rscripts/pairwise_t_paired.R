@@ -1,0 +1,12 @@
+
+rtaishoudata<-c(1.2,2.5,3.1,4.8,5.0,6.3,2.0,2.9,3.3,5.1,4.2,7.5,0.5,1.9,4.1,2.2,6.6,5.8)
+
+rgroupdata<-c("a","a","a","a","a","a","b","b","b","b","b","b","c","c","c","c","c","c")
+
+pairwise.t.test(rtaishoudata,rgroupdata,p.adj="holm",paired=TRUE)
+
+pairwise.t.test(rtaishoudata,rgroupdata,p.adj="hochberg",paired=TRUE)
+
+pairwise.t.test(rtaishoudata,rgroupdata,p.adj="hommel",paired=TRUE)
+
+pairwise.t.test(rtaishoudata,rgroupdata,p.adj="bonferroni",paired=TRUE)

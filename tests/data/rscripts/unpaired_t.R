@@ -1,0 +1,8 @@
+
+a<-c(1.2,2.5,3.1,4.8,5.0,6.3)
+
+b<-c(2.0,2.9,3.3,5.1,4.2,7.5)
+
+t.test(a,b,paired=FALSE,var.equal=TRUE)
+
+t.test(a,b,paired=FALSE,var.equal=FALSE)
