@@ -116,6 +116,7 @@ kendall <- function(case, name) {
 
 for (name in c("grow", "decay", "line", "gaps", "years", "flat")) line(paste0("line_", name), name)
 for (kind in 0:5) for (name in c("grow", "decay")) curve(sprintf("curve%d_%s", kind, name), name, kind)
+curve("curve5_recip", "recip", 5)
 for (name in c("tied", "round", "gaps", "grow", "flat")) {
   spearman(paste0("spearman_", name), name)
   kendall(paste0("kendall_", name), name)

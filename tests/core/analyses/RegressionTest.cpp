@@ -33,6 +33,7 @@ TEST_F(AnalysisTest, ReportsHoldRsNumbers) {
     for (int kind = 0; kind < 6; ++kind)
         for (const char* set : {"grow", "decay"})
             cases.push_back({"curve" + std::to_string(kind) + "_" + set, set, Curve(kind)});
+    cases.push_back({"curve5_recip", "recip", Curve(kCurveReciprocal)});
     for (const char* set : {"tied", "round", "gaps", "grow", "flat"}) {
         cases.push_back({std::string("spearman_") + set, set, SpearmanRankCorrelation});
         cases.push_back({std::string("kendall_") + set, set, KendallRankCorrelation});
@@ -71,6 +72,8 @@ TEST_F(AnalysisTest, ReportsMatchGoldens) {
         {"regcurve_power_decay", "decay", Curve(kCurvePower), false},
         {"regcurve_power_constant_y", "consty", Curve(kCurvePower), false},
         {"regcurve_tenpower_decay", "decay", Curve(kCurveTenPower), false},
+        {"regcurve_tenpower_constant_y", "consty", Curve(kCurveTenPower), false},
+        {"regcurve_exp_constant_y", "consty", Curve(kCurveExponential), false},
         {"regcurve_exp_grow_echo", "gaps", Curve(kCurveExponential), true},
         {"regcurve_reciprocal_grow", "grow", Curve(kCurveReciprocal), false},
         {"spearman_tied", "tied", SpearmanRankCorrelation, false},
