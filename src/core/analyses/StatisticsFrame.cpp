@@ -6,7 +6,7 @@
 #include "analyses/Descriptive.h"
 #include "analyses/Oneway.h"
 #include "analyses/RankTests.h"
-#include "analyses/Regression.h"
+#include "analyses/RegressionLine.h"
 #include "analyses/Report.h"
 #include "analyses/TTests.h"
 #include "analyses/TablesAndOutliers.h"

@@ -1,4 +1,4 @@
-#include "analyses/Regression.h"
+#include "analyses/RegressionLine.h"
 
 #include <cmath>
 #include <limits>

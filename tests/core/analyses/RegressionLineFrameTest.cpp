@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "RegressionTestSupport.h"
-#include "analyses/Regression.h"
+#include "RegressionLineTestSupport.h"
+#include "analyses/RegressionLine.h"
 #include "dialogs/KyokusenDialog.h"
 #include "view/CommandIds.h"
 

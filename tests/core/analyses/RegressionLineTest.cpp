@@ -3,8 +3,8 @@
 #include <cmath>
 #include <functional>
 
-#include "RegressionTestSupport.h"
-#include "analyses/Regression.h"
+#include "RegressionLineTestSupport.h"
+#include "analyses/RegressionLine.h"
 
 namespace kaldo {
 namespace {
