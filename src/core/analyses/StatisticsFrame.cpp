@@ -7,6 +7,7 @@
 #include "analyses/Oneway.h"
 #include "analyses/RankTests.h"
 #include "analyses/Regression.h"
+#include "analyses/RegressionLine.h"
 #include "analyses/Report.h"
 #include "analyses/TTests.h"
 #include "analyses/TablesAndOutliers.h"
@@ -247,6 +248,10 @@ const std::vector<StatisticsCommand>& StatisticsCommandTable() {
         {cmd::kBartlett, "bartlett();\r\n", R::AfterReport, CheckThreeGroups, RunBartlettTest},
         {cmd::kThompson, "thompson();\r\n", R::AfterReport, CheckOneColumn, RunThompsonTest},
         {cmd::kSmirnov, "smirnov();\r\n", R::AfterReport, CheckOneColumn, RunGrubbsSmirnovTest},
+        {cmd::kRegressionLine, "kaikichokusen();\r\n", R::AfterReport, CheckRegressionPairs, RunRegressionLine},
+        {cmd::kRegressionCurve, "kaikikyokusen();\r\n", R::AfterReport, CheckRegressionPairs, RunRegressionCurve},
+        {cmd::kSpearman, "spearmanrank();\r\n", R::AfterReport, CheckRankCorrelationPairs, RunSpearmanRankCorrelation},
+        {cmd::kKendall, "kendallrank();\r\n", R::AfterReport, CheckRankCorrelationPairs, RunKendallRankCorrelation},
     };
     return table;
 }

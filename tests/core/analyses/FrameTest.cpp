@@ -132,7 +132,8 @@ TEST_F(Frame, EveryCommandOfTheMenusHasItsRow) {
                        cmd::kMultiReg, cmd::kLogistic,
                        cmd::kOneway, cmd::kIcc, cmd::kTwoway, cmd::kTwowayRepeat, cmd::kWilcoxon,
                        cmd::kMannWhitney, cmd::kKruskalWallis, cmd::kFriedman, cmd::kFisher, cmd::kChiSquare,
-                       cmd::kGoodnessOfFit, cmd::kBartlett, cmd::kThompson, cmd::kSmirnov};
+                       cmd::kGoodnessOfFit, cmd::kBartlett, cmd::kThompson, cmd::kSmirnov,
+                       cmd::kRegressionLine, cmd::kRegressionCurve, cmd::kSpearman, cmd::kKendall};
     for (int id : ids) {
         EXPECT_NE(FindStatisticsCommand(id), nullptr) << id;
         EXPECT_TRUE(view.HasHandler(id)) << id;
