@@ -9,6 +9,7 @@
 #include "analyses/Report.h"
 #include "analyses/TTests.h"
 #include "analyses/TablesAndOutliers.h"
+#include "analyses/Twoway.h"
 #include "doc/KALDODoc.h"
 #include "statlib/Numeric.h"
 #include "text/Cp932.h"
@@ -232,8 +233,8 @@ const std::vector<StatisticsCommand>& StatisticsCommandTable() {
         {cmd::kUnpairedT, "unpairedt();\r\n", R::AfterReport, CheckTwoGroups, RunUnpairedTTest},
         {cmd::kOneway, "oneway();\r\n", R::AfterResultStore, CheckThreeGroups, RunOneway},
         {cmd::kIcc, "icc();\r\n", R::AfterReport, CheckThreePairedGroups, RunIntraclassCorrelation},
-        {cmd::kTwoway, "twoway();\r\n", R::AfterResultStore, CheckFullRange, nullptr},
-        {cmd::kTwowayRepeat, "twowayrepeat();\r\n", R::AfterResultStore, CheckTwoFactor, nullptr},
+        {cmd::kTwoway, "twoway();\r\n", R::AfterResultStore, CheckFullRange, RunTwoway},
+        {cmd::kTwowayRepeat, "twowayrepeat();\r\n", R::AfterResultStore, CheckTwoFactor, RunTwowayRepeat},
         {cmd::kWilcoxon, "wilcoxon();\r\n", R::AfterReport, CheckSignedRank, RunSignedRankTest},
         {cmd::kMannWhitney, "mannwhitney();\r\n", R::AfterReport, CheckRankSum, RunMannWhitneyTest},
         {cmd::kKruskalWallis, "kruskalwallis();\r\n", R::AfterResultStore, CheckThreeGroupsForRanks, RunKruskalWallisTest},
