@@ -4,8 +4,8 @@
 # \t; the lines of one case appear in the report one after another). Balanced designs come from
 # aov (with Error() strata for the repeated measures), unbalanced factorial ones from the cell
 # means; Tukey's marks from TukeyHSD or ptukey, Bonferroni's from pairwise.t.test or the pooled
-# t, Scheffe's from the F distribution, Hotelling's tests from manova
-# and the covariance of the fitted multivariate linear model.
+# t, Scheffe's from the F distribution, Hotelling's tests from the coefficients of a linear
+# model of the successive differences and their covariance (checked against manova).
 # Run from anywhere:  Rscript tests/analyses/check_twoway.R
 args <- commandArgs(trailingOnly = FALSE)
 here <- dirname(normalizePath(sub("^--file=", "", args[grep("^--file=", args)])))
@@ -197,8 +197,6 @@ repeated_case <- function(case, set, balanced) {
   y <- as.matrix(w[, paste0("y.", 1:b)])
   contrast <- y[, -b, drop = FALSE] - y[, -1, drop = FALSE]
   grp <- factor(w$Af)
-  fit <- manova(contrast ~ grp, contrasts = list(grp = "contr.sum"))
-  hl <- summary(fit, test = "Hotelling-Lawley")$stats
   nn <- nrow(y)
   h <- paste0(case, ".hotelling")
   verdict <- function(p, both) {
@@ -206,24 +204,32 @@ repeated_case <- function(case, set, balanced) {
     else emit(h, if (p < 0.01) "有意水準１％有意差あり" else if (p < 0.05) "有意水準５％有意差あり" else "有意水準５％有意差なし")
     emit(h, "")
   }
-  t2_lines <- function(title, f, df1, df2, both) {
+  t2_lines <- function(title, t2, df1, df2, both) {
+    f <- t2 * df2 / ((nn - 2) * df1)
     emit(h, title); emit(h, "")
-    emit(h, "HotellingのT2統計量：%.3f", f * (nn - 2) * df1 / df2)
+    emit(h, "HotellingのT2統計量：%.3f", t2)
     p <- pf(f, df1, df2, lower.tail = FALSE)
     emit(h, if (p < 1e-4) sprintf("F=%.3f  p<0.0001", f) else sprintf("F=%.3f  p=%.4f", f, p))
     verdict(p, both)
   }
+  # Under sum contrasts the group term of the successive differences is half the difference of
+  # the two profiles' slopes and the intercept their unweighted mean; each is tested by its
+  # Wald statistic, which is Hotelling's T2.
+  fit <- lm(contrast ~ grp, contrasts = list(grp = "contr.sum"))
+  wald <- function(term) {
+    at <- grepl(term, colnames(vcov(fit)), fixed = TRUE)
+    b <- as.matrix(coef(fit))[term, ]
+    drop(t(b) %*% solve(vcov(fit)[at, at, drop = FALSE]) %*% b)
+  }
+  if (b > 2) {  # manova agrees on the parallelism
+    hl <- summary(manova(contrast ~ grp), test = "Hotelling-Lawley")$stats
+    stopifnot(abs(hl["grp", "approx F"] - wald("grp1") * (nn - b) / ((nn - 2) * (b - 1))) < 1e-8)
+  }
   emit(h, ""); emit(h, ""); emit(h, "[HotellingのT2検定]"); emit(h, "")
-  t2_lines("[1]平行性の検定", hl["grp", "approx F"], b - 1, nn - b, FALSE)
+  t2_lines("[1]平行性の検定", wald("grp1"), b - 1, nn - b, FALSE)
   tt <- t.test(rowSums(y) ~ grp, var.equal = TRUE)
   t2_lines("[2]因子Ａのレベルの差の検定", unname(tt$statistic)^2, 1, nn - 2, FALSE)
-  # The sequential intercept test of manova weights the groups by their sizes; the report tests
-  # the unweighted mean of the two profiles, the intercept under sum contrasts.
-  ls <- lm(contrast ~ grp, contrasts = list(grp = "contr.sum"))
-  at <- grepl("(Intercept)", colnames(vcov(ls)), fixed = TRUE)
-  b0 <- coef(ls)[1, ]
-  t2 <- drop(t(b0) %*% solve(vcov(ls)[at, at]) %*% b0)
-  t2_lines("[3]繰り返し測定間の平均の差の検定", t2 * (nn - b) / ((nn - 2) * (b - 1)), b - 1, nn - b, TRUE)
+  t2_lines("[3]繰り返し測定間の平均の差の検定", wald("(Intercept)"), b - 1, nn - b, TRUE)
 }
 
 range_case("twoway_growth", "growth")
@@ -234,5 +240,6 @@ factorial_case("factorial_uneven", "uneven", FALSE)
 repeated_case("repeated_visits", "visits", TRUE)
 repeated_case("repeated_sizes", "sizes", FALSE)
 repeated_case("repeated_trio", "trio", TRUE)
+repeated_case("repeated_pair", "pair", TRUE)
 
 writeLines(out, file.path(here, "twoway_expected.txt"), useBytes = TRUE)

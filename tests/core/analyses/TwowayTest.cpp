@@ -108,6 +108,7 @@ TEST_F(Twoway, ReportsAgreeWithR) {
         {"twowayrepeat_factorial_uneven", "factorial_uneven", Design, "uneven", false, "dialog CTwowayDialog2" + all + "\n", designBlocks},
         {"twowayrepeat_repeated_visits", "repeated_visits", Design, "visits", true, "dialog CTwowayDialog2 1006=1\n", {".anova", ".hotelling"}},
         {"twowayrepeat_repeated_sizes", "repeated_sizes", Design, "sizes", false, "dialog CTwowayDialog2 1006=1\n", {".se1", ".se2", ".hotelling"}},
+        {"twowayrepeat_repeated_pair", "repeated_pair", Design, "pair", false, "dialog CTwowayDialog2 1006=1\n", {".anova", ".hotelling"}},
         {"twowayrepeat_repeated_trio", "repeated_trio", Design, "trio", false, "dialog CTwowayDialog2 1006=1" + all + "\n", {".anova", ".hotelling"}},
     };
     for (const auto& c : cases) {
