@@ -213,6 +213,19 @@ std::vector<ComparedGroup> LevelGroups(const Design& d, bool factorA) {
     return groups;
 }
 
+void AppendMainEffectComparisons(CKALDODoc& doc, const Design& d, const TwowayComparisons& chosen, int df, double v) {
+    const std::vector<ComparisonFamily> levels{{"A%d vs. A%d:", LevelGroups(d, true)}, {"B%d vs. B%d:", LevelGroups(d, false)}};
+    for (auto [wanted, method] : Chosen(chosen))
+        if (wanted) AppendPairwiseComparisons(doc, method, ComparisonHeading(method), levels, df, v);
+}
+
+void AppendCellComparisons(CKALDODoc& doc, const Design& d, const TwowayComparisons& chosen, int df, double v) {
+    std::vector<ComparedGroup> cells;
+    for (const auto& c : d.cells) cells.push_back({c.column, c.Mean(), c.N()});
+    for (auto [wanted, method] : Chosen(chosen))
+        if (wanted) AppendPairwiseComparisons(doc, method, ComparisonHeading(method), {{ColumnPairLabel(), cells}}, df, v);
+}
+
 // ---------------------------------------------------------------- profile analysis
 
 struct Subjects {
@@ -404,27 +417,18 @@ void TwowayFactorial(CKALDODoc& doc, const TwowayComparisons& comparisons) {
     AppendEffectLine(doc, KTEXT("交互作用(A*B)"), "AB", eab);
     Append(doc, KTEXT("誤差変動\tSE=%7.3f\t%d\tVE=%7.3f\n\n"), ee.s, ee.df, ee.v);
 
-    if (!IsJudgeable(eab.f, eab.p)) {
-        // Nothing says whether to pool; the cells are compared on the error as it stands.
-        AppendVerdict(doc, eab.f, eab.p, ReasonZeroVariance());
-    } else if (eab.p >= 0.05) {
+    if (IsJudgeable(eab.f, eab.p) && eab.p >= 0.05) {
         AppendText(doc, KTEXT("有意水準５％：交互作用なし。\n\n"));
         AppendText(doc, KTEXT("交互作用を誤差項にプールします。\n\n"));
         const int df = ee.df + eab.df;
-        const double v = (ee.s + eab.s) / df;
-        const std::vector<ComparisonFamily> levels{{"A%d vs. A%d:", LevelGroups(d, true)},
-                                                   {"B%d vs. B%d:", LevelGroups(d, false)}};
-        for (auto [wanted, method] : Chosen(comparisons))
-            if (wanted) AppendPairwiseComparisons(doc, method, ComparisonHeading(method), levels, df, v);
-        AppendDesignEcho(doc, d);
-        return;
+        AppendMainEffectComparisons(doc, d, comparisons, df, (ee.s + eab.s) / df);
     } else {
-        AppendText(doc, KTEXT("有意水準５％：交互作用あり。\n\n"));
+        // An interaction that cannot be judged is not pooled: the cells are compared on the
+        // error as it stands, which says why it cannot serve.
+        if (IsJudgeable(eab.f, eab.p)) AppendText(doc, KTEXT("有意水準５％：交互作用あり。\n\n"));
+        else AppendVerdict(doc, eab.f, eab.p, ReasonZeroVariance());
+        AppendCellComparisons(doc, d, comparisons, ee.df, ee.v);
     }
-    std::vector<ComparedGroup> cells;
-    for (const auto& c : d.cells) cells.push_back({c.column, c.Mean(), c.N()});
-    for (auto [wanted, method] : Chosen(comparisons))
-        if (wanted) AppendPairwiseComparisons(doc, method, ComparisonHeading(method), {{ColumnPairLabel(), cells}}, ee.df, ee.v);
     AppendDesignEcho(doc, d);
 }
 
