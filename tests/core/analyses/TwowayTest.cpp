@@ -206,6 +206,49 @@ TEST_F(Twoway, RecordingAndTheMatchingCheck) {
     }
 }
 
+// Designs the profile analysis cannot take say so in place of what they cannot compute; a grid of
+// more than 30 cells still has its studentized range for Tukey's method.
+TEST_F(Twoway, WhatCannotBeComputedIsSaid) {
+    struct Case {
+        const char* what;
+        int a, b, subjects;
+        double (*value)(int i, int j, int s);
+        std::string answers;
+        std::vector<const char*> present, absent;
+    };
+    const Case cases[] = {
+        {"as many subjects as measurements", 2, 4, 2, [](int i, int j, int s) { return 1.0 * i + j * j + s * (j % 2); },
+         "dialog CTwowayDialog2 1006=1\n",
+         {"\n\n[HotellingのT2検定]\n\n標本数が少ないため、HotellingのT2検定は行えません。\n\n"}, {"[1]"}},
+        {"sixteen levels of B", 2, 16, 3, [](int i, int j, int s) { return 1.0 * i * j + (s * j) % 5; },
+         "dialog CTwowayDialog2 1006=1\n", {"\n\n因子Ｂの水準が多すぎるため、HotellingのT2検定は行えません。\n"}, {"[1]"}},
+        {"a contrast without variance", 2, 3, 3, [](int i, int j, int s) { return j == 3 ? 1.0 * ((s * 7 + i) % 5) : 1.0 * s * s + i + j; },
+         "dialog CTwowayDialog2 1006=1\n",
+         {"[1]平行性の検定\n\n差の分散共分散行列が特異なため、この検定は行えません。\n\n[2]因子Ａのレベルの差の検定\n\nHotellingのT2統計量：",
+          "[3]繰り返し測定間の平均の差の検定\n\n差の分散共分散行列が特異なため、この検定は行えません。\n\n"},
+         {}},
+        {"32 cells for Tukey", 2, 16, 3, [](int i, int j, int s) { return 1.0 * ((i + j) % 3) * 10 * j + s; },
+         "dialog CTwowayDialog2 1007=1\n", {"[Tukeyの方法]\n**：", "第31列 vs. 第32列:"}, {"臨界値"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.ResetContents();
+        doc.ClearTwoFactor();
+        doc.ClearResult();
+        for (int j = 1; j <= c.b; ++j)
+            for (int i = 1; i <= c.a; ++i) {
+                const int column = (j - 1) * c.a + i;
+                std::vector<std::string> cells;
+                for (int s = 1; s <= c.subjects; ++s) cells.push_back(std::to_string(c.value(i, j, s)));
+                Fill(column, "c", cells);
+                doc.SetTwoFactorCell(i, j, column);
+            }
+        const std::string report = Utf8(Run(cmd::kTwowayRepeat, c.answers));
+        for (const char* text : c.present) EXPECT_NE(report.find(text), std::string::npos) << report;
+        for (const char* text : c.absent) EXPECT_EQ(report.find(text), std::string::npos) << report;
+    }
+}
+
 // The no-repetition range is named by its corners whichever way it was selected; the cell list
 // runs B level by B level.
 TEST_F(Twoway, TitlesNameTheRangeAndTheCells) {
