@@ -11,6 +11,7 @@
 #include "analyses/Report.h"
 #include "analyses/TTests.h"
 #include "analyses/TablesAndOutliers.h"
+#include "analyses/Twoway.h"
 #include "doc/KALDODoc.h"
 #include "statlib/Numeric.h"
 #include "text/Cp932.h"
@@ -236,8 +237,8 @@ const std::vector<StatisticsCommand>& StatisticsCommandTable() {
         {cmd::kIcc, "icc();\r\n", R::AfterReport, CheckThreePairedGroups, RunIntraclassCorrelation},
         {cmd::kMultiReg, "multireg();\r\n", R::AfterReport, CheckMultipleRegression, RunMultipleRegression},
         {cmd::kLogistic, "logistic();\r\n", R::AfterReport, CheckLogisticRegression, RunLogisticRegression},
-        {cmd::kTwoway, "twoway();\r\n", R::AfterResultStore, CheckFullRange, nullptr},
-        {cmd::kTwowayRepeat, "twowayrepeat();\r\n", R::AfterResultStore, CheckTwoFactor, nullptr},
+        {cmd::kTwoway, "twoway();\r\n", R::AfterResultStore, CheckFullRange, RunTwoway},
+        {cmd::kTwowayRepeat, "twowayrepeat();\r\n", R::AfterResultStore, CheckTwoFactor, RunTwowayRepeat},
         {cmd::kWilcoxon, "wilcoxon();\r\n", R::AfterReport, CheckSignedRank, RunSignedRankTest},
         {cmd::kMannWhitney, "mannwhitney();\r\n", R::AfterReport, CheckRankSum, RunMannWhitneyTest},
         {cmd::kKruskalWallis, "kruskalwallis();\r\n", R::AfterResultStore, CheckThreeGroupsForRanks, RunKruskalWallisTest},
