@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "doc/KALDODoc.h"
@@ -23,43 +24,46 @@ inline std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
-// Cell texts by data set name: tests/analyses/datasets.txt holds "name: v1 v2 ..." with "_" for
-// an empty cell.
-inline const std::map<std::string, std::vector<std::string>>& DataSets() {
-    static const std::map<std::string, std::vector<std::string>> sets = [] {
-        std::map<std::string, std::vector<std::string>> m;
-        std::istringstream in(ReadFile(std::string(KALDO_TEST_DATA) + "/../analyses/datasets.txt"));
-        std::string line;
-        while (std::getline(in, line)) {
+inline std::string AnalysesFile(const std::string& name) {
+    return std::string(KALDO_TEST_DATA) + "/../analyses/" + name;
+}
+
+// The data sets of a file of tests/analyses/ (also read by the R scripts there): lines
+// "name: v1 v2 ..." with "_" for an empty cell, in file order.
+using DataSetLines = std::vector<std::pair<std::string, std::vector<std::string>>>;
+inline const DataSetLines& DataSetsIn(const std::string& file) {
+    static std::map<std::string, DataSetLines> cache;
+    auto [it, added] = cache.try_emplace(file);
+    if (added) {
+        std::istringstream in(ReadFile(AnalysesFile(file)));
+        for (std::string line; std::getline(in, line);) {
             auto colon = line.find(':');
             if (line.empty() || line[0] == '#' || colon == std::string::npos) continue;
             std::istringstream values(line.substr(colon + 1));
             std::vector<std::string> cells;
             for (std::string v; values >> v;) cells.push_back(v == "_" ? "" : v);
-            m[line.substr(0, colon)] = cells;
+            it->second.emplace_back(line.substr(0, colon), cells);
         }
-        return m;
-    }();
-    return sets;
-}
-
-inline const std::vector<std::string>& DataSet(const std::string& name) {
-    auto it = DataSets().find(name);
-    if (it == DataSets().end()) {
-        ADD_FAILURE() << "no data set " << name;
-        static const std::vector<std::string> none;
-        return none;
     }
     return it->second;
 }
 
-// Lines R expects in a report, by case: tests/analyses/r_expected.txt, "case<TAB>line" with tabs
-// inside the line written as \t; lines are UTF-8 and are compared as CP932.
-inline std::vector<std::string> ExpectedLines(const std::string& caseName) {
-    std::istringstream in(ReadFile(std::string(KALDO_TEST_DATA) + "/../analyses/r_expected.txt"));
+inline const std::vector<std::string>& DataSetIn(const std::string& file, const std::string& name) {
+    for (const auto& [setName, cells] : DataSetsIn(file))
+        if (setName == name) return cells;
+    ADD_FAILURE() << "no data set " << name << " in " << file;
+    static const std::vector<std::string> none;
+    return none;
+}
+
+inline const std::vector<std::string>& DataSet(const std::string& name) { return DataSetIn("datasets.txt", name); }
+
+// Lines R expects in a report, by case, from a file of tests/analyses/ written by an R script:
+// "case<TAB>line" with tabs inside the line written as \t; lines are UTF-8, returned as CP932.
+inline std::vector<std::string> ExpectedLinesIn(const std::string& file, const std::string& caseName) {
+    std::istringstream in(ReadFile(AnalysesFile(file)));
     std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
+    for (std::string line; std::getline(in, line);) {
         auto tab = line.find('\t');
         if (tab == std::string::npos || line.substr(0, tab) != caseName) continue;
         std::string text;
@@ -70,6 +74,28 @@ inline std::vector<std::string> ExpectedLines(const std::string& caseName) {
         lines.push_back(Utf8ToCp932(text));
     }
     return lines;
+}
+
+inline std::vector<std::string> ExpectedLines(const std::string& caseName) {
+    return ExpectedLinesIn("r_expected.txt", caseName);
+}
+
+// Every line R computed for the case appears as a whole line of the report.
+inline void ExpectRLinesIn(const std::string& file, const std::string& caseName, const std::string& report) {
+    auto lines = ExpectedLinesIn(file, caseName);
+    EXPECT_FALSE(lines.empty()) << "R gave no lines for " << caseName;
+    for (const auto& l : lines)
+        EXPECT_NE(("\n" + report).find("\n" + l + "\n"), std::string::npos)
+            << caseName << ": R's line not in the report: " << Cp932ToUtf8(l) << "\nreport:\n" << Cp932ToUtf8(report);
+}
+
+// The lines R computed for the case appear in the report one after another.
+inline void ExpectRBlockIn(const std::string& file, const std::string& caseName, const std::string& report) {
+    std::string block;
+    for (const auto& l : ExpectedLinesIn(file, caseName)) block += l + "\n";
+    ASSERT_FALSE(block.empty()) << "R gave no lines for " << caseName;
+    EXPECT_NE(("\n" + report).find("\n" + block), std::string::npos)
+        << caseName << ": R's lines not in the report:\n" << Cp932ToUtf8(block) << "\nreport:\n" << Cp932ToUtf8(report);
 }
 
 // Compares a report with tests/data/reports/name.txt byte for byte. With KALDO_WRITE_GOLDEN set
@@ -83,13 +109,8 @@ inline void ExpectGolden(const std::string& name, const std::string& report) {
     EXPECT_EQ(report, ReadFile(path)) << "report differs from " << path << "\nreport (UTF-8):\n" << Cp932ToUtf8(report);
 }
 
-// Every line R computed for the case appears as a whole line of the report.
 inline void ExpectRLines(const std::string& caseName, const std::string& report) {
-    auto lines = ExpectedLines(caseName);
-    EXPECT_FALSE(lines.empty()) << "R gave no lines for " << caseName;
-    for (const auto& l : lines)
-        EXPECT_NE(("\n" + report).find("\n" + l + "\n"), std::string::npos)
-            << caseName << ": R's line not in the report: " << Cp932ToUtf8(l) << "\nreport:\n" << Cp932ToUtf8(report);
+    ExpectRLinesIn("r_expected.txt", caseName, report);
 }
 
 // One document with its view on a scripted platform.

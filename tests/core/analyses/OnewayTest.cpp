@@ -16,41 +16,12 @@ using testing::AnalysisTest;
 using testing::ReadFile;
 using testing::Session;
 
-std::string AnovaFile(const char* name) { return std::string(KALDO_TEST_DATA) + "/../analyses/" + name; }
-
 // Columns of tests/analyses/anova_datasets.txt, by name ("_" an empty cell).
-std::vector<std::string> Column(const std::string& name) {
-    std::istringstream in(ReadFile(AnovaFile("anova_datasets.txt")));
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(name + ":", 0) != 0) continue;
-        std::istringstream values(line.substr(name.size() + 1));
-        std::vector<std::string> cells;
-        for (std::string v; values >> v;) cells.push_back(v == "_" ? "" : v);
-        return cells;
-    }
-    ADD_FAILURE() << "no column " << name;
-    return {};
-}
+std::vector<std::string> Column(const std::string& name) { return testing::DataSetIn("anova_datasets.txt", name); }
 
-// The lines R computed for a case (tests/analyses/anova_expected.txt) must appear in the report
-// one after another.
+// The lines R computed for a case (tests/analyses/anova_expected.txt) appear in the report one after another.
 void ExpectRBlock(const std::string& caseName, const std::string& report) {
-    std::istringstream in(ReadFile(AnovaFile("anova_expected.txt")));
-    std::string block;
-    for (std::string line; std::getline(in, line);) {
-        const auto tab = line.find('\t');
-        if (tab == std::string::npos || line.substr(0, tab) != caseName) continue;
-        std::string text;
-        for (std::size_t i = tab + 1; i < line.size(); ++i) {
-            if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == 't') { text += '\t'; ++i; }
-            else text += line[i];
-        }
-        block += text + "\n";
-    }
-    ASSERT_FALSE(block.empty()) << "R gave no lines for " << caseName;
-    const std::string expected = Utf8ToCp932(block);
-    EXPECT_NE(("\n" + report).find("\n" + expected), std::string::npos)
-        << caseName << ": R's lines not in the report:\n" << block << "\nreport:\n" << Cp932ToUtf8(report);
+    testing::ExpectRBlockIn("anova_expected.txt", caseName, report);
 }
 
 std::string Utf8(const std::string& cp932) { return Cp932ToUtf8(cp932); }

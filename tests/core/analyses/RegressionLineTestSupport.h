@@ -11,49 +11,13 @@
 
 namespace kaldo::testing {
 
-inline std::string RegressionFile(const std::string& name) {
-    return ReadFile(std::string(KALDO_TEST_DATA) + "/../analyses/" + name);
-}
-
 inline const std::vector<std::string>& RegressionDataSet(const std::string& name) {
-    static const std::map<std::string, std::vector<std::string>> sets = [] {
-        std::map<std::string, std::vector<std::string>> m;
-        std::istringstream in(RegressionFile("regression_datasets.txt"));
-        std::string line;
-        while (std::getline(in, line)) {
-            auto colon = line.find(':');
-            if (line.empty() || line[0] == '#' || colon == std::string::npos) continue;
-            std::istringstream values(line.substr(colon + 1));
-            std::vector<std::string> cells;
-            for (std::string v; values >> v;) cells.push_back(v == "_" ? "" : v);
-            m[line.substr(0, colon)] = cells;
-        }
-        return m;
-    }();
-    auto it = sets.find(name);
-    if (it == sets.end()) {
-        ADD_FAILURE() << "no data set " << name;
-        static const std::vector<std::string> none;
-        return none;
-    }
-    return it->second;
+    return DataSetIn("regression_datasets.txt", name);
 }
 
 // Every line R computed for the case appears as a whole line of the report.
 inline void ExpectRegressionRLines(const std::string& caseName, const std::string& report) {
-    std::istringstream in(RegressionFile("regression_expected.txt"));
-    std::string line;
-    int found = 0;
-    while (std::getline(in, line)) {
-        auto tab = line.find('\t');
-        if (tab == std::string::npos || line.substr(0, tab) != caseName) continue;
-        ++found;
-        const std::string expected = Utf8ToCp932(line.substr(tab + 1));
-        EXPECT_NE(("\n" + report).find("\n" + expected + "\n"), std::string::npos)
-            << caseName << ": R's line not in the report: " << line.substr(tab + 1) << "\nreport:\n"
-            << Cp932ToUtf8(report);
-    }
-    EXPECT_GT(found, 0) << "R gave no lines for " << caseName;
+    ExpectRLinesIn("regression_expected.txt", caseName, report);
 }
 
 // Columns 1 ("x") and 2 ("y") from the data sets name_x and name_y, designated as X and Y.

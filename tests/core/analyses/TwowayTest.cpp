@@ -13,42 +13,18 @@ namespace {
 using testing::AnalysisTest;
 using testing::ReadFile;
 
-std::string TwowayFile(const char* name) { return std::string(KALDO_TEST_DATA) + "/../analyses/" + name; }
-
-// The lines of tests/analyses/twoway_datasets.txt whose name starts with prefix, in file order.
-std::vector<std::pair<std::string, std::vector<std::string>>> Lines(const std::string& prefix) {
-    std::vector<std::pair<std::string, std::vector<std::string>>> found;
-    std::istringstream in(ReadFile(TwowayFile("twoway_datasets.txt")));
-    for (std::string line; std::getline(in, line);) {
-        const auto colon = line.find(':');
-        if (line.rfind(prefix, 0) != 0 || colon == std::string::npos) continue;
-        std::istringstream values(line.substr(colon + 1));
-        std::vector<std::string> cells;
-        for (std::string v; values >> v;) cells.push_back(v == "_" ? "" : v);
-        found.emplace_back(line.substr(0, colon), cells);
-    }
+// The data sets of tests/analyses/twoway_datasets.txt whose name starts with prefix, in file order.
+testing::DataSetLines Lines(const std::string& prefix) {
+    testing::DataSetLines found;
+    for (const auto& set : testing::DataSetsIn("twoway_datasets.txt"))
+        if (set.first.rfind(prefix, 0) == 0) found.push_back(set);
     EXPECT_FALSE(found.empty()) << "no data " << prefix;
     return found;
 }
 
-// The lines R computed for a case (tests/analyses/twoway_expected.txt) appear in the report one
-// after another.
+// The lines R computed for a case (tests/analyses/twoway_expected.txt) appear in the report one after another.
 void ExpectRBlock(const std::string& caseName, const std::string& report) {
-    std::istringstream in(ReadFile(TwowayFile("twoway_expected.txt")));
-    std::string block;
-    for (std::string line; std::getline(in, line);) {
-        const auto tab = line.find('\t');
-        if (tab == std::string::npos || line.substr(0, tab) != caseName) continue;
-        std::string text;
-        for (std::size_t i = tab + 1; i < line.size(); ++i) {
-            if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == 't') { text += '\t'; ++i; }
-            else text += line[i];
-        }
-        block += text + "\n";
-    }
-    ASSERT_FALSE(block.empty()) << "R gave no lines for " << caseName;
-    EXPECT_NE(("\n" + report).find("\n" + Utf8ToCp932(block)), std::string::npos)
-        << caseName << ": R's lines not in the report:\n" << block << "\nreport:\n" << Cp932ToUtf8(report);
+    testing::ExpectRBlockIn("twoway_expected.txt", caseName, report);
 }
 
 std::string Utf8(const std::string& cp932) { return Cp932ToUtf8(cp932); }
