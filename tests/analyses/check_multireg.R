@@ -8,16 +8,7 @@
 args <- commandArgs(trailingOnly = FALSE)
 here <- dirname(normalizePath(sub("^--file=", "", args[grep("^--file=", args)])))
 
-read_sets <- function(path) {
-  sets <- list()
-  for (line in readLines(path, encoding = "UTF-8")) {
-    if (!nzchar(line) || startsWith(line, "#") || !grepl(":", line)) next
-    name <- sub(":.*$", "", line)
-    cells <- strsplit(trimws(sub("^[^:]*:", "", line)), "[ \t]+")[[1]]
-    sets[[name]] <- suppressWarnings(as.numeric(ifelse(cells == "_", NA, cells)))
-  }
-  sets
-}
+source(file.path(here, "common.R"))
 sets <- read_sets(file.path(here, "multireg_datasets.txt"))
 
 out <- character()
@@ -25,7 +16,6 @@ emit <- function(case, fmt, ...) {
   line <- if (length(list(...))) sprintf(fmt, ...) else fmt
   out <<- c(out, paste0(case, "\t", gsub("\t", "\\t", line, fixed = TRUE)))
 }
-ptext <- function(p) if (p < 1e-4) "p<0.0001" else sprintf("p=%5.4f", p)
 marks <- function(p) if (p < 0.01) "**" else if (p < 0.05) "*" else ""
 
 # The complete rows of y and the explanatory sets, with columns named by their sheet numbers.

@@ -6,16 +6,7 @@
 args <- commandArgs(trailingOnly = FALSE)
 here <- dirname(normalizePath(sub("^--file=", "", args[grep("^--file=", args)])))
 
-read_sets <- function(path) {
-  sets <- list()
-  for (line in readLines(path, encoding = "UTF-8")) {
-    if (!nzchar(line) || startsWith(line, "#") || !grepl(":", line)) next
-    name <- sub(":.*$", "", line)
-    cells <- strsplit(trimws(sub("^[^:]*:", "", line)), "[ \t]+")[[1]]
-    sets[[name]] <- suppressWarnings(as.numeric(ifelse(cells == "_", NA, cells)))
-  }
-  sets
-}
+source(file.path(here, "common.R"))
 sets <- read_sets(file.path(here, "rank_datasets.txt"))
 
 out <- character()
@@ -27,7 +18,6 @@ same <- function(a, b, what) {
   ok <- isTRUE(all.equal(unname(a), unname(b), tolerance = 1e-9))
   if (!ok) stop(sprintf("%s: formula %.12g, R %.12g", what, a, b))
 }
-ptext <- function(p) if (!is.na(p) && p < 1e-4) "p<0.0001" else sprintf("p=%5.4f", p)
 words <- function(p) if (p < 0.01) "有意水準１％有意差あり" else if (p < 0.05) "有意水準５％有意差あり" else "有意水準５％有意差なし"
 zsum <- qnorm(0.025, lower.tail = FALSE) + qnorm(0.2, lower.tail = FALSE)
 noether_p <- function(p) if (abs(p - 0.5) < 1e-28) 0.50001 else p

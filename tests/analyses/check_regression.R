@@ -7,16 +7,7 @@
 args <- commandArgs(trailingOnly = FALSE)
 here <- dirname(normalizePath(sub("^--file=", "", args[grep("^--file=", args)])))
 
-read_sets <- function(path) {
-  sets <- list()
-  for (line in readLines(path, encoding = "UTF-8")) {
-    if (!nzchar(line) || startsWith(line, "#") || !grepl(":", line)) next
-    name <- sub(":.*$", "", line)
-    cells <- strsplit(trimws(sub("^[^:]*:", "", line)), "[ \t]+")[[1]]
-    sets[[name]] <- suppressWarnings(as.numeric(ifelse(cells == "_", NA, cells)))
-  }
-  sets
-}
+source(file.path(here, "common.R"))
 sets <- read_sets(file.path(here, "regression_datasets.txt"))
 
 out <- character()
@@ -25,7 +16,6 @@ same <- function(a, b, what) {
   if (!isTRUE(all.equal(unname(a), unname(b), tolerance = 1e-9)))
     stop(sprintf("%s: formula %.12g, R %.12g", what, a, b))
 }
-ptext <- function(p) if (p < 1e-4) "p<0.0001" else sprintf("p=%5.4f", p)
 words <- function(p) if (p < 0.01) "有意水準１％相関関係あり" else if (p < 0.05) "有意水準５％相関関係あり" else "有意水準５％相関関係なし"
 # The sign that picks the equation's form: 0 below 1e-28 in size.
 sgn <- function(v) if (abs(v) < 1e-28) 0 else sign(v)

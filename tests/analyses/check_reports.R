@@ -5,16 +5,7 @@
 args <- commandArgs(trailingOnly = FALSE)
 here <- dirname(normalizePath(sub("^--file=", "", args[grep("^--file=", args)])))
 
-read_sets <- function(path) {
-  sets <- list()
-  for (line in readLines(path, encoding = "UTF-8")) {
-    if (!nzchar(line) || startsWith(line, "#") || !grepl(":", line)) next
-    name <- sub(":.*$", "", line)
-    cells <- strsplit(trimws(sub("^[^:]*:", "", line)), "[ \t]+")[[1]]
-    sets[[name]] <- suppressWarnings(as.numeric(ifelse(cells == "_", NA, cells)))
-  }
-  sets
-}
+source(file.path(here, "common.R"))
 sets <- read_sets(file.path(here, "datasets.txt"))
 
 out <- character()
@@ -69,7 +60,6 @@ dosuu <- function(case, x) {
 dosuu("dosuu_heights", sets[["heights"]])
 
 # ---------------------------------------------------------------- t tests and F test
-ptext <- function(p) if (!is.na(p) && p < 1e-4) "p<0.0001" else sprintf("p=%5.4f", p)
 marks <- function(stat, p) {
   if (!is.finite(stat) || !is.finite(p)) "" else if (p < 0.01) "**" else if (p < 0.05) "*" else ""
 }

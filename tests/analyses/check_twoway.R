@@ -9,6 +9,7 @@
 # Run from anywhere:  Rscript tests/analyses/check_twoway.R
 args <- commandArgs(trailingOnly = FALSE)
 here <- dirname(normalizePath(sub("^--file=", "", args[grep("^--file=", args)])))
+source(file.path(here, "common.R"))
 
 sets <- list()
 for (line in readLines(file.path(here, "twoway_datasets.txt"), encoding = "UTF-8")) {
@@ -22,7 +23,6 @@ emit <- function(case, fmt, ...) {
   line <- if (length(list(...))) sprintf(fmt, ...) else fmt
   out <<- c(out, paste0(case, "\t", gsub("\t", "\\t", line, fixed = TRUE)))
 }
-ptext <- function(p) if (p < 1e-4) "p<0.0001" else sprintf("p=%5.4f", p)
 marks <- function(p) if (p < 0.01) "**" else if (p < 0.05) "*" else ""
 pairmark <- function(p) if (p < 0.01) "**" else if (p < 0.05) "*" else "-"
 legend <- "**：１％有意差あり。 *：５％有意差あり。 -：有意差なし。"
