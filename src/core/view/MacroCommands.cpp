@@ -1,3 +1,5 @@
+#include <string>
+
 #include "doc/KALDODoc.h"
 #include "macro/MacroCompiler.h"
 #include "macro/MacroConverter.h"
@@ -50,7 +52,13 @@ void RegisterMacroCommands(CKALDOView& view) {
             view.Message(Utf8ToCp932(*source) + KTEXT(" を読み込めません。") + "\n(" + Utf8ToCp932(why) + ")");
             return;
         }
-        const std::string klm = ConvertOldMacroText(MacroTextFromFile(bytes));
+        ConversionReport report;
+        const std::string klm = ConvertOldMacroText(MacroTextFromFile(bytes, &report));
+        // A file written by a UTF-8 editor may hold characters a macro cannot; the saved macro
+        // would carry '?' in their place, so the user hears of it before choosing where to save.
+        if (report.replaced > 0)
+            view.Message(KTEXT("Shift-JIS で表せない ") + std::to_string(report.replaced) +
+                         KTEXT(" 個の文字を「?」に置き換えました。"));
         view.Message(KTEXT("変換が終了しました。新しい形式(拡張子.klm)でファイルを保存してください。"));
         FileDialogSpec save;
         save.save = true;

@@ -218,6 +218,18 @@ TEST_F(ConvertCommand, AFailedWriteOffersTheSaveDialogAgain) {
     EXPECT_EQ(ReadFile(folder / "good.klm"), ReadFile(DataFile("old-session.klm")));
 }
 
+TEST_F(ConvertCommand, CharactersAMacroCannotHoldAreReplacedAndReported) {
+    const std::string utf8Source = folder / "utf8.mkl";
+    WriteFile(utf8Source, "message=表 \xF0\x9F\x98\x80;\r\n");  // an emoji has no CP932 form
+    Answer("file " + utf8Source);
+    Answer("ok");
+    Answer("ok");
+    Answer("file " + (folder / "out.klm"));
+    Run();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Shift-JIS で表せない 1 個の文字を「?」に置き換えました。", finished}));
+    EXPECT_EQ(Cp932ToUtf8(ReadFile(folder / "out.klm")), "message(\"表 ?\");\r\n");
+}
+
 TEST_F(ConvertCommand, IsEnabledEvenWhileRecording) {
     EXPECT_TRUE(view.IsCommandEnabled(cmd::kMacroConvert));
     view.SetRecording(true);
