@@ -1,5 +1,8 @@
+#include <string>
+
 #include "doc/KALDODoc.h"
 #include "macro/MacroCompiler.h"
+#include "macro/MacroConverter.h"
 #include "macro/MacroInterpreter.h"
 #include "macro/MacroProgram.h"
 #include "macro/MacroRecorder.h"
@@ -37,6 +40,40 @@ void RegisterMacroCommands(CKALDOView& view) {
         view.SetRunningMacro(false);
         view.SetMacroResultOption(0);
         view.GetDocument().SetModifiedFlag();
+    });
+    view.RegisterCommand(cmd::kMacroConvert, [&view] {
+        FileDialogSpec open;
+        open.title = "Open";
+        open.filter = KTEXT("以前のKALDOマクロファイル(*.mkl)|*.mkl|");
+        auto source = view.Platform().FileDialog(open);
+        if (!source) return;
+        std::string bytes, why;
+        if (!ReadWholeFile(*source, bytes, &why)) {
+            view.Message(Utf8ToCp932(*source) + KTEXT(" を読み込めません。") + "\n(" + Utf8ToCp932(why) + ")");
+            return;
+        }
+        ConversionReport report;
+        const std::string klm = ConvertOldMacroText(MacroTextFromFile(bytes, &report));
+        // A file written by a UTF-8 editor may hold characters a macro cannot; the saved macro
+        // would carry '?' in their place, so the user hears of it before choosing where to save.
+        if (report.replaced > 0)
+            view.Message(KTEXT("Shift-JIS で表せない ") + std::to_string(report.replaced) +
+                         KTEXT(" 個の文字を「?」に置き換えました。"));
+        view.Message(KTEXT("変換が終了しました。新しい形式(拡張子.klm)でファイルを保存してください。"));
+        FileDialogSpec save;
+        save.save = true;
+        save.title = "Save As";
+        save.defaultName = "macro.klm";
+        save.defaultExt = "klm";
+        save.filter = KTEXT("KALDOﾏｸﾛﾌｧｲﾙ(*.klm)|*.klm|");
+        save.overwritePrompt = true;
+        // The old file stays as it was, so a cancelled dialog gives up nothing that converting
+        // again cannot bring back; a failed write asks for another place.
+        while (auto target = view.Platform().FileDialog(save)) {
+            why = WriteFileAtomically(*target, klm);
+            if (why.empty()) return;
+            view.Message(Utf8ToCp932(*target) + KTEXT(" に書き込めません。") + "\n(" + Utf8ToCp932(why) + ")");
+        }
     });
 }
 
