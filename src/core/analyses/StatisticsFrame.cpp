@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "analyses/Descriptive.h"
+#include "analyses/Discriminant.h"
 #include "analyses/Oneway.h"
+#include "analyses/PrincipalComponents.h"
 #include "analyses/RankTests.h"
 #include "analyses/Regression.h"
 #include "analyses/RegressionLine.h"
@@ -230,6 +232,8 @@ const std::vector<StatisticsCommand>& StatisticsCommandTable() {
         {cmd::kBasic, "basic();\r\n", R::AfterReport, CheckOneColumn, RunBasicStatistics},
         {cmd::kDosuu, "dosuu();\r\n", R::AfterReport, CheckFrequencyTable, RunFrequencyTable},
         {cmd::kRandom, "random();\r\n", R::AfterResultStore, CheckNothing, RunRandomTable},
+        {cmd::kPrincipal, "shuseibun();\r\n", R::AfterReport, CheckPrincipalComponents, RunPrincipalComponents},
+        {cmd::kDiscriminant, "hanbetu();\r\n", R::AfterReport, CheckDiscriminant, RunDiscriminant},
         {cmd::kFTest, "f();\r\n", R::AfterReport, CheckTwoGroups, RunFTest},
         {cmd::kPairedT, "pairedt();\r\n", R::AfterReport, CheckPairs, RunPairedTTest},
         {cmd::kUnpairedT, "unpairedt();\r\n", R::AfterReport, CheckTwoGroups, RunUnpairedTTest},
@@ -284,6 +288,7 @@ CTemporaryExclusion::CTemporaryExclusion(CKALDODoc& doc, Over over)
     : doc_(doc),
       rows_(over == Over::TwoGroup    ? doc.ExcludeUnpairedTwoGroup()
             : over == Over::OneFactor ? doc.ExcludeIncompleteOneFactor()
+            : over == Over::Principal ? doc.ExcludeIncompletePrincipal()
                                       : doc.ExcludeIncompleteRegression()) {}
 
 CTemporaryExclusion::~CTemporaryExclusion() {

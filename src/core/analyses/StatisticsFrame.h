@@ -67,7 +67,7 @@ const std::string& MessageNotAvailable();
 // destructor enables them again if Finish was not reached.
 class CTemporaryExclusion {
 public:
-    enum class Over { TwoGroup, OneFactor, Regression };
+    enum class Over { TwoGroup, OneFactor, Regression, Principal };
     CTemporaryExclusion(CKALDODoc& doc, Over over);
     ~CTemporaryExclusion();
     CTemporaryExclusion(const CTemporaryExclusion&) = delete;

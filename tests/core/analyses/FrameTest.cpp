@@ -128,7 +128,7 @@ TEST_F(Frame, ChecksPassAtTheirLimits) {
 }
 
 TEST_F(Frame, EveryCommandOfTheMenusHasItsRow) {
-    const int ids[] = {cmd::kBasic, cmd::kDosuu, cmd::kRandom, cmd::kFTest, cmd::kPairedT, cmd::kUnpairedT,
+    const int ids[] = {cmd::kBasic, cmd::kDosuu, cmd::kRandom, cmd::kPrincipal, cmd::kDiscriminant, cmd::kFTest, cmd::kPairedT, cmd::kUnpairedT,
                        cmd::kMultiReg, cmd::kLogistic,
                        cmd::kOneway, cmd::kIcc, cmd::kTwoway, cmd::kTwowayRepeat, cmd::kWilcoxon,
                        cmd::kMannWhitney, cmd::kKruskalWallis, cmd::kFriedman, cmd::kFisher, cmd::kChiSquare,

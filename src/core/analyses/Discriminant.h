@@ -1,0 +1,16 @@
+#pragma once
+// Two-group discriminant analysis of the discriminant designation: Box's M test, the linear and
+// the quadratic discriminant functions and their misclassification rates.
+#include "analyses/StatisticsFrame.h"
+
+namespace kaldo {
+
+class CKALDODoc;
+class CKALDOView;
+
+void DiscriminantAnalysis(CKALDODoc& doc);
+
+CheckResult CheckDiscriminant(CKALDOView& view);
+RunOutcome RunDiscriminant(CKALDOView& view);
+
+}  // namespace kaldo
