@@ -80,18 +80,18 @@ bool QtPlatform::RunDialog(CDialogModel& dialog) {
     return renderer.exec() == QDialog::Accepted;
 }
 
-std::optional<std::string> QtPlatform::FileDialog(const FileDialogSpec& spec) {
-    const QString filter = QtFilter(spec.filter);
-    const QString proposed = QString::fromStdString(spec.defaultName);
+std::optional<std::string> QtPlatform::FileDialog(const FileDialogRequest& request) {
+    const QString filter = QtFilter(request.filter);
+    const QString proposed = QString::fromStdString(request.defaultName);
     QString path;
-    if (spec.save) {
+    if (request.save) {
         QFileDialog::Options options;
-        if (!spec.overwritePrompt) options |= QFileDialog::DontConfirmOverwrite;
-        path = QFileDialog::getSaveFileName(parent_, QString::fromStdString(spec.title), proposed, filter, nullptr, options);
-        if (!path.isEmpty() && !spec.defaultExt.empty() && !path.contains(u'.', Qt::CaseSensitive))
-            path += "." + QString::fromStdString(spec.defaultExt);
+        if (!request.overwritePrompt) options |= QFileDialog::DontConfirmOverwrite;
+        path = QFileDialog::getSaveFileName(parent_, QString::fromStdString(request.title), proposed, filter, nullptr, options);
+        if (!path.isEmpty() && !request.defaultExt.empty() && !path.contains(u'.', Qt::CaseSensitive))
+            path += "." + QString::fromStdString(request.defaultExt);
     } else {
-        path = QFileDialog::getOpenFileName(parent_, QString::fromStdString(spec.title), proposed, filter);
+        path = QFileDialog::getOpenFileName(parent_, QString::fromStdString(request.title), proposed, filter);
     }
     if (path.isEmpty()) return std::nullopt;
     return path.toStdString();

@@ -57,17 +57,17 @@ line <- function(case, name) {
 
 curve <- function(case, name, kind) {
   d <- pairs_of(name); x <- d$x; y <- d$y
-  spec <- switch(kind + 1,
+  curve <- switch(kind + 1,
     list(x = log10(x), y = y, forms = c("y=%.6flog(x)+%.6f", "y=%.6flog(x)", "y=%.6flog(x)%.6f"), exp = FALSE),
     list(x = log(x), y = y, forms = c("y=%.6fln(x)+%.6f", "y=%.6fln(x)", "y=%.6fln(x)%.6f"), exp = FALSE),
     list(x = log10(x), y = log10(y), forms = c("y=%.6fx^%.6f", "y=%.6fx^0", "y=%.6fx^(%.6f)"), exp = TRUE, base = 10),
     list(x = x, y = log10(y), forms = c("y=%.6f*10^%.6fx", "y=%.6f*10^(0*x)", "y=%.6f*10^(%.6fx)"), exp = TRUE, base = 10),
     list(x = x, y = log(y), forms = c("y=%.6fexp(%.6fx)", "y=%.6fexp(0*x)", "y=%.6fexp(%.6fx)"), exp = TRUE, base = exp(1)),
     list(x = 1 / x, y = y, forms = c("y=%.6f/x+%.6f", "y=%.6f/x", "y=%.6f/x%.6f"), exp = FALSE))
-  if (spec$exp) {
-    fit(case, spec$x, spec$y, spec$forms, function(s, i) spec$base^i, function(s, i) s, function(s, i) s)
+  if (curve$exp) {
+    fit(case, curve$x, curve$y, curve$forms, function(s, i) curve$base^i, function(s, i) s, function(s, i) s)
   } else {
-    fit(case, spec$x, spec$y, spec$forms, function(s, i) s, function(s, i) i, function(s, i) i)
+    fit(case, curve$x, curve$y, curve$forms, function(s, i) s, function(s, i) i, function(s, i) i)
   }
 }
 

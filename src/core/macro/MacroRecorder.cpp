@@ -39,17 +39,17 @@ void StartMacroRecording(CKALDOView& view) {
 void StopMacroRecording(CKALDOView& view) {
     view.RecordPendingEdit();
     view.SetRecording(false);
-    FileDialogSpec spec;
-    spec.save = true;
-    spec.title = "Save As";
-    spec.defaultName = "macro.klm";
-    spec.defaultExt = "klm";
-    spec.filter = KTEXT("KALDOマクロファイル(*.klm)|*.klm|");
-    spec.overwritePrompt = true;
+    FileDialogRequest request;
+    request.save = true;
+    request.title = "Save As";
+    request.defaultName = "macro.klm";
+    request.defaultExt = "klm";
+    request.filter = KTEXT("KALDOマクロファイル(*.klm)|*.klm|");
+    request.overwritePrompt = true;
     // Once recording has stopped no command can save this text again, so only the question,
     // answered Cancel, gives it up: a cancelled file dialog or a failed write asks once more.
     while (view.Confirm(KTEXT("現在記録したマクロを保存しますか？"))) {
-        auto path = view.Platform().FileDialog(spec);
+        auto path = view.Platform().FileDialog(request);
         if (!path) continue;
         const std::string why = WriteFileAtomically(*path, view.RecordedText());
         if (why.empty()) return;

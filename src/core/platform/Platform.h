@@ -11,7 +11,7 @@ class CDialogModel;
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
-struct FileDialogSpec {
+struct FileDialogRequest {
     bool save = false;
     std::string title;          // "Open", "Save As"
     std::string defaultName;    // file name proposed (UTF-8 path text)
@@ -31,7 +31,7 @@ public:
     // Shows a modal dialog model; true when confirmed with OK (the model holds the input).
     virtual bool RunDialog(CDialogModel& dialog) = 0;
     // A file dialog; the chosen path (file-system encoding, UTF-8), or nothing when cancelled.
-    virtual std::optional<std::string> FileDialog(const FileDialogSpec& spec) = 0;
+    virtual std::optional<std::string> FileDialog(const FileDialogRequest& request) = 0;
 
     // The input dialog of a macro's input(): prompt and answer are CP932; false when cancelled.
     virtual bool InputText(const std::string& /*prompt*/, std::string& /*text*/) { return false; }

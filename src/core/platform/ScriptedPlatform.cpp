@@ -192,7 +192,7 @@ bool ScriptedPlatform::RunDialog(CDialogModel& dialog) {
     return true;
 }
 
-std::optional<std::string> ScriptedPlatform::FileDialog(const FileDialogSpec& spec) {
+std::optional<std::string> ScriptedPlatform::FileDialog(const FileDialogRequest& request) {
     ScriptedAnswer answer;
     if (Failed()) return std::nullopt;
     if (Take(answer)) {
@@ -201,7 +201,7 @@ std::optional<std::string> ScriptedPlatform::FileDialog(const FileDialogSpec& sp
         Mismatch(answer, "a file dialog");
         return std::nullopt;
     }
-    if (spec.save && !spec.defaultName.empty()) return defaultFolder_ + "/" + spec.defaultName;
+    if (request.save && !request.defaultName.empty()) return defaultFolder_ + "/" + request.defaultName;
     return std::nullopt;
 }
 

@@ -35,7 +35,7 @@ public:
     MsgAnswer MessageBox(const std::string& text, MsgButtons buttons) override;
     MsgAnswer AskSaveChanges(const std::string& documentTitle) override;
     bool RunDialog(CDialogModel& dialog) override;
-    std::optional<std::string> FileDialog(const FileDialogSpec& spec) override;
+    std::optional<std::string> FileDialog(const FileDialogRequest& request) override;
     bool SetClipboardText(const std::string& text) override;
     std::optional<std::string> GetClipboardText() override;
     int GetProfileInt(const std::string& section, const std::string& entry, int defaultValue) override;

@@ -14,31 +14,31 @@
 namespace kaldo {
 namespace {
 
-FileDialogSpec DocumentDialog(bool save, const CKALDODoc& doc) {
-    FileDialogSpec spec;
-    spec.save = save;
-    spec.title = save ? "Save As" : "Open";
-    spec.filter = "KALDO Files (*.kld)|*.kld|" + KTEXT("すべてのファイル(*.*)|*.*||");
-    spec.defaultExt = "kld";
-    spec.overwritePrompt = save;
+FileDialogRequest DocumentDialog(bool save, const CKALDODoc& doc) {
+    FileDialogRequest request;
+    request.save = save;
+    request.title = save ? "Save As" : "Open";
+    request.filter = "KALDO Files (*.kld)|*.kld|" + KTEXT("すべてのファイル(*.*)|*.*||");
+    request.defaultExt = "kld";
+    request.overwritePrompt = save;
     if (save) {
         std::filesystem::path p(doc.GetPathName());
-        spec.defaultName = p.empty() ? "untitled.kld" : p.filename().replace_extension(".kld").string();
+        request.defaultName = p.empty() ? "untitled.kld" : p.filename().replace_extension(".kld").string();
     }
-    return spec;
+    return request;
 }
 
-FileDialogSpec TextDialog(bool save) {
-    FileDialogSpec spec;
-    spec.save = save;
-    spec.title = save ? "Save As" : "Open";
-    spec.filter = KTEXT("テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*||");
+FileDialogRequest TextDialog(bool save) {
+    FileDialogRequest request;
+    request.save = save;
+    request.title = save ? "Save As" : "Open";
+    request.filter = KTEXT("テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*||");
     if (save) {
-        spec.defaultName = "data.txt";
-        spec.defaultExt = "txt";
-        spec.overwritePrompt = true;
+        request.defaultName = "data.txt";
+        request.defaultExt = "txt";
+        request.overwritePrompt = true;
     }
-    return spec;
+    return request;
 }
 
 bool SaveAs(CKALDOView& view) {

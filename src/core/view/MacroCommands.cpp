@@ -19,10 +19,10 @@ void RegisterMacroCommands(CKALDOView& view) {
     view.RegisterCommand(cmd::kMacroRecord, [&view] { StartMacroRecording(view); });
     view.RegisterCommand(cmd::kMacroStop, [&view] { StopMacroRecording(view); });
     view.RegisterCommand(cmd::kMacroOpen, [&view] {
-        FileDialogSpec spec;
-        spec.title = "Open";
-        spec.filter = KTEXT("KALDOマクロファイル(*.klm)|*.klm|");
-        auto path = view.Platform().FileDialog(spec);
+        FileDialogRequest request;
+        request.title = "Open";
+        request.filter = KTEXT("KALDOマクロファイル(*.klm)|*.klm|");
+        auto path = view.Platform().FileDialog(request);
         if (!path) return;
         std::string bytes, why;
         if (!ReadWholeFile(*path, bytes, &why)) {
@@ -42,7 +42,7 @@ void RegisterMacroCommands(CKALDOView& view) {
         view.GetDocument().SetModifiedFlag();
     });
     view.RegisterCommand(cmd::kMacroConvert, [&view] {
-        FileDialogSpec open;
+        FileDialogRequest open;
         open.title = "Open";
         open.filter = KTEXT("以前のKALDOマクロファイル(*.mkl)|*.mkl|");
         auto source = view.Platform().FileDialog(open);
@@ -60,7 +60,7 @@ void RegisterMacroCommands(CKALDOView& view) {
             view.Message(KTEXT("Shift-JIS で表せない ") + std::to_string(report.replaced) +
                          KTEXT(" 個の文字を「?」に置き換えました。"));
         view.Message(KTEXT("変換が終了しました。新しい形式(拡張子.klm)でファイルを保存してください。"));
-        FileDialogSpec save;
+        FileDialogRequest save;
         save.save = true;
         save.title = "Save As";
         save.defaultName = "macro.klm";

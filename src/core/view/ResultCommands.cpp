@@ -49,14 +49,14 @@ void CKALDOView::ScrollResultToEnd() {
 }
 
 bool CKALDOView::SaveResultText() {
-    FileDialogSpec spec;
-    spec.save = true;
-    spec.title = "Save As";
-    spec.defaultName = "result.txt";
-    spec.defaultExt = "txt";
-    spec.filter = KTEXT("テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*||");
-    spec.overwritePrompt = true;
-    auto path = platform_.FileDialog(spec);
+    FileDialogRequest request;
+    request.save = true;
+    request.title = "Save As";
+    request.defaultName = "result.txt";
+    request.defaultExt = "txt";
+    request.filter = KTEXT("テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*||");
+    request.overwritePrompt = true;
+    auto path = platform_.FileDialog(request);
     if (!path) return false;
     std::string why = WriteFileAtomically(*path, WithCrLf(doc_.GetResult()));
     if (!why.empty()) {
