@@ -113,6 +113,13 @@ inline void ExpectRLines(const std::string& caseName, const std::string& report)
     ExpectRLinesIn("r_expected.txt", caseName, report);
 }
 
+// The texts "from" .. "to".
+inline std::vector<std::string> Numbers(int from, int to) {
+    std::vector<std::string> v;
+    for (int i = from; i <= to; ++i) v.push_back(std::to_string(i));
+    return v;
+}
+
 // One document with its view on a scripted platform.
 struct Session {
     explicit Session(int rowSetting = kDefaultRowSetting) : doc(rowSetting) {}
@@ -128,6 +135,14 @@ struct Session {
     void Answer(const std::string& lines) {
         std::string error;
         ASSERT_TRUE(platform.LoadAnswers(lines, &error)) << error;
+    }
+    // Runs a command with its answers, expecting every answer used, and returns the result store.
+    std::string RunCommand(int command, const std::string& answers = "") {
+        if (!answers.empty()) Answer(answers);
+        view.OnCommand(command);
+        EXPECT_EQ(platform.PendingAnswers(), 0u);
+        EXPECT_FALSE(platform.Failed()) << platform.Failure();
+        return doc.GetResult();
     }
     void SelectCell(int column, int row = 1) { doc.SetSelection(row, column, row, column); }
     // Cells from (c1, r1) on, row by row, and the selection over the given range.

@@ -13,11 +13,7 @@ namespace {
 
 using testing::AnalysisTest;
 
-std::vector<std::string> Numbers(int from, int to) {
-    std::vector<std::string> v;
-    for (int i = from; i <= to; ++i) v.push_back(std::to_string(i));
-    return v;
-}
+using testing::Numbers;
 
 class Frame : public AnalysisTest {
 protected:

@@ -39,14 +39,6 @@ public:
         doc.SetOutputDataToResult(echo);
     }
     void FillSet(int column, const char* set) { Fill(column, set, Column(set)); }
-    // Runs a command with its answers and returns the report.
-    std::string Run(int command, const std::string& answers) {
-        Answer(answers);
-        view.OnCommand(command);
-        EXPECT_EQ(platform.PendingAnswers(), 0u);
-        EXPECT_FALSE(platform.Failed()) << platform.Failure();
-        return doc.GetResult();
-    }
 };
 
 constexpr const char* kAllComparisons = "1007=1 1008=1 1009=1 1010=1 1040=1";
@@ -88,7 +80,7 @@ TEST_F(Oneway, ReportsAgreeWithR) {
             doc.SetOneFactorMark(p.column, 1);
         }
         doc.SetOutputDataToResult(c.echo);
-        const std::string report = Run(c.command, c.answers);
+        const std::string report = RunCommand(c.command, c.answers);
         testing::ExpectGolden(c.golden, report);
         for (const char* block : c.rBlocks) ExpectRBlock(std::string(c.rCase) + block, report);
         EXPECT_EQ(doc.GetWindowMode(), kModeResult);
@@ -99,7 +91,7 @@ TEST_F(Oneway, ReportsAgreeWithR) {
 // have no error term, the contrasts' covariance matrix is singular.
 TEST_F(Oneway, AdditiveRepeatedMeasuresHaveNoErrorTerm) {
     Place({{1, "steps_1"}, {2, "steps_2"}, {3, "steps_3"}});
-    const std::string report = Run(cmd::kOneway, "dialog COnewayDialog 1006=1 1007=1 1040=1\n");
+    const std::string report = RunCommand(cmd::kOneway, "dialog COnewayDialog 1006=1 1007=1 1040=1\n");
     testing::ExpectGolden("oneway_repeated_additive", report);
     EXPECT_FALSE(Contains(report, "有意差なし")) << Utf8(report);
 }
@@ -157,7 +149,7 @@ TEST_F(Oneway, DunnettRefusesWhatItCannotCompare) {
 TEST_F(Oneway, RepeatedMeasuresExtras) {
     // Holm's method alone does not rest on the absence of interaction.
     Place({{1, "cond_1"}, {2, "cond_2"}, {3, "cond_3"}, {4, "cond_4"}});
-    std::string report = Run(cmd::kOneway, "dialog COnewayDialog 1006=1 1040=1\nok\n");
+    std::string report = RunCommand(cmd::kOneway, "dialog COnewayDialog 1006=1 1040=1\nok\n");
     EXPECT_FALSE(Contains(report, "交互作用が存在しない")) << Utf8(report);
     EXPECT_TRUE(Contains(report, "[Holmの方法]")) << Utf8(report);
 
@@ -166,7 +158,7 @@ TEST_F(Oneway, RepeatedMeasuresExtras) {
     doc.ClearResult();
     Place({{1, "steps_1"}, {2, "steps_2"}, {3, "steps_3"}, {4, "steps_1"}});
     doc.SetCellText(4, 2, "7");
-    report = Run(cmd::kOneway, "dialog COnewayDialog 1006=1\n");
+    report = RunCommand(cmd::kOneway, "dialog COnewayDialog 1006=1\n");
     EXPECT_TRUE(Contains(report, "[HotellingのT2検定]\n\n標本数が少ないため、HotellingのT2検定は行えません。\n\n")) << Utf8(report);
 }
 
@@ -177,7 +169,7 @@ TEST_F(Oneway, SixteenColumnsGoWithoutTheT2Test) {
         Fill(c, "c", cells);
         doc.SetOneFactorMark(c, 1);
     }
-    const std::string report = Utf8(Run(cmd::kOneway, "dialog COnewayDialog 1006=1 1009=1\n"));
+    const std::string report = Utf8(RunCommand(cmd::kOneway, "dialog COnewayDialog 1006=1 1009=1\n"));
     EXPECT_NE(report.find("<<< 一元配置---Repeated measures >>>"), std::string::npos);
     EXPECT_NE(report.find("[Bonferroniの方法]"), std::string::npos);
     const std::string tail = "第15列 vs. 第16列:-\n\n列数が多すぎるため、HotellingのT2検定は行えません。\n";
@@ -247,7 +239,7 @@ TEST_F(Oneway, DialogStartsWithFactorialAndTheFirstColumnAsControl) {
 
 TEST_F(Oneway, ChosenControlIsStoredAsAColumn) {
     Place({{2, "ctrl"}, {5, "trt1"}, {9, "trt2"}});
-    Run(cmd::kOneway, "dialog COnewayDialog 1010=1 1014=2\n");
+    RunCommand(cmd::kOneway, "dialog COnewayDialog 1010=1 1014=2\n");
     EXPECT_EQ(doc.Designation().oneFactorControl, 9);
     EXPECT_TRUE(Contains(doc.GetResult(), "[Dunnettの方法]--コントロール群:第9列\n"));
     EXPECT_TRUE(Contains(doc.GetResult(), "第9列 vs. 第2列:")) << Utf8(doc.GetResult());
@@ -259,24 +251,24 @@ TEST_F(Oneway, MissingValueQuestionAndRecording) {
     const std::string question = KTEXT("データが対応していません。欠損値のある行を無効にして計算しますか？");
 
     // The factorial design takes the columns as they are.
-    Run(cmd::kOneway, "dialog COnewayDialog\n");
+    RunCommand(cmd::kOneway, "dialog COnewayDialog\n");
     EXPECT_TRUE(MessagesShown().empty());
 
     // Declining the question after the dialog writes nothing, yet the line is recorded.
     doc.ClearResult();
     view.ClearRecording();
-    EXPECT_EQ(Run(cmd::kOneway, "dialog COnewayDialog 1006=1\ncancel\n"), "");
+    EXPECT_EQ(RunCommand(cmd::kOneway, "dialog COnewayDialog 1006=1\ncancel\n"), "");
     EXPECT_EQ(MessagesShown(), std::vector<std::string>{question});
     EXPECT_EQ(view.RecordedText().substr(view.RecordedText().size() - 11), "oneway();\r\n");
 
     // So is a cancelled dialog.
     view.ClearRecording();
-    Run(cmd::kOneway, "dialog COnewayDialog cancel\n");
+    RunCommand(cmd::kOneway, "dialog COnewayDialog cancel\n");
     EXPECT_EQ(view.RecordedText().substr(view.RecordedText().size() - 11), "oneway();\r\n");
 
     // Going on leaves the row out for the report only.
     platform.ClearMessages();
-    const std::string report = Utf8(Run(cmd::kOneway, "dialog COnewayDialog 1006=1\nok\n"));
+    const std::string report = Utf8(RunCommand(cmd::kOneway, "dialog COnewayDialog 1006=1\nok\n"));
     EXPECT_NE(report.find("\n欠損値を含む以下の行を計算から除外しました。\n第 4行\n"), std::string::npos) << report;
     EXPECT_FALSE(doc.IsRowExcluded(4));
     EXPECT_EQ(doc.CountValid(2), 7);
@@ -285,7 +277,7 @@ TEST_F(Oneway, MissingValueQuestionAndRecording) {
     doc.ClearResult();
     view.ClearRecording();
     platform.ClearMessages();
-    EXPECT_EQ(Run(cmd::kIcc, "cancel\n"), "");
+    EXPECT_EQ(RunCommand(cmd::kIcc, "cancel\n"), "");
     EXPECT_EQ(MessagesShown(), std::vector<std::string>{question});
     EXPECT_EQ(view.RecordedText(), "");
 }

@@ -39,13 +39,6 @@ public:
         }
         doc.SetRegressionMethod(method);
     }
-    std::string Run(int command, const std::string& answers = "") {
-        if (!answers.empty()) Answer(answers);
-        view.OnCommand(command);
-        EXPECT_EQ(platform.PendingAnswers(), 0u);
-        EXPECT_FALSE(platform.Failed()) << platform.Failure();
-        return doc.GetResult();
-    }
 };
 
 // Whole reports against their golden files, and every number R recomputes.
@@ -80,7 +73,7 @@ TEST_F(Regression, ReportsAgreeWithR) {
         Place(c.columns, c.method);
         doc.SetOutputDataToResult(c.echo);
         // Each data set misses one value, so the missing-value question comes first.
-        const std::string report = Run(c.command, c.golden == std::string("multireg_all_collinear") ? "" : "ok\n");
+        const std::string report = RunCommand(c.command, c.golden == std::string("multireg_all_collinear") ? "" : "ok\n");
         testing::ExpectGolden(c.golden, report);
         for (const char* block : c.rBlocks) ExpectRBlock(block, report);
         EXPECT_EQ(doc.GetWindowMode(), kModeResult);
@@ -138,9 +131,9 @@ TEST_F(Regression, FrameRunsAsksAndRecords) {
     Fill(2, "x", {"2", "1", "4", "3", "7"});
     doc.SetRegressionY(1);
     doc.SetRegressionX(2, 1);
-    Run(cmd::kMultiReg, "cancel\n");
+    RunCommand(cmd::kMultiReg, "cancel\n");
     EXPECT_TRUE(doc.GetResult().empty());
-    const std::string report = Run(cmd::kMultiReg, "ok\n");
+    const std::string report = RunCommand(cmd::kMultiReg, "ok\n");
     EXPECT_TRUE(Contains(report, "<<<重回帰分析>>>"));
     EXPECT_TRUE(Contains(report, "\n欠損値を含む以下の行を計算から除外しました。\n第 5行\n"));
     EXPECT_TRUE(Contains(view.RecordedText(), "multireg();\r\n"));
@@ -164,7 +157,7 @@ TEST_F(Regression, UnusableDataAreReportedAsSuch) {
         doc.SetRegressionY(c.columns[0].column);
         for (std::size_t i = 1; i < c.columns.size(); ++i) doc.SetRegressionX(c.columns[i].column, 1);
         doc.SetRegressionMethod(c.method);
-        const std::string report = Run(c.command, c.answers);
+        const std::string report = RunCommand(c.command, c.answers);
         EXPECT_TRUE(Contains(report, c.text)) << Cp932ToUtf8(report);
         EXPECT_FALSE(Contains(report, "[偏回帰係数]\na0=nan")) << Cp932ToUtf8(report);
         EXPECT_FALSE(Contains(report, "[回帰係数]")) << Cp932ToUtf8(report);
@@ -182,7 +175,7 @@ TEST_F(Regression, StepwiseEndsAndTies) {
     doc.SetRegressionX(2, 1);
     doc.SetRegressionX(4, 1);
     doc.SetRegressionMethod(1);
-    std::string report = Run(cmd::kMultiReg);
+    std::string report = RunCommand(cmd::kMultiReg);
     EXPECT_TRUE(Contains(report, "列は説明変数から削除されました。\n\n第"));
     EXPECT_TRUE(Contains(report, "除外Ｆ値：2.00\n\n変数減少法により、すべての説明変数が削除されました。\n\n"))
         << Cp932ToUtf8(report);
@@ -193,7 +186,7 @@ TEST_F(Regression, StepwiseEndsAndTies) {
     doc.SetRegressionX(4, 0);
     doc.SetRegressionX(3, 1);
     doc.SetRegressionMethod(0);
-    report = Run(cmd::kMultiReg);
+    report = RunCommand(cmd::kMultiReg);
     EXPECT_TRUE(Contains(report, "第2列は説明変数に採択されました。")) << Cp932ToUtf8(report);
     EXPECT_FALSE(Contains(report, "第3列は説明変数に採択されました。"));
 }
@@ -214,7 +207,7 @@ TEST_F(Regression, UndefinedStatisticsAreNotJudged) {
         Fill(2, "x", c.x);
         doc.SetRegressionY(1);
         doc.SetRegressionX(2, 1);
-        const std::string report = Run(cmd::kMultiReg, c.answers);
+        const std::string report = RunCommand(cmd::kMultiReg, c.answers);
         EXPECT_TRUE(Contains(report, c.verdict)) << Cp932ToUtf8(report);
         EXPECT_FALSE(Contains(report, "有意である")) << Cp932ToUtf8(report);
         EXPECT_FALSE(Contains(report, "-nan"));
@@ -228,7 +221,7 @@ TEST_F(Regression, LogisticFirstPassAndHalfProbabilities) {
     Fill(2, "x", {"1", "1", "2", "2"});
     doc.SetRegressionY(1);
     doc.SetRegressionX(2, 1);
-    const std::string report = Run(cmd::kLogistic);
+    const std::string report = RunCommand(cmd::kLogistic);
     EXPECT_TRUE(Contains(report, "\n反復回数1\n")) << Cp932ToUtf8(report);
     EXPECT_TRUE(Contains(report, "回帰式の的中率：4件中2件＝50.00%\n")) << Cp932ToUtf8(report);
     EXPECT_TRUE(Contains(report, "a1\t0.000000\t")) << Cp932ToUtf8(report);

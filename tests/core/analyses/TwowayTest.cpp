@@ -49,13 +49,6 @@ public:
             doc.SetTwoFactorCell(i, j, column);
         }
     }
-    std::string Run(int command, const std::string& answers) {
-        Answer(answers);
-        view.OnCommand(command);
-        EXPECT_EQ(platform.PendingAnswers(), 0u);
-        EXPECT_FALSE(platform.Failed()) << platform.Failure();
-        return doc.GetResult();
-    }
 };
 
 constexpr const char* kAllChecks = " 1007=1 1008=1 1009=1";
@@ -95,7 +88,7 @@ TEST_F(Twoway, ReportsAgreeWithR) {
         if (c.kind == Range) PlaceRange(c.set);
         else PlaceDesign(c.set);
         doc.SetOutputDataToResult(c.echo);
-        const std::string report = Run(c.kind == Range ? cmd::kTwoway : cmd::kTwowayRepeat, c.answers);
+        const std::string report = RunCommand(c.kind == Range ? cmd::kTwoway : cmd::kTwowayRepeat, c.answers);
         EXPECT_TRUE(MessagesShown().empty());
         testing::ExpectGolden(c.golden, report);
         for (const char* block : c.rBlocks) ExpectRBlock(std::string(c.rCase) + block, report);
@@ -107,7 +100,7 @@ TEST_F(Twoway, ReportsAgreeWithR) {
 // of "no difference", and the comparisons say why they cannot be made.
 TEST_F(Twoway, NoErrorTermIsNeverJudged) {
     SetRange(1, 1, 2, 3, {{"1", "2"}, {"2", "3"}, {"3", "4"}});
-    std::string report = Run(cmd::kTwoway, std::string("dialog CTwowayDialog1") + kAllChecks + "\n");
+    std::string report = RunCommand(cmd::kTwoway, std::string("dialog CTwowayDialog1") + kAllChecks + "\n");
     testing::ExpectGolden("twoway_additive", report);
     EXPECT_NE(Utf8(report).find("SA=  4.000\t2\tVA=  2.000\tFA=    inf\tp=  nan\n"), std::string::npos) << Utf8(report);
     EXPECT_NE(Utf8(report).find("SB=  1.500\t1\tVB=  1.500\tFB=    inf\tp=  nan\n"), std::string::npos) << Utf8(report);
@@ -126,7 +119,7 @@ TEST_F(Twoway, NoErrorTermIsNeverJudged) {
     for (const char* design : {"", " 1006=1"}) {
         SCOPED_TRACE(design);
         doc.ClearResult();
-        report = Utf8(Run(cmd::kTwowayRepeat, std::string("dialog CTwowayDialog2") + design + kAllChecks + "\n"));
+        report = Utf8(RunCommand(cmd::kTwowayRepeat, std::string("dialog CTwowayDialog2") + design + kAllChecks + "\n"));
         EXPECT_NE(report.find("判定：計算できません（分散が０です）\n\n"), std::string::npos) << report;
         EXPECT_EQ(report.find("なし"), std::string::npos) << report;
         EXPECT_EQ(report.find("vs."), std::string::npos) << report;
@@ -171,7 +164,7 @@ TEST_F(Twoway, RecordingAndTheMatchingCheck) {
         doc.SetWindowMode(kModeData);
         view.ClearRecording();
         platform.ClearMessages();
-        const std::string report = Run(c.command, c.answers);
+        const std::string report = RunCommand(c.command, c.answers);
         EXPECT_EQ(!report.empty(), c.reported);
         EXPECT_EQ(doc.GetWindowMode() == kModeResult, c.reported);
         EXPECT_EQ(MessagesShown(), c.messages);
@@ -219,7 +212,7 @@ TEST_F(Twoway, WhatCannotBeComputedIsSaid) {
                 Fill(column, "c", cells);
                 doc.SetTwoFactorCell(i, j, column);
             }
-        const std::string report = Utf8(Run(cmd::kTwowayRepeat, c.answers));
+        const std::string report = Utf8(RunCommand(cmd::kTwowayRepeat, c.answers));
         for (const char* text : c.present) EXPECT_NE(report.find(text), std::string::npos) << report;
         for (const char* text : c.absent) EXPECT_EQ(report.find(text), std::string::npos) << report;
     }
@@ -230,11 +223,11 @@ TEST_F(Twoway, WhatCannotBeComputedIsSaid) {
 TEST_F(Twoway, TitlesNameTheRangeAndTheCells) {
     SetRange(3, 2, 4, 4, {{"1", "2"}, {"2", "4"}, {"3", "5"}});
     doc.SetSelection(4, 4, 2, 3);
-    EXPECT_NE(Utf8(Run(cmd::kTwoway, "dialog CTwowayDialog1\n")).find("<<< 二元配置 >>>\n選択されたセル範囲C3R2-C4R4\n\n"),
+    EXPECT_NE(Utf8(RunCommand(cmd::kTwoway, "dialog CTwowayDialog1\n")).find("<<< 二元配置 >>>\n選択されたセル範囲C3R2-C4R4\n\n"),
               std::string::npos);
     doc.ClearResult();
     PlaceDesign("trio");
-    const std::string report = Utf8(Run(cmd::kTwowayRepeat, "dialog CTwowayDialog2\n"));
+    const std::string report = Utf8(RunCommand(cmd::kTwowayRepeat, "dialog CTwowayDialog2\n"));
     EXPECT_NE(report.find("<<< 二元配置：繰り返しあり---Factorial >>>\n\n選択されたデータ\n"
                           "A1-B1:第1列\nA2-B1:第2列\nA3-B1:第3列\nA1-B2:第4列\nA2-B2:第5列\nA3-B2:第6列\n\n"),
               std::string::npos) << report;
