@@ -101,4 +101,34 @@ void QtCanvas::ClearClip() {
     clipped_ = false;
 }
 
+void QtCanvas::SetBrush(std::optional<Color> color) {
+    brush_ = color ? QBrush(ToQColor(*color)) : QBrush(Qt::NoBrush);
+}
+
+// Shapes cover [left, right) x [top, bottom) like the window system's; a pen of width w is
+// centred on the outline, so the outline's rectangle is inset by half a pixel.
+void QtCanvas::Box(const Rect& r) {
+    const Rect n = Normalized(r);
+    painter_.setBrush(brush_);
+    painter_.drawRect(QRectF(n.left + 0.5, n.top + 0.5, std::max(n.Width() - 1, 0), std::max(n.Height() - 1, 0)));
+    painter_.setBrush(Qt::NoBrush);
+}
+
+void QtCanvas::Ellipse(const Rect& r) {
+    const Rect n = Normalized(r);
+    painter_.setBrush(brush_);
+    painter_.drawEllipse(QRectF(n.left + 0.5, n.top + 0.5, std::max(n.Width() - 1, 0), std::max(n.Height() - 1, 0)));
+    painter_.setBrush(Qt::NoBrush);
+}
+
+void QtCanvas::Polyline(const std::vector<Point>& points) {
+    if (points.size() < 2) return;
+    QPolygonF line;
+    line.reserve(static_cast<qsizetype>(points.size()));
+    for (const Point& p : points) line << QPointF(p.x + 0.5, p.y + 0.5);
+    painter_.drawPolyline(line);
+}
+
+void QtCanvas::SetPixel(int x, int y, Color color) { painter_.fillRect(QRect(x, y, 1, 1), ToQColor(color)); }
+
 }  // namespace kaldo

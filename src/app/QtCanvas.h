@@ -31,6 +31,11 @@ public:
     int AverageCharWidth() override { return metrics_.averageCharWidth(); }
     void SetClip(const Rect& r) override;
     void ClearClip() override;
+    void SetBrush(std::optional<Color> color) override;
+    void Box(const Rect& r) override;
+    void Ellipse(const Rect& r) override;
+    void Polyline(const std::vector<Point>& points) override;
+    void SetPixel(int x, int y, Color color) override;
 
     // The program's text for Qt; ASCII, by far the most common, skips the converter.
     static QString ToQString(const std::string& cp932);
@@ -48,6 +53,7 @@ private:
     QFontMetrics metrics_;
     QColor textColor_ = Qt::black;
     QColor penColor_;
+    QBrush brush_ = Qt::NoBrush;
     bool clipped_ = false;
 };
 

@@ -7,7 +7,8 @@
 
 namespace kaldo {
 
-enum class ControlKind { Label, Edit, Check, Radio, List, DropDown, Button, Group };
+// Combo is an editable drop-down: its text is what the user typed or picked from the entries.
+enum class ControlKind { Label, Edit, Check, Radio, List, DropDown, Button, Group, Combo };
 
 struct DialogControl {
     int id = 0;
@@ -19,6 +20,12 @@ struct DialogControl {
     int selected = -1;                  // 0-based selected entry, -1 none
     int radioGroup = 0;                 // radio buttons with the same group exclude each other
     bool enabled = true;
+    int page = 0;                       // the tab a control of a property sheet stands on
+    int inGroup = 0;                    // id of the Group box a control of a sheet stands in, or 0
+    bool sorted = false;                // a combo shows its entries sorted
+    // An edit holding an integer: on OK its text must be an integer in [minValue, maxValue].
+    bool integer = false;
+    int minValue = 0, maxValue = 0;
 };
 
 class CDialogModel {
@@ -43,16 +50,35 @@ public:
     // Called when the user presses a button other than OK and Cancel.
     virtual void OnButton(int /*id*/) {}
     // Called on OK: a message (CP932) when the input is refused and the dialog stays open.
-    virtual std::optional<std::string> Validate() { return std::nullopt; }
+    virtual std::optional<std::string> Validate() { return CheckIntegerFields(); }
+
+    // Property sheets: the tab titles in order (CP932); empty for a plain dialog.
+    const std::vector<std::string>& Pages() const { return pages_; }
+    // The tab shown; a refused integer field turns to its page.
+    int ActivePage() const { return activePage_; }
+    void SetActivePage(int page) { activePage_ = page; }
+    // A sheet with an Apply button calls OnApply when it is pressed (after the range checks).
+    bool HasApplyButton() const { return applyButton_; }
+    virtual void OnApply() {}
+
+    // The range message of the first integer field whose text is not an integer in its range;
+    // the active page becomes that field's page.
+    std::optional<std::string> CheckIntegerFields();
 
 protected:
     DialogControl& Add(DialogControl control);
+    // Starts a tab: the controls added after it stand on it. Returns its index.
+    int AddPage(std::string title);
+    void SetApplyButton(bool on) { applyButton_ = on; }
 
 private:
     std::string className_;
     int resourceId_;
     std::string caption_;
     std::vector<DialogControl> controls_;
+    std::vector<std::string> pages_;
+    int activePage_ = 0;
+    bool applyButton_ = false;
 };
 
 }  // namespace kaldo

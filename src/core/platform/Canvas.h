@@ -2,7 +2,9 @@
 // The drawing surface the core paints on: the screen, a printer page, or a recording in tests.
 // Text is CP932; coordinates are device units with the origin at the top left.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace kaldo {
 
@@ -27,6 +29,15 @@ struct Rect {
 struct TextSize {
     int cx = 0, cy = 0;
 };
+
+struct Point {
+    int x = 0, y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+// Which part of a text stands at the given x, and whether its top or bottom stands at y.
+enum class TextAlign { Left, Center, Right };
+enum class TextVAlign { Top, Bottom };
 
 class Canvas {
 public:
@@ -54,6 +65,33 @@ public:
 
     virtual void SetClip(const Rect& r) = 0;
     virtual void ClearClip() = 0;
+
+    // ---- graph primitives: the graphs draw with these and the members above, so the window, the
+    // printer and every file format get the same picture.
+    // The brush that fills Box and Ellipse; nullopt leaves them hollow.
+    virtual void SetBrush(std::optional<Color> color) = 0;
+    // A rectangle outlined with the pen and filled with the brush; right and bottom exclusive.
+    // Corners may come in any order.
+    virtual void Box(const Rect& r) = 0;
+    // The ellipse inscribed in r, outlined with the pen and filled with the brush.
+    virtual void Ellipse(const Rect& r) = 0;
+    // Connected segments through every point, the last one included, with the pen.
+    virtual void Polyline(const std::vector<Point>& points) = 0;
+    virtual void SetPixel(int x, int y, Color color) = 0;
+    // Text placed by its alignment at (x, y), in the text colour, on a transparent background.
+    virtual void AlignedText(int x, int y, const std::string& text, TextAlign h, TextVAlign v) {
+        const TextSize size = TextExtent(text);
+        if (h == TextAlign::Center) x -= size.cx / 2;
+        else if (h == TextAlign::Right) x -= size.cx;
+        if (v == TextVAlign::Bottom) y -= size.cy;
+        Text(x, y, text);
+    }
 };
+
+// The rectangle with its corners ordered (left <= right, top <= bottom).
+inline Rect Normalized(const Rect& r) {
+    return {r.left < r.right ? r.left : r.right, r.top < r.bottom ? r.top : r.bottom,
+            r.left < r.right ? r.right : r.left, r.top < r.bottom ? r.bottom : r.top};
+}
 
 }  // namespace kaldo

@@ -1,12 +1,25 @@
 #pragma once
 // The platform port: everything the core needs from the outside world. The Qt program and the
 // scripted (batch and test) implementation provide it.
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace kaldo {
 
 class CDialogModel;
+class Canvas;
+
+// A picture the core draws on demand: the graphs, for files and the clipboard that only a face
+// with a painter can make (PNG, PDF, bitmaps).
+struct Picture {
+    int width = 0, height = 0;                 // in the drawing's units (600 x 450 for files)
+    std::function<void(Canvas&)> draw;         // draws at width x height on the canvas given
+    std::string svg;                           // the same picture as SVG text (UTF-8)
+    std::string emf;                           // and as enhanced metafile bytes
+};
+
+enum class PictureFormat { Png, Pdf };
 
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
@@ -39,6 +52,15 @@ public:
     // Plain text on the clipboard, CP932 with CR LF line ends; false when it cannot be placed.
     virtual bool SetClipboardText(const std::string& text) = 0;
     virtual std::optional<std::string> GetClipboardText() = 0;
+
+    // Puts a picture on the clipboard in the forms other programs paste (image/png,
+    // image/svg+xml, and the metafile where a target takes it); false when it cannot.
+    virtual bool SetClipboardPicture(const Picture& /*picture*/) { return false; }
+    // Writes a picture as PNG or PDF, replacing the file only once it is complete. An empty
+    // string on success, otherwise the reason (UTF-8); a face that cannot paint says so.
+    virtual std::string WritePicture(const std::string& /*path*/, PictureFormat /*format*/, const Picture& /*picture*/) {
+        return "PNG and PDF files are written by the desktop program only";
+    }
 
     virtual void SetWaitCursor(bool /*on*/) {}
     virtual void Redraw() {}

@@ -164,7 +164,8 @@ bool ScriptedPlatform::RunDialog(CDialogModel& dialog) {
             return false;
         }
         switch (control->kind) {
-            case ControlKind::Edit: {
+            case ControlKind::Edit:
+            case ControlKind::Combo: {
                 ConversionReport report;
                 control->text = IsValidUtf8(value) ? Utf8ToCp932(value, &report) : value;
                 break;

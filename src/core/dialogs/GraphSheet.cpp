@@ -1,0 +1,133 @@
+#include "dialogs/GraphSheet.h"
+
+#include "graphs/GraphFrame.h"
+#include "text/Cp932.h"
+
+namespace kaldo {
+
+namespace graphlist {
+const std::vector<std::string>& AxisColors() {
+    static const std::vector<std::string> list{KTEXT("黒"), KTEXT("赤"), KTEXT("緑"), KTEXT("青")};
+    return list;
+}
+const std::vector<std::string>& Widths() {
+    static const std::vector<std::string> list{"1", "2", "3"};
+    return list;
+}
+const std::vector<std::string>& FontNames() {
+    static const std::vector<std::string> list{KTEXT("ＭＳ ゴシック"), KTEXT("ＭＳ 明朝")};
+    return list;
+}
+std::vector<std::string> Numbers(int from, int to) {
+    std::vector<std::string> list;
+    for (int n = from; n <= to; ++n) list.push_back(std::to_string(n));
+    return list;
+}
+const std::vector<std::string>& MarkerColors() {
+    static const std::vector<std::string> list{KTEXT("黒"), KTEXT("白"), KTEXT("赤"), KTEXT("緑"), KTEXT("青")};
+    return list;
+}
+const std::vector<std::string>& AreaColors() {
+    static const std::vector<std::string> list{KTEXT("なし"), KTEXT("黒"), KTEXT("赤"), KTEXT("緑"), KTEXT("青"), KTEXT("自動")};
+    return list;
+}
+const std::vector<std::string>& FillColors() {
+    static const std::vector<std::string> list{KTEXT("白"), KTEXT("黒"), KTEXT("赤"), KTEXT("緑"), KTEXT("青")};
+    return list;
+}
+const std::vector<std::string>& MarkerStyles() {
+    static const std::vector<std::string> list{KTEXT("□"), KTEXT("○")};
+    return list;
+}
+}  // namespace graphlist
+
+std::string IntText(int value) { return std::to_string(value); }
+
+CGraphSheet::CGraphSheet(std::string className, std::string caption)
+    : CDialogModel(std::move(className), 0, std::move(caption)) {}
+
+std::string CGraphSheet::Text(int id) const {
+    const DialogControl* c = Find(id);
+    return c ? c->text : std::string();
+}
+
+int CGraphSheet::Int(int id) const { return LeadingInt(Text(id)); }
+double CGraphSheet::Double(int id) const { return LeadingDouble(Text(id)); }
+
+int CGraphSheet::RadioIndex(int firstId, int count) const {
+    for (int i = 0; i < count; ++i) {
+        const DialogControl* c = Find(firstId + i);
+        if (c && c->checked) return i;
+    }
+    return 0;
+}
+
+DialogControl& CGraphSheet::AddCombo(int id, const std::string& label, std::vector<std::string> entries,
+                                     const std::string& text, int group, bool sorted) {
+    DialogControl c{.id = id, .kind = ControlKind::Combo, .label = label, .text = text, .entries = std::move(entries)};
+    c.inGroup = group;
+    c.sorted = sorted;
+    return Add(std::move(c));
+}
+
+DialogControl& CGraphSheet::AddEdit(int id, const std::string& label, const std::string& text, int group) {
+    DialogControl c{.id = id, .kind = ControlKind::Edit, .label = label, .text = text};
+    c.inGroup = group;
+    return Add(std::move(c));
+}
+
+DialogControl& CGraphSheet::AddIntEdit(int id, const std::string& label, int value, int min, int max, int group) {
+    DialogControl& c = AddEdit(id, label, IntText(value), group);
+    c.integer = true;
+    c.minValue = min;
+    c.maxValue = max;
+    return c;
+}
+
+void CGraphSheet::AddGroup(int id, const std::string& label) {
+    Add({.id = id, .kind = ControlKind::Group, .label = label});
+}
+
+void CGraphSheet::AddRadios(int firstId, const std::vector<std::string>& labels, int chosen, int group) {
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        DialogControl c{.id = firstId + static_cast<int>(i), .kind = ControlKind::Radio, .label = labels[i]};
+        c.checked = static_cast<int>(i) == chosen;
+        c.radioGroup = firstId;
+        c.inGroup = group;
+        Add(std::move(c));
+    }
+}
+
+void CGraphSheet::AddTitlePage(const CGraphSettings& s) {
+    using namespace graphid;
+    AddPage(KTEXT("タイトル"));
+    AddEdit(kTitle, KTEXT("タイトル"), s.title);
+    AddCombo(kTitleFont, KTEXT("フォント名"), graphlist::FontNames(), s.titleFont);
+    AddCombo(kTitleSize, KTEXT("フォントサイズ"), graphlist::Numbers(10, 20), IntText(s.titleSize));
+}
+
+void CGraphSheet::ReadTitlePage(CGraphSettings& s) const {
+    using namespace graphid;
+    s.title = Text(kTitle);
+    s.titleFont = Text(kTitleFont);
+    s.titleSize = Int(kTitleSize);
+}
+
+void CGraphSheet::AddAreaPage(const CGraphSettings& s) {
+    using namespace graphid;
+    AddPage(KTEXT("プロットエリア"));
+    AddGroup(kOutlineGroup, KTEXT("輪郭"));
+    AddCombo(kOutlineColor, KTEXT("色"), graphlist::AreaColors(), s.areaOutlineColor, kOutlineGroup);
+    AddCombo(kOutlineWidth, KTEXT("太さ"), graphlist::Widths(), IntText(s.areaOutlineWidth), kOutlineGroup);
+    AddGroup(kFillGroup, KTEXT("領域"));
+    AddCombo(kFillColor, KTEXT("色"), graphlist::AreaColors(), s.areaFillColor, kFillGroup);
+}
+
+void CGraphSheet::ReadAreaPage(CGraphSettings& s) const {
+    using namespace graphid;
+    s.areaOutlineColor = Text(kOutlineColor);
+    s.areaOutlineWidth = Int(kOutlineWidth);
+    s.areaFillColor = Text(kFillColor);
+}
+
+}  // namespace kaldo

@@ -1,0 +1,73 @@
+#pragma once
+// The graph property sheets: one dialog model per sheet, its pages as tabs. Each page fills its
+// controls from the graph settings and reads them back; the graph commands validate.
+#include <string>
+#include <vector>
+
+#include "dialogs/DialogModel.h"
+#include "graphs/GraphSettings.h"
+
+namespace kaldo {
+
+// Control ids of the pages. A page keeps its ids on every sheet it appears on, so an answers
+// file names a control the same way whatever the sheet.
+namespace graphid {
+// CGraphTitle (タイトル)
+inline constexpr int kTitle = 1101, kTitleFont = 1102, kTitleSize = 1103;
+// CGraphArea (プロットエリア)
+inline constexpr int kOutlineGroup = 1201, kOutlineColor = 1202, kOutlineWidth = 1203, kFillGroup = 1204, kFillColor = 1205;
+// CScatterX (Ｘ軸) and CScatterY (Ｙ軸): the Y page's ids are these plus 100
+inline constexpr int kAxisColor = 1301, kAxisWidth = 1302, kAxisFont = 1303, kAxisSize = 1304, kDataMax = 1305,
+                     kDataMin = 1306, kMaxSetting = 1307, kMinSetting = 1308, kTick = 1309;
+inline constexpr int kYOffset = 100;
+// CScatterData (データ書式)
+inline constexpr int kMarkerGroup = 1501, kMarkerStyle = 1502, kMarkerSize = 1503, kMarkerPen = 1504, kMarkerFill = 1505;
+// CScatterReg (回帰式): the eight forms are kRegressionFirst + 0..7
+inline constexpr int kRegressionGroup = 1601, kRegressionFirst = 1602, kLineGroup = 1610, kLineColor = 1611,
+                     kLineWidth = 1612, kTextFont = 1613, kTextSize = 1614;
+// CScatterMData (データ書式)
+inline constexpr int kMatrixFont = 1701, kMatrixSize = 1702, kMatrixMarker = 1703, kMatrixHistogram = 1704;
+}  // namespace graphid
+
+// The lists the pages offer (CP932).
+namespace graphlist {
+const std::vector<std::string>& AxisColors();     // 黒 赤 緑 青
+const std::vector<std::string>& Widths();         // 1 2 3
+const std::vector<std::string>& FontNames();      // ＭＳ ゴシック, ＭＳ 明朝
+std::vector<std::string> Numbers(int from, int to);
+const std::vector<std::string>& MarkerColors();   // 黒 白 赤 緑 青
+const std::vector<std::string>& AreaColors();     // なし 黒 赤 緑 青 自動
+const std::vector<std::string>& FillColors();     // 白 黒 赤 緑 青
+const std::vector<std::string>& MarkerStyles();   // □ ○
+}  // namespace graphlist
+
+class CGraphSheet : public CDialogModel {
+public:
+    CGraphSheet(std::string className, std::string caption);
+
+    // The text of an edit or combo, the index of the checked radio button among count buttons
+    // starting at firstId (0 when none is checked).
+    std::string Text(int id) const;
+    int Int(int id) const;
+    double Double(int id) const;
+    int RadioIndex(int firstId, int count) const;
+
+    // ---- pages shared by every family
+    void AddTitlePage(const CGraphSettings& s);
+    void ReadTitlePage(CGraphSettings& s) const;
+    void AddAreaPage(const CGraphSettings& s);
+    void ReadAreaPage(CGraphSettings& s) const;
+
+protected:
+    // An editable drop-down (sorted for display unless told otherwise).
+    DialogControl& AddCombo(int id, const std::string& label, std::vector<std::string> entries,
+                            const std::string& text, int group = 0, bool sorted = true);
+    DialogControl& AddEdit(int id, const std::string& label, const std::string& text, int group = 0);
+    DialogControl& AddIntEdit(int id, const std::string& label, int value, int min, int max, int group = 0);
+    void AddGroup(int id, const std::string& label);
+    void AddRadios(int firstId, const std::vector<std::string>& labels, int chosen, int group = 0);
+};
+
+std::string IntText(int value);
+
+}  // namespace kaldo

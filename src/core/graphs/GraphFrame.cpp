@@ -1,0 +1,129 @@
+#include "graphs/GraphFrame.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "graphs/GraphFonts.h"
+#include "text/Cp932.h"
+
+namespace kaldo {
+
+CGraphSettings::CGraphSettings() {
+    ResetShared();
+    scatter.lineColor = KTEXT("青");
+    scatter.textFont = KTEXT("ＭＳ ゴシック");
+    scatter.markerStyle = KTEXT("□");
+    scatter.markerPen = scatter.markerFill = KTEXT("青");
+    matrix.fontName = KTEXT("ＭＳ ゴシック");
+    matrix.markerColor = matrix.histogramColor = KTEXT("青");
+}
+
+void CGraphSettings::ResetShared() {
+    titleFont = KTEXT("ＭＳ ゴシック");
+    titleSize = 12;
+    for (GraphAxis* axis : {&x, &y}) {
+        axis->fontName = KTEXT("ＭＳ ゴシック");
+        axis->fontSize = 10;
+        axis->color = KTEXT("黒");
+        axis->width = 1;
+    }
+    areaOutlineColor = KTEXT("自動");
+    areaOutlineWidth = 1;
+    areaFillColor = KTEXT("自動");
+}
+
+std::optional<Color> NamedColor(const std::string& name) {
+    struct Named { const std::string& name; Color color; };
+    static const Named table[] = {
+        {KTEXT("赤"), {255, 0, 0}},     {KTEXT("緑"), {0, 255, 0}},     {KTEXT("青"), {0, 0, 255}},
+        {KTEXT("黄"), {255, 255, 0}},   {KTEXT("白"), {255, 255, 255}}, {KTEXT("黒"), {0, 0, 0}},
+        {KTEXT("自動"), {192, 192, 192}}, {KTEXT("灰"), {128, 128, 128}},
+    };
+    for (const Named& n : table)
+        if (n.name == name) return n.color;
+    return std::nullopt;
+}
+
+Color GraphColor(const std::string& name, ColorUse use) {
+    const std::optional<Color> named = NamedColor(name);
+    const bool primary = name == KTEXT("赤") || name == KTEXT("緑") || name == KTEXT("青");
+    switch (use) {
+        case ColorUse::Axis: return primary ? *named : kBlack;
+        case ColorUse::Area:
+            return primary || name == KTEXT("黒") || name == KTEXT("自動") ? *named : kWhite;
+        case ColorUse::Marker: return primary || name == KTEXT("白") ? *named : kBlack;
+    }
+    return kBlack;
+}
+
+int LeadingInt(const std::string& text) {
+    const long v = std::strtol(text.c_str(), nullptr, 10);
+    if (v > 1000000) return 1000000;
+    if (v < -1000000) return -1000000;
+    return static_cast<int>(v);
+}
+
+double LeadingDouble(const std::string& text) {
+    const double v = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(v) ? v : 0.0;
+}
+
+double InitialTick(double range) {
+    const double a = std::fabs(range);
+    if (!(a > 0) || !std::isfinite(a)) return 1.0;
+    // The decimal exponent: digits before the point for |a| >= 1, else floor(log10 |a|).
+    int e = static_cast<int>(std::floor(std::log10(a)));
+    if (a >= 1) e += 1;
+    // log10 of an exact power of ten can come out a hair low.
+    if (a >= 1 && std::pow(10.0, e - 1) > a) --e;
+    if (a >= 1 && std::pow(10.0, e) <= a) ++e;
+    return e > 0 ? std::pow(10.0, e - 1) / 2 : std::pow(10.0, e) / 2;
+}
+
+std::string FormatLimit(double value) {
+    char text[64];
+    const double a = std::fabs(value);
+    if (a == 0 || a >= 0.1 || !std::isfinite(a)) {
+        std::snprintf(text, sizeof text, "%.2f", value);
+        return text;
+    }
+    // Two significant digits for small values.
+    int decimals = 1 - static_cast<int>(std::floor(std::log10(a)));
+    if (decimals > 20) decimals = 20;
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+bool TooManyTicks(double low, double high, double tick) {
+    const double t = std::fabs(tick);
+    if (!(t > 0)) return false;
+    const double span = std::fabs(high - low) + std::fabs(high) + std::fabs(low);
+    return !(span / t <= kMaxTicks);
+}
+
+int AxisMap::operator()(double v) const {
+    const double d = from + (v - min) * (to - from) / (max - min);
+    if (!(d > -1e9)) return -1000000000;
+    if (!(d < 1e9)) return 1000000000;
+    return static_cast<int>(d);
+}
+
+GraphFont SelectGraphFont(Canvas& canvas, const std::string& face, int points, const GraphTarget& target) {
+    const int size = points > 0 ? points : 1;
+    canvas.SetFont(size, face);
+    if (target.metafile) return {size, std::max(size / 2, 1)};
+    return {std::max(canvas.TextHeight(), 1), std::max(canvas.AverageCharWidth(), 1)};
+}
+
+void GraphText(Canvas& canvas, int x, int y, const std::string& text, TextAlign h, TextVAlign v) {
+    canvas.SetTextColor(kBlack);
+    canvas.AlignedText(x, y, text, h, v);
+}
+
+void SetAreaPenAndBrush(Canvas& canvas, const CGraphSettings& s) {
+    canvas.SetPen(GraphColor(s.areaOutlineColor, ColorUse::Area), std::max(s.areaOutlineWidth, 0));
+    canvas.SetBrush(GraphColor(s.areaFillColor, ColorUse::Area));
+}
+
+}  // namespace kaldo

@@ -1,0 +1,60 @@
+#pragma once
+// What every graph shares when it is drawn: colour names, the scale rule, the mapping of values
+// onto the plot rectangle, fonts with their measured or metafile metrics, and axis limits shown
+// in the sheets.
+#include <optional>
+#include <string>
+
+#include "graphs/GraphSettings.h"
+#include "platform/Canvas.h"
+
+namespace kaldo {
+
+// Which colour names an element recognises; every other name takes the element's fallback.
+enum class ColorUse {
+    Axis,         // 赤 緑 青, else black
+    Area,         // 赤 緑 青 黒 自動, else white ("なし" included)
+    Marker,       // 赤 緑 青 白, else black
+};
+Color GraphColor(const std::string& name, ColorUse use);
+// The RGB of a colour name of the pages, or nothing for a name that is none of them.
+std::optional<Color> NamedColor(const std::string& name);
+
+// The leading integer of a page text (0 when there is none), and the leading decimal number.
+int LeadingInt(const std::string& text);
+double LeadingDouble(const std::string& text);
+
+// Half the largest power of ten not above range (range > 0): 44.4 gives 5, 0.36 gives 0.05.
+double InitialTick(double range);
+// Limits as the sheets show them: two decimals, or the significant digits a small value needs
+// so that a limit such as 0.003 does not come back as 0.00.
+std::string FormatLimit(double value);
+
+// The most tick marks an axis may carry; an entry that asks for more is refused.
+inline constexpr double kMaxTicks = 10000;
+bool TooManyTicks(double low, double high, double tick);
+
+// Linear maps of values onto a rectangle (y grows downwards), truncated to integers.
+struct AxisMap {
+    double min = 0, max = 1;
+    int from = 0, to = 1;   // device coordinates of min and max
+    int operator()(double v) const;
+};
+
+// A font of a graph: selected on the canvas, with the line height and character width the
+// layout uses. Metafile targets are not measured: the line height is the point size and the
+// character width half of it.
+struct GraphFont {
+    int lineHeight = 0;
+    int charWidth = 0;
+};
+GraphFont SelectGraphFont(Canvas& canvas, const std::string& face, int points, const GraphTarget& target);
+
+// Draws text at (x, y) in black on a transparent background with the current font.
+void GraphText(Canvas& canvas, int x, int y, const std::string& text, TextAlign h = TextAlign::Left,
+               TextVAlign v = TextVAlign::Top);
+
+// The plot area's outline and fill of the shared settings.
+void SetAreaPenAndBrush(Canvas& canvas, const CGraphSettings& s);
+
+}  // namespace kaldo

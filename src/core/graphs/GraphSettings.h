@@ -1,0 +1,71 @@
+#pragma once
+// The graph settings block the view keeps for the run: what every graph shares, and each
+// family's own block. Names of colours and fonts are kept as the pages show them (CP932) and
+// become colours and fonts only when a graph is drawn.
+#include <array>
+#include <string>
+
+namespace kaldo {
+
+struct GraphAxis {
+    std::string fontName;
+    int fontSize = 10;
+    std::string color;
+    int width = 1;
+};
+
+struct ScatterSettings {
+    double xMax = 1, xMin = -1, yMax = 1, yMin = -1;
+    double xTick = 0.5, yTick = 0.5;
+    int regression = 1;             // 0 none, 1..7 the fitted forms
+    std::string lineColor;
+    int lineWidth = 1;
+    std::string textFont;
+    int textSize = 8;
+    std::string markerStyle;        // "□" or "○"
+    int markerSize = 2;
+    std::string markerPen, markerFill;
+};
+
+struct ScatterMatrixSettings {
+    std::string fontName;
+    int fontSize = 10;
+    std::string markerColor, histogramColor;
+    // The rows where one of the columns lacks a value are left out of every cell.
+    bool completeRowsOnly = false;
+};
+
+// Blocks of the other families grow here; the scatter matrix draws its diagonal with the
+// histogram's class count.
+struct HistogramSettings {
+    int classes = 10;
+};
+
+struct CGraphSettings {
+    CGraphSettings();
+    // The shared defaults every graph command starts from (title and family blocks excepted).
+    void ResetShared();
+
+    std::string title;
+    std::string titleFont;
+    int titleSize = 12;
+    GraphAxis x, y;
+    std::string areaOutlineColor;
+    int areaOutlineWidth = 1;
+    std::string areaFillColor;
+
+    ScatterSettings scatter;
+    ScatterMatrixSettings matrix;
+    HistogramSettings histogram;
+};
+
+// Where a graph is drawn: the target's size in its units, the base line height of the view's
+// font (the hint strip), and the two flags of the drawing routines.
+struct GraphTarget {
+    int width = 0, height = 0;
+    int baseLineHeight = 0;
+    bool screen = true;
+    bool metafile = false;
+};
+
+}  // namespace kaldo
