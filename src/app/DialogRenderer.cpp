@@ -183,7 +183,7 @@ void DialogRenderer::BuildSheet() {
         auto* column = new QVBoxLayout(page);
         auto* form = new QFormLayout;
         form->setRowWrapPolicy(QFormLayout::DontWrapRows);
-        form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+        form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
         column->addLayout(form);
         column->addStretch();
         tabs_->addTab(page, Q(title));
@@ -196,7 +196,7 @@ void DialogRenderer::BuildSheet() {
         auto* box = new QGroupBox(Q(c.label));
         auto* form = new QFormLayout(box);
         form->setRowWrapPolicy(QFormLayout::DontWrapRows);
-        form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+        form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
         groupForms[c.id] = form;
         widgets_[c.id] = box;
     }

@@ -17,7 +17,12 @@ QtCanvas::QtCanvas(QPainter& painter, int width, int height, const QFont& screen
                                 painter.device()->devType() == QInternal::Pixmap),
       width_(width), height_(height), screenFont_(screenFont), metrics_(screenFont, painter.device()) {
     painter_.setFont(screenFont_);
-    fontKey_ = screenFont_.key();
+    fontKey_ = FontKey(screenFont_);
+}
+
+// A point size lays out differently on a screen and on an image of another resolution.
+QString QtCanvas::FontKey(const QFont& font) const {
+    return font.key() + QChar(1) + QString::number(painter_.device()->logicalDpiY());
 }
 
 const QStaticText& QtCanvas::Laid(const std::string& text) {
@@ -98,7 +103,7 @@ void QtCanvas::SetFont(int pointSize, const std::string& face) {
     }
     painter_.setFont(font);
     metrics_ = QFontMetrics(font, painter_.device());
-    fontKey_ = font.key();
+    fontKey_ = FontKey(font);
 }
 
 void QtCanvas::SetTextColor(Color color) { textColor_ = ToQColor(color); }

@@ -46,6 +46,7 @@ private:
     // Laid-out texts of the screen font: the sheet draws the same numbers frame after frame,
     // and laying them out again is most of the cost of a repaint.
     const QStaticText& Laid(const std::string& text);
+    QString FontKey(const QFont& font) const;
     // Text is drawn with a pen of its own colour; the lines after it get the canvas's pen back.
     void UsePen() {
         if (textPen_) {

@@ -482,6 +482,18 @@ private slots:
             if (c.v == TextVAlign::Top) QVERIFY2(ink.top() >= 100 && ink.top() <= 110, qPrintable(QString::number(label)));
             else QVERIFY2(ink.bottom() <= 100 && ink.bottom() >= 88, qPrintable(QString::number(label)));
         }
+        // A point font is twice as wide on an image of twice the resolution, measured again there.
+        int widths[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            QImage image(50, 50, QImage::Format_RGB32);
+            image.setDotsPerMeterX(3780 * (i + 1));
+            image.setDotsPerMeterY(3780 * (i + 1));
+            QPainter painter(&image);
+            QtCanvas canvas(painter, image.width(), image.height(), QtCanvas::SheetFont());
+            canvas.SetFont(12, KTEXT("ＭＳ ゴシック"));
+            widths[i] = canvas.TextExtent("MWM").cx;
+        }
+        QVERIFY2(std::abs(widths[1] - 2 * widths[0]) <= 2, qPrintable(QString("%1 %2").arg(widths[0]).arg(widths[1])));
     }
 
     void picturesAsPngAndPdf() {
