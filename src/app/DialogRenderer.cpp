@@ -1,9 +1,12 @@
 #include "DialogRenderer.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "QtCanvas.h"
@@ -24,13 +28,25 @@ namespace kaldo {
 
 namespace {
 QString Q(const std::string& cp932) { return QtCanvas::ToQString(cp932); }
+
+// An editable drop-down: the text is the user's, the entries only offer values.
+QComboBox* MakeCombo() {
+    auto* combo = new QComboBox;
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setMaxVisibleItems(20);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(10);
+    return combo;
+}
 }  // namespace
 
 DialogRenderer::DialogRenderer(CDialogModel& model, IPlatform& platform, QWidget* parent)
     : QDialog(parent), model_(model), platform_(platform) {
     setWindowTitle(Q(model.Caption()));
     setObjectName(QString::fromStdString(model.ClassName()));
-    Build();
+    if (model.Pages().empty()) Build();
+    else BuildSheet();
     FromModel();
 }
 
@@ -115,6 +131,11 @@ void DialogRenderer::Build() {
                 widget = combo;
                 break;
             }
+            case ControlKind::Combo: {
+                if (!c.label.empty()) target->addWidget(new QLabel(Q(c.label)));
+                widget = MakeCombo();
+                break;
+            }
             case ControlKind::Button: {
                 auto* button = new QPushButton(Q(c.label));
                 const int id = c.id;
@@ -135,12 +156,124 @@ void DialogRenderer::Build() {
         if (i == 0 && listOnLeft) current = right;
     }
     right->addStretch();
+    AddButtonBox(outer);
+}
+
+QDialogButtonBox* DialogRenderer::AddButtonBox(QLayout* outer) {
     auto* box = new QDialogButtonBox;
     box->addButton("OK", QDialogButtonBox::AcceptRole);
     box->addButton(QString::fromUtf8("キャンセル"), QDialogButtonBox::RejectRole);
+    if (model_.HasApplyButton()) {
+        QPushButton* apply = box->addButton(QString::fromUtf8("適用"), QDialogButtonBox::ApplyRole);
+        apply->setObjectName("apply");
+        connect(apply, &QPushButton::clicked, this, &DialogRenderer::Apply);
+    }
     connect(box, &QDialogButtonBox::accepted, this, &DialogRenderer::accept);
     connect(box, &QDialogButtonBox::rejected, this, &DialogRenderer::reject);
     outer->addWidget(box);
+    return box;
+}
+
+void DialogRenderer::BuildSheet() {
+    auto* outer = new QVBoxLayout(this);
+    tabs_ = new QTabWidget;
+    outer->addWidget(tabs_);
+    const int pageCount = static_cast<int>(model_.Pages().size());
+    std::vector<QFormLayout*> pageForms;
+    for (const std::string& title : model_.Pages()) {
+        auto* page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        auto* form = new QFormLayout;
+        form->setRowWrapPolicy(QFormLayout::DontWrapRows);
+        form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+        column->addLayout(form);
+        column->addStretch();
+        tabs_->addTab(page, Q(title));
+        pageForms.push_back(form);
+    }
+    // Group boxes first, so a control finds its box wherever the box stands in the list.
+    std::map<int, QFormLayout*> groupForms;
+    for (const DialogControl& c : model_.Controls()) {
+        if (c.kind != ControlKind::Group) continue;
+        auto* box = new QGroupBox(Q(c.label));
+        auto* form = new QFormLayout(box);
+        form->setRowWrapPolicy(QFormLayout::DontWrapRows);
+        form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+        groupForms[c.id] = form;
+        widgets_[c.id] = box;
+    }
+    std::map<int, QButtonGroup*> radioGroups;
+    for (const DialogControl& c : model_.Controls()) {
+        QFormLayout* pageForm = pageForms[static_cast<std::size_t>(std::clamp(c.page, 0, pageCount - 1))];
+        if (c.kind == ControlKind::Group) {
+            pageForm->addRow(widgets_[c.id]);
+            continue;
+        }
+        auto group = c.inGroup ? groupForms.find(c.inGroup) : groupForms.end();
+        AddSheetRow(group != groupForms.end() ? group->second : pageForm, c, radioGroups);
+    }
+    tabs_->setCurrentIndex(std::clamp(model_.ActivePage(), 0, pageCount - 1));
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int page) { model_.SetActivePage(page); });
+    AddButtonBox(outer);
+}
+
+void DialogRenderer::AddSheetRow(QFormLayout* form, const DialogControl& c, std::map<int, QButtonGroup*>& radioGroups) {
+    QWidget* widget = nullptr;
+    bool labelBeside = false;
+    switch (c.kind) {
+        case ControlKind::Label: widget = new QLabel(Q(c.label)); break;
+        case ControlKind::Edit: {
+            auto* edit = new QLineEdit;
+            edit->setReadOnly(!c.enabled);  // data ranges are shown, not edited, but can be copied
+            widget = edit;
+            labelBeside = true;
+            break;
+        }
+        case ControlKind::Check: widget = new QCheckBox(Q(c.label)); break;
+        case ControlKind::Radio: {
+            auto* radio = new QRadioButton(Q(c.label));
+            auto*& group = radioGroups[c.radioGroup];
+            if (!group) group = new QButtonGroup(this);
+            group->addButton(radio);
+            widget = radio;
+            break;
+        }
+        case ControlKind::List: {
+            auto* list = new QListWidget;
+            list->setMinimumWidth(160);
+            widget = list;
+            labelBeside = true;
+            break;
+        }
+        case ControlKind::DropDown: {
+            auto* combo = new QComboBox;
+            combo->setMaxVisibleItems(20);
+            widget = combo;
+            labelBeside = true;
+            break;
+        }
+        case ControlKind::Combo:
+            widget = MakeCombo();
+            labelBeside = true;
+            break;
+        case ControlKind::Button: {
+            auto* button = new QPushButton(Q(c.label));
+            const int id = c.id;
+            connect(button, &QPushButton::clicked, this, [this, id] { PressButton(id); });
+            widget = button;
+            break;
+        }
+        case ControlKind::Group: return;  // built by BuildSheet
+    }
+    widget->setEnabled(c.enabled || c.kind == ControlKind::Edit);
+    if (labelBeside && !c.label.empty()) {
+        auto* label = new QLabel(Q(c.label));
+        label->setBuddy(widget);
+        form->addRow(label, widget);
+    } else {
+        form->addRow(widget);
+    }
+    if (c.id != 0) widgets_[c.id] = widget;
 }
 
 void DialogRenderer::FromModel() {
@@ -166,6 +299,18 @@ void DialogRenderer::FromModel() {
                 combo->setCurrentIndex(c.selected);
                 break;
             }
+            case ControlKind::Combo: {
+                auto* combo = static_cast<QComboBox*>(w);
+                combo->clear();
+                std::vector<std::string> shown = c.entries;
+                // The program's text order: CP932 puts the common kanji in reading order.
+                if (c.sorted) std::sort(shown.begin(), shown.end());
+                for (const auto& e : shown) combo->addItem(Q(e));
+                const QString text = Q(c.text);
+                combo->setCurrentIndex(combo->findText(text));
+                combo->setEditText(text);
+                break;
+            }
             default: break;
         }
     }
@@ -181,6 +326,12 @@ void DialogRenderer::ToModel() {
             case ControlKind::Radio: c.checked = static_cast<QRadioButton*>(w)->isChecked(); break;
             case ControlKind::List: c.selected = static_cast<QListWidget*>(w)->currentRow(); break;
             case ControlKind::DropDown: c.selected = static_cast<QComboBox*>(w)->currentIndex(); break;
+            case ControlKind::Combo: {
+                c.text = Utf8ToCp932(static_cast<QComboBox*>(w)->currentText().toStdString());
+                const auto entry = std::find(c.entries.begin(), c.entries.end(), c.text);
+                c.selected = entry == c.entries.end() ? -1 : static_cast<int>(entry - c.entries.begin());
+                break;
+            }
             default: break;
         }
     }
@@ -192,10 +343,25 @@ void DialogRenderer::PressButton(int id) {
     FromModel();
 }
 
+void DialogRenderer::Refuse(const std::string& message) {
+    if (tabs_) tabs_->setCurrentIndex(model_.ActivePage());
+    platform_.MessageBox(message, MsgButtons::Ok);
+}
+
+void DialogRenderer::Apply() {
+    ToModel();
+    if (auto refusal = model_.CheckIntegerFields()) {
+        Refuse(*refusal);
+        return;
+    }
+    model_.OnApply();
+    FromModel();
+}
+
 void DialogRenderer::accept() {
     ToModel();
     if (auto refusal = model_.Validate()) {
-        platform_.MessageBox(*refusal, MsgButtons::Ok);
+        Refuse(*refusal);
         return;
     }
     QDialog::accept();

@@ -1,14 +1,23 @@
 #pragma once
 // Shows a dialog model as a Qt dialog: widgets are built from the model's controls, the user's
-// input is copied back before each button handler and before validation on OK.
+// input is copied back before each button handler and before validation on OK. A model with
+// pages (a property sheet) is shown as tabs, its group boxes holding label and field rows.
 #include <map>
+#include <string>
 
 #include <QDialog>
+
+class QButtonGroup;
+class QDialogButtonBox;
+class QFormLayout;
+class QLayout;
+class QTabWidget;
 
 namespace kaldo {
 
 class CDialogModel;
 class IPlatform;
+struct DialogControl;
 
 class DialogRenderer : public QDialog {
     Q_OBJECT
@@ -18,17 +27,29 @@ public:
     // The widget showing control id (for tests), or nullptr.
     QWidget* ControlWidget(int id) const;
     void PressButton(int id);
+    // The tabs of a property sheet, or nullptr for a plain dialog.
+    QTabWidget* Tabs() const { return tabs_; }
+    // The Apply button of a sheet: copies the input to the model, checks the integer fields and
+    // applies them.
+    void Apply();
 
     void accept() override;
 
 private:
     void Build();
+    void BuildSheet();
+    QDialogButtonBox* AddButtonBox(QLayout* outer);
+    // A sheet's control as a row of form: its label beside its widget.
+    void AddSheetRow(QFormLayout* form, const DialogControl& c, std::map<int, QButtonGroup*>& radioGroups);
+    // Shows a refusal with the page of the field at fault in front.
+    void Refuse(const std::string& message);
     void ToModel();
     void FromModel();
 
     CDialogModel& model_;
     IPlatform& platform_;
     std::map<int, QWidget*> widgets_;
+    QTabWidget* tabs_ = nullptr;
 };
 
 }  // namespace kaldo

@@ -1,5 +1,9 @@
 #include "QtCanvas.h"
 
+#include <algorithm>
+#include <string_view>
+
+#include "graphs/GraphFonts.h"
 #include "text/Cp932.h"
 
 namespace kaldo {
@@ -13,7 +17,12 @@ QtCanvas::QtCanvas(QPainter& painter, int width, int height, const QFont& screen
                                 painter.device()->devType() == QInternal::Pixmap),
       width_(width), height_(height), screenFont_(screenFont), metrics_(screenFont, painter.device()) {
     painter_.setFont(screenFont_);
-    fontKey_ = screenFont_.key();
+    fontKey_ = FontKey(screenFont_);
+}
+
+// A point size lays out differently on a screen and on an image of another resolution.
+QString QtCanvas::FontKey(const QFont& font) const {
+    return font.key() + QChar(1) + QString::number(painter_.device()->logicalDpiY());
 }
 
 const QStaticText& QtCanvas::Laid(const std::string& text) {
@@ -31,6 +40,12 @@ const QStaticText& QtCanvas::Laid(const std::string& text) {
     return *it;
 }
 
+QFont QtCanvas::SheetFont() {
+    QFont font(QStringLiteral("Noto Sans CJK JP"));
+    font.setPixelSize(12);
+    return font;
+}
+
 QString QtCanvas::ToQString(const std::string& cp932) {
     bool ascii = true;
     for (unsigned char c : cp932)
@@ -44,20 +59,34 @@ QString QtCanvas::ToQString(const std::string& cp932) {
 }
 
 void QtCanvas::SetPen(Color color, int width) {
-    penColor_ = QColor();  // the next text sets its own colour again
-    painter_.setPen(QPen(ToQColor(color), width));
+    pen_ = QPen(ToQColor(color), width);
+    // Wide pens end and join round, as the window system's do; a thin one covers its end pixels.
+    if (width > 1) {
+        pen_.setCapStyle(Qt::RoundCap);
+        pen_.setJoinStyle(Qt::RoundJoin);
+    }
+    painter_.setPen(pen_);
+    textPen_ = false;
 }
 
 void QtCanvas::Line(int x1, int y1, int x2, int y2) {
-    // The end point is not part of the line, as with the window system's lines.
-    const int dx = x2 > x1 ? -1 : x2 < x1 ? 1 : 0;
-    const int dy = y2 > y1 ? -1 : y2 < y1 ? 1 : 0;
-    painter_.drawLine(x1, y1, x2 + dx, y2 + dy);
+    UsePen();
+    // The end point is not part of a thin line, as with the window system's lines.
+    if (pen_.width() <= 1) {
+        x2 += x2 > x1 ? -1 : x2 < x1 ? 1 : 0;
+        y2 += y2 > y1 ? -1 : y2 < y1 ? 1 : 0;
+    }
+    const qreal o = PixelCentre();
+    if (o == 0) painter_.drawLine(x1, y1, x2, y2);
+    else painter_.drawLine(QLineF(x1 + o, y1 + o, x2 + o, y2 + o));
 }
 
 void QtCanvas::Rectangle(const Rect& r) {
+    UsePen();
     painter_.setBrush(Qt::NoBrush);
-    painter_.drawRect(r.left, r.top, r.Width() - 1, r.Height() - 1);
+    const qreal o = PixelCentre();
+    if (o == 0) painter_.drawRect(r.left, r.top, r.Width() - 1, r.Height() - 1);
+    else painter_.drawRect(QRectF(r.left + o, r.top + o, r.Width() - 1, r.Height() - 1));
 }
 
 void QtCanvas::FillRect(const Rect& r, Color color) {
@@ -67,20 +96,23 @@ void QtCanvas::FillRect(const Rect& r, Color color) {
 void QtCanvas::SetFont(int pointSize, const std::string& face) {
     QFont font = screenFont_;
     if (pointSize > 0) {
-        font = QFont(ToQString(face));
+        // The stored names are the program's; the installed Japanese fonts draw them.
+        font = QFont(QString::fromStdString(GraphFontFamily(face)));
+        font.setStyleHint(GraphGenericFamily(face) == std::string_view("serif") ? QFont::Serif : QFont::SansSerif);
         font.setPointSize(pointSize);
     }
     painter_.setFont(font);
     metrics_ = QFontMetrics(font, painter_.device());
-    fontKey_ = font.key();
+    fontKey_ = FontKey(font);
 }
 
 void QtCanvas::SetTextColor(Color color) { textColor_ = ToQColor(color); }
 
 void QtCanvas::Text(int x, int y, const std::string& text) {
-    if (penColor_ != textColor_ || painter_.pen().width() > 1) {
+    if (!textPen_ || penColor_ != textColor_) {
         painter_.setPen(textColor_);
         penColor_ = textColor_;
+        textPen_ = true;
     }
     if (cache_) painter_.drawStaticText(x, y, Laid(text));
     else painter_.drawText(x, y + metrics_.ascent(), ToQString(text));
@@ -105,27 +137,33 @@ void QtCanvas::SetBrush(std::optional<Color> color) {
     brush_ = color ? QBrush(ToQColor(*color)) : QBrush(Qt::NoBrush);
 }
 
-// Shapes cover [left, right) x [top, bottom) like the window system's; a pen of width w is
-// centred on the outline, so the outline's rectangle is inset by half a pixel.
+// Shapes cover [left, right) x [top, bottom) like the window system's: the outline runs through
+// the middle of the first and the last pixel, a pen of width w centred on it.
 void QtCanvas::Box(const Rect& r) {
+    UsePen();
     const Rect n = Normalized(r);
+    const qreal o = PixelCentre();
     painter_.setBrush(brush_);
-    painter_.drawRect(QRectF(n.left + 0.5, n.top + 0.5, std::max(n.Width() - 1, 0), std::max(n.Height() - 1, 0)));
+    painter_.drawRect(QRectF(n.left + o, n.top + o, std::max(n.Width() - 1, 0), std::max(n.Height() - 1, 0)));
     painter_.setBrush(Qt::NoBrush);
 }
 
 void QtCanvas::Ellipse(const Rect& r) {
+    UsePen();
     const Rect n = Normalized(r);
+    const qreal o = PixelCentre();
     painter_.setBrush(brush_);
-    painter_.drawEllipse(QRectF(n.left + 0.5, n.top + 0.5, std::max(n.Width() - 1, 0), std::max(n.Height() - 1, 0)));
+    painter_.drawEllipse(QRectF(n.left + o, n.top + o, std::max(n.Width() - 1, 0), std::max(n.Height() - 1, 0)));
     painter_.setBrush(Qt::NoBrush);
 }
 
 void QtCanvas::Polyline(const std::vector<Point>& points) {
     if (points.size() < 2) return;
+    UsePen();
+    const qreal o = PixelCentre();
     QPolygonF line;
     line.reserve(static_cast<qsizetype>(points.size()));
-    for (const Point& p : points) line << QPointF(p.x + 0.5, p.y + 0.5);
+    for (const Point& p : points) line << QPointF(p.x + o, p.y + o);
     painter_.drawPolyline(line);
 }
 

@@ -39,11 +39,23 @@ public:
 
     // The program's text for Qt; ASCII, by far the most common, skips the converter.
     static QString ToQString(const std::string& cp932);
+    // The font of the sheet and result window, and SetFont(0, "") of every target.
+    static QFont SheetFont();
 
 private:
     // Laid-out texts of the screen font: the sheet draws the same numbers frame after frame,
     // and laying them out again is most of the cost of a repaint.
     const QStaticText& Laid(const std::string& text);
+    QString FontKey(const QFont& font) const;
+    // Text is drawn with a pen of its own colour; the lines after it get the canvas's pen back.
+    void UsePen() {
+        if (textPen_) {
+            painter_.setPen(pen_);
+            textPen_ = false;
+        }
+    }
+    // Antialiased lines centred on a pixel's middle cover that pixel, not half of two.
+    qreal PixelCentre() const { return painter_.testRenderHint(QPainter::Antialiasing) ? 0.5 : 0.0; }
 
     QPainter& painter_;
     bool cache_;
@@ -53,6 +65,8 @@ private:
     QFontMetrics metrics_;
     QColor textColor_ = Qt::black;
     QColor penColor_;
+    QPen pen_;
+    bool textPen_ = false;
     QBrush brush_ = Qt::NoBrush;
     bool clipped_ = false;
 };

@@ -1,13 +1,20 @@
 #include "QtPlatform.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QImage>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QStringList>
 #include <QUrl>
 
@@ -33,6 +40,57 @@ QString QtFilter(const std::string& filter) {
         out << (name.contains(u'(') ? name.left(name.indexOf(u'(')) : name).trimmed() + " (" + patterns + ")";
     }
     return out.join(";;");
+}
+
+// Pictures are drawn at 96 dots per inch, as on a screen without scaling, so their point fonts
+// have the size the graph was laid out for whatever screen the program runs on.
+constexpr int kDotsPerMeter = 3780;
+
+// The picture on a white image of scale times its size, antialiased like the graph window.
+QImage RenderPicture(const Picture& picture, int scale) {
+    QImage image(picture.width * scale, picture.height * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.setDotsPerMeterX(kDotsPerMeter);
+    image.setDotsPerMeterY(kDotsPerMeter);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QtCanvas canvas(painter, picture.width, picture.height, QtCanvas::SheetFont());
+        picture.draw(canvas);
+    }
+    // A program that honours the resolution pastes a finer image at the picture's size.
+    image.setDotsPerMeterX(kDotsPerMeter * scale);
+    image.setDotsPerMeterY(kDotsPerMeter * scale);
+    return image;
+}
+
+bool Drawable(const Picture& picture) { return picture.draw && picture.width > 0 && picture.height > 0; }
+
+std::string WritePng(QSaveFile& file, const Picture& picture) {
+    if (!RenderPicture(picture, 1).save(&file, "PNG")) return "the PNG image could not be written";
+    return {};
+}
+
+// One page, landscape for a wide picture, the picture as large as the margins allow.
+std::string WritePdf(QSaveFile& file, const Picture& picture) {
+    QPdfWriter writer(&file);
+    writer.setCreator("KALDO");
+    writer.setResolution(96);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                     picture.width > picture.height ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    QPainter painter;
+    if (!painter.begin(&writer)) return "the PDF page could not be started";
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect page = writer.pageLayout().paintRectPixels(writer.resolution());
+    const double scale = std::min(double(page.width()) / picture.width, double(page.height()) / picture.height);
+    painter.translate((page.width() - picture.width * scale) / 2, (page.height() - picture.height * scale) / 2);
+    painter.scale(scale, scale);
+    QtCanvas canvas(painter, picture.width, picture.height, QtCanvas::SheetFont());
+    picture.draw(canvas);
+    if (!painter.end()) return "the PDF page could not be finished";
+    return {};
 }
 
 }  // namespace
@@ -118,6 +176,41 @@ std::optional<std::string> QtPlatform::GetClipboardText() {
     const QMimeData* data = QApplication::clipboard()->mimeData();
     if (!data || !data->hasText()) return std::nullopt;
     return Utf8ToCp932(data->text().toStdString());
+}
+
+bool QtPlatform::SetClipboardPicture(const Picture& picture) {
+    auto data = std::make_unique<QMimeData>();
+    if (Drawable(picture)) {
+        // Twice the size, so a paste into a document stays sharp when it is printed or zoomed.
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (RenderPicture(picture, 2).save(&buffer, "PNG")) data->setData("image/png", png);
+    }
+    if (!picture.svg.empty()) data->setData("image/svg+xml", QByteArray::fromStdString(picture.svg));
+    if (!picture.emf.empty()) {
+        const QByteArray emf = QByteArray::fromStdString(picture.emf);
+        data->setData("image/x-emf", emf);
+        data->setData("application/x-qt-windows-mime;value=\"Enhanced Metafile\"", emf);
+    }
+    if (data->formats().isEmpty()) return false;
+    QApplication::clipboard()->setMimeData(data.release());
+    return true;
+}
+
+std::string QtPlatform::WritePicture(const std::string& path, PictureFormat format, const Picture& picture) {
+    if (!Drawable(picture)) return "the picture is empty";
+    // The file is written beside the old one and takes its place only when it is complete.
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString().toStdString();
+    std::string error = format == PictureFormat::Png ? WritePng(file, picture) : WritePdf(file, picture);
+    if (error.empty() && file.error() != QFileDevice::NoError) error = file.errorString().toStdString();
+    if (!error.empty()) {
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit()) return file.errorString().toStdString();
+    return {};
 }
 
 void QtPlatform::SetWaitCursor(bool on) {

@@ -26,6 +26,8 @@ public:
     bool InputText(const std::string& prompt, std::string& text) override;
     bool SetClipboardText(const std::string& text) override;
     std::optional<std::string> GetClipboardText() override;
+    bool SetClipboardPicture(const Picture& picture) override;
+    std::string WritePicture(const std::string& path, PictureFormat format, const Picture& picture) override;
     void SetWaitCursor(bool on) override;
     void Redraw() override;
     bool OpenUrl(const std::string& url) override;

@@ -11,6 +11,7 @@
 #include "QtCanvas.h"
 #include "doc/KALDODoc.h"
 #include "text/Cp932.h"
+#include "view/CommandIds.h"
 #include "view/KALDOView.h"
 
 namespace kaldo {
@@ -40,8 +41,7 @@ int VirtualKey(int qtKey) {
 
 SheetWidget::SheetWidget(CKALDOView& view, QWidget* parent) : QAbstractScrollArea(parent), view_(view) {
     setObjectName("SheetWidget");
-    font_ = QFont(QStringLiteral("Noto Sans CJK JP"));
-    font_.setPixelSize(12);
+    font_ = QtCanvas::SheetFont();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setMouseTracking(true);
@@ -89,6 +89,8 @@ void SheetWidget::OnScrollAction(Qt::Orientation orientation, int action) {
 
 void SheetWidget::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
+    // Graphs have slanted lines, circles and curves; the sheet and the reports only straight ones.
+    if (cmd::IsGraphMode(view_.GetDocument().GetWindowMode())) painter.setRenderHint(QPainter::Antialiasing);
     QtCanvas canvas(painter, viewport()->width(), viewport()->height(), font_);
     view_.SetClientSize(viewport()->width(), viewport()->height());
     view_.OnDraw(canvas);

@@ -2,22 +2,32 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "DialogRenderer.h"
 #include "MainWindow.h"
+#include "QtCanvas.h"
 #include "QtPlatform.h"
 #include "SheetWidget.h"
+#include "dialogs/GraphSheet.h"
 #include "doc/KALDODoc.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
@@ -53,6 +63,55 @@ int PdfPages(const QString& path) {
     if (!f.open(QIODevice::ReadOnly)) return -1;
     const QByteArray data = f.readAll();
     return static_cast<int>(QString::fromLatin1(data).count(QRegularExpression("/Type\\s*/Page[^s]")));
+}
+
+// A property sheet with the shared pages and a page of its own with an integer field and a data
+// range shown but not edited.
+class TestSheet : public CGraphSheet {
+public:
+    static constexpr int kClasses = 9001, kDataMax = 9002;
+    explicit TestSheet(bool apply) : CGraphSheet("CTestSheet", KTEXT("テスト")) {
+        const CGraphSettings settings;
+        AddTitlePage(settings);
+        AddAreaPage(settings);
+        AddPage(KTEXT("Ｘ軸"));
+        AddIntEdit(kClasses, KTEXT("階級数(5から20)"), 10, 5, 20);
+        AddEdit(kDataMax, KTEXT("最大値"), "9.50").enabled = false;
+        SetApplyButton(apply);
+    }
+    void OnApply() override { applied.push_back(Text(kClasses)); }
+    std::vector<std::string> applied;
+};
+
+QComboBox* Combo(DialogRenderer& dialog, int id) { return qobject_cast<QComboBox*>(dialog.ControlWidget(id)); }
+QLineEdit* Edit(DialogRenderer& dialog, int id) { return qobject_cast<QLineEdit*>(dialog.ControlWidget(id)); }
+
+// A picture with a black frame and a filled box, as the graphs draw it.
+Picture BoxPicture(int width, int height) {
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.draw = [](Canvas& canvas) {
+        canvas.SetPen(kBlack, 1);
+        canvas.SetBrush(Color{255, 0, 0});
+        canvas.Box({10, 10, canvas.Width() - 10, canvas.Height() - 10});
+        canvas.SetFont(12, KTEXT("ＭＳ ゴシック"));
+        canvas.AlignedText(canvas.Width() / 2, 2, KTEXT("散布図"), TextAlign::Center, TextVAlign::Top);
+    };
+    picture.svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"600\" height=\"450\"/>";
+    return picture;
+}
+
+bool Dark(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
+bool White(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) > 240; }
+
+// The bounding box of the dark pixels of image.
+QRect Ink(const QImage& image) {
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (Dark(image, x, y)) ink |= QRect(x, y, 1, 1);
+    return ink;
 }
 
 }  // namespace
@@ -258,6 +317,235 @@ private slots:
         results.setOutputFileName(dir.filePath("result.pdf"));
         QCOMPARE(window->PrintTo(results), 3);
         QCOMPARE(PdfPages(dir.filePath("result.pdf")), 3);
+    }
+
+    void propertySheetShowsPagesGroupsAndCombos() {
+        TestSheet model(false);
+        model.SetActivePage(1);
+        DialogRenderer dialog(model, platform);
+        QTabWidget* tabs = dialog.Tabs();
+        QVERIFY(tabs);
+        QCOMPARE(tabs->count(), 3);
+        QCOMPARE(tabs->tabText(0), QString::fromUtf8("タイトル"));
+        QCOMPARE(tabs->tabText(1), QString::fromUtf8("プロットエリア"));
+        QCOMPARE(tabs->currentIndex(), 1);
+        // Each control stands on its page, a grouped one inside its box.
+        QVERIFY(tabs->widget(0)->isAncestorOf(Edit(dialog, graphid::kTitle)));
+        auto* outline = qobject_cast<QGroupBox*>(dialog.ControlWidget(graphid::kOutlineGroup));
+        QVERIFY(outline);
+        QCOMPARE(outline->title(), QString::fromUtf8("輪郭"));
+        QVERIFY(tabs->widget(1)->isAncestorOf(outline));
+        QVERIFY(outline->isAncestorOf(Combo(dialog, graphid::kOutlineWidth)));
+        QVERIFY(!outline->isAncestorOf(Combo(dialog, graphid::kFillColor)));
+        QVERIFY(dialog.ControlWidget(graphid::kFillGroup)->isAncestorOf(Combo(dialog, graphid::kFillColor)));
+        // Combos are editable, show the model's text and their entries sorted.
+        QComboBox* font = Combo(dialog, graphid::kTitleFont);
+        QVERIFY(font->isEditable());
+        QCOMPARE(font->currentText(), QtCanvas::ToQString(model.Text(graphid::kTitleFont)));
+        QComboBox* colour = Combo(dialog, graphid::kOutlineColor);
+        std::vector<std::string> sorted = graphlist::AreaColors();
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(colour->count(), int(sorted.size()));
+        for (int i = 0; i < colour->count(); ++i) QCOMPARE(colour->itemText(i), QtCanvas::ToQString(sorted[std::size_t(i)]));
+        // A data range is shown, selectable, and not editable.
+        QLineEdit* range = Edit(dialog, TestSheet::kDataMax);
+        QVERIFY(range->isReadOnly() && range->isEnabled());
+        QCOMPARE(range->text(), QString("9.50"));
+        QVERIFY(!dialog.findChild<QPushButton*>("apply"));
+
+        // Typed text and a picked entry go back to the model.
+        colour->setEditText(QString::fromUtf8("桃色"));
+        font->setCurrentIndex(font->findText(QString::fromUtf8("ＭＳ 明朝")));
+        Combo(dialog, graphid::kTitleSize)->setEditText("14pt");
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(model.Text(graphid::kOutlineColor), KTEXT("桃色"));
+        QCOMPARE(model.Find(graphid::kOutlineColor)->selected, -1);
+        QCOMPARE(model.Text(graphid::kTitleFont), KTEXT("ＭＳ 明朝"));
+        QCOMPARE(model.Find(graphid::kTitleFont)->selected, 1);
+        QCOMPARE(model.Text(graphid::kTitleSize), std::string("14pt"));
+    }
+
+    void outOfRangeIntegerKeepsTheSheetOpenOnItsPage() {
+        TestSheet model(false);
+        QString refusal;
+        int pageShown = -1;
+        WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<DialogRenderer*>(modal);
+            QVERIFY(dialog);
+            Edit(*dialog, TestSheet::kClasses)->setText("21");
+            dialog->Tabs()->setCurrentIndex(0);
+            WhenModal([&](QWidget* box) {
+                pageShown = dialog->Tabs()->currentIndex();
+                CloseMessageBox(box, &refusal);
+            }, dialog);
+            dialog->accept();
+            QVERIFY(dialog->isVisible());
+            Edit(*dialog, TestSheet::kClasses)->setText("20");
+            dialog->accept();
+        });
+        QVERIFY(platform.RunDialog(model));
+        QCOMPARE(refusal, QString("Enter an integer between 5 and 20."));
+        QCOMPARE(pageShown, 2);  // the page of the field, already in front when the message shows
+        QCOMPARE(model.Text(TestSheet::kClasses), std::string("20"));
+    }
+
+    void applyChecksAndAppliesWithoutClosing() {
+        TestSheet model(true);
+        DialogRenderer dialog(model, platform);
+        dialog.show();
+        auto* apply = dialog.findChild<QPushButton*>("apply");
+        QVERIFY(apply);
+        QCOMPARE(apply->text(), QString::fromUtf8("適用"));
+        QString refusal;
+        Edit(dialog, TestSheet::kClasses)->setText("4");
+        WhenModal([&](QWidget* box) { CloseMessageBox(box, &refusal); }, &dialog);
+        apply->click();
+        QCOMPARE(refusal, QString("Enter an integer between 5 and 20."));
+        QCOMPARE(dialog.Tabs()->currentIndex(), 2);
+        QVERIFY(model.applied.empty());
+        Edit(dialog, TestSheet::kClasses)->setText("7");
+        apply->click();
+        QCOMPARE(model.applied, std::vector<std::string>{"7"});
+        QVERIFY(dialog.isVisible());
+    }
+
+    // The canvas's shapes cover the pixels the drawing routines expect, with and without
+    // antialiasing: right and bottom exclusive, the last point of a polyline included.
+    void canvasShapesCoverTheirPixels() {
+        for (const bool smooth : {false, true}) {
+            const QString mode = smooth ? "antialiased" : "aliased";
+            QImage image(120, 100, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing, smooth);
+                QtCanvas canvas(painter, image.width(), image.height(), QtCanvas::SheetFont());
+                canvas.SetPen(kBlack, 1);
+                canvas.SetBrush(Color{255, 0, 0});
+                canvas.Box({12, 8, 2, 2});  // corners in any order
+                canvas.SetBrush(std::nullopt);
+                canvas.Ellipse({20, 2, 32, 14});
+                canvas.Polyline({{2, 20}, {8, 20}, {8, 26}});
+                canvas.Line(2, 30, 8, 30);
+                canvas.SetPixel(40, 40, kBlack);
+                canvas.SetPen(kBlack, 3);
+                canvas.Box({50, 2, 60, 12});
+                // Text between shapes leaves the pen as it was.
+                canvas.SetPen(Color{0, 0, 255}, 1);
+                canvas.SetTextColor(kBlack);
+                canvas.Text(70, 70, "x");
+                canvas.Line(2, 40, 9, 40);
+            }
+            struct Pixel { int x, y; bool dark; };
+            const Pixel pixels[] = {
+                {2, 2, true}, {11, 7, true}, {12, 7, false}, {11, 8, false}, {2, 8, false},       // box outline
+                {31, 8, true}, {32, 8, false}, {20, 8, true}, {19, 8, false}, {26, 13, true}, {26, 14, false},  // ellipse
+                {26, 8, false},                                                                    // hollow
+                {2, 20, true}, {8, 20, true}, {8, 26, true}, {8, 27, false}, {9, 20, false}, {1, 20, false},  // polyline
+                {2, 30, true}, {7, 30, true}, {8, 30, false},                                      // line without its end
+                {40, 40, true}, {41, 40, false}, {40, 41, false},                                  // pixel
+                {49, 7, true}, {51, 7, true}, {48, 7, false}, {53, 7, false},                      // wide pen on the outline
+            };
+            for (const Pixel& p : pixels)
+                QVERIFY2(p.dark ? Dark(image, p.x, p.y) : White(image, p.x, p.y),
+                         qPrintable(QString("%1 pixel (%2, %3)").arg(mode).arg(p.x).arg(p.y)));
+            QCOMPARE(QColor(image.pixel(6, 6)), QColor(255, 0, 0));  // the box's fill
+            QCOMPARE(QColor(image.pixel(5, 40)), QColor(0, 0, 255));
+        }
+    }
+
+    void alignedTextAndGraphFonts() {
+        struct Case { TextAlign h; TextVAlign v; };
+        const Case cases[] = {{TextAlign::Left, TextVAlign::Top}, {TextAlign::Center, TextVAlign::Top},
+                              {TextAlign::Right, TextVAlign::Bottom}};
+        for (const Case& c : cases) {
+            QImage image(300, 200, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QString family;
+            {
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                QtCanvas canvas(painter, image.width(), image.height(), QtCanvas::SheetFont());
+                canvas.SetFont(14, KTEXT("ＭＳ 明朝"));
+                family = painter.font().family();
+                canvas.SetTextColor(kBlack);
+                canvas.AlignedText(150, 100, "MWM", c.h, c.v);
+            }
+            QCOMPARE(family, QString("Noto Serif CJK JP"));
+            const QRect ink = Ink(image);
+            QVERIFY(!ink.isEmpty());
+            const int label = int(&c - cases);
+            if (c.h == TextAlign::Left) QVERIFY2(ink.left() >= 150 && ink.left() <= 153, qPrintable(QString::number(label)));
+            if (c.h == TextAlign::Right) QVERIFY2(ink.right() <= 150 && ink.right() >= 146, qPrintable(QString::number(label)));
+            if (c.h == TextAlign::Center) QVERIFY2(std::abs(ink.center().x() - 150) <= 2, qPrintable(QString::number(label)));
+            if (c.v == TextVAlign::Top) QVERIFY2(ink.top() >= 100 && ink.top() <= 110, qPrintable(QString::number(label)));
+            else QVERIFY2(ink.bottom() <= 100 && ink.bottom() >= 88, qPrintable(QString::number(label)));
+        }
+        // A point font is twice as wide on an image of twice the resolution, measured again there.
+        int widths[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            QImage image(50, 50, QImage::Format_RGB32);
+            image.setDotsPerMeterX(3780 * (i + 1));
+            image.setDotsPerMeterY(3780 * (i + 1));
+            QPainter painter(&image);
+            QtCanvas canvas(painter, image.width(), image.height(), QtCanvas::SheetFont());
+            canvas.SetFont(12, KTEXT("ＭＳ ゴシック"));
+            widths[i] = canvas.TextExtent("MWM").cx;
+        }
+        QVERIFY2(std::abs(widths[1] - 2 * widths[0]) <= 2, qPrintable(QString("%1 %2").arg(widths[0]).arg(widths[1])));
+    }
+
+    void picturesAsPngAndPdf() {
+        QTemporaryDir dir;
+        const Picture picture = BoxPicture(600, 450);
+        const QString png = dir.filePath("graph.png");
+        QCOMPARE(QString::fromStdString(platform.WritePicture(png.toStdString(), PictureFormat::Png, picture)), QString());
+        const QImage image(png);
+        QCOMPARE(image.size(), QSize(600, 450));
+        QVERIFY(White(image, 0, 0) && White(image, 599, 449));
+        QVERIFY(Dark(image, 10, 100) && Dark(image, 589, 439) && White(image, 590, 439));
+        QCOMPARE(QColor(image.pixel(300, 300)), QColor(255, 0, 0));
+
+        const QString pdf = dir.filePath("graph.pdf");
+        QFile old(pdf);  // an existing file is replaced whole
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(100000, 'x'));
+        old.close();
+        QCOMPARE(QString::fromStdString(platform.WritePicture(pdf.toStdString(), PictureFormat::Pdf, picture)), QString());
+        QCOMPARE(PdfPages(pdf), 1);
+        QFile written(pdf);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.read(5) == "%PDF-");
+        QVERIFY(!written.readAll().contains("xxxxxxxxxx"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+
+    void failedPictureWritesReportAndLeaveNothing() {
+        QTemporaryDir dir;
+        QFile notAFolder(dir.filePath("notes"));
+        QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+        notAFolder.close();
+        const std::string targets[] = {dir.filePath("notes/graph.png").toStdString(), dir.filePath("missing/graph.pdf").toStdString()};
+        for (const std::string& target : targets)
+            for (PictureFormat format : {PictureFormat::Png, PictureFormat::Pdf})
+                QVERIFY2(!platform.WritePicture(target, format, BoxPicture(600, 450)).empty(), target.c_str());
+        QVERIFY(!platform.WritePicture(dir.filePath("empty.png").toStdString(), PictureFormat::Png, Picture{}).empty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"notes"});
+    }
+
+    void pictureOnTheClipboard() {
+        Picture picture = BoxPicture(600, 450);
+        picture.emf = std::string("\x01\x00\x00\x00EMF", 7);
+        QVERIFY(platform.SetClipboardPicture(picture));
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        QVERIFY(data);
+        const QImage image = QImage::fromData(data->data("image/png"), "PNG");
+        QCOMPARE(image.size(), QSize(1200, 900));  // twice the size, for a sharp paste
+        QVERIFY(Dark(image, 20, 200) && White(image, 1, 1));
+        QCOMPARE(data->data("image/svg+xml"), QByteArray::fromStdString(picture.svg));
+        QCOMPARE(data->data("image/x-emf"), QByteArray::fromStdString(picture.emf));
+        QVERIFY(!platform.SetClipboardPicture(Picture{}));
     }
 
 private:
