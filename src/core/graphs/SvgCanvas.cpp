@@ -164,6 +164,10 @@ std::string SvgCanvas::Document() const {
 }
 
 void SvgCanvas::SetPen(Color color, int width) {
+    // Graphs set the pen for every marker; the attribute text is made only when it changes.
+    if (!stroke_.empty() && color == penColor_ && width == penWidth_) return;
+    penColor_ = color;
+    penWidth_ = width;
     stroke_ = " stroke=\"";
     AppendColor(stroke_, color);
     stroke_ += '"';
@@ -175,6 +179,8 @@ void SvgCanvas::SetPen(Color color, int width) {
 }
 
 void SvgCanvas::SetBrush(std::optional<Color> color) {
+    if (!fill_.empty() && color == brush_) return;
+    brush_ = color;
     if (!color) {
         fill_ = " fill=\"none\"";
         return;

@@ -52,6 +52,9 @@ private:
     std::string body_;
     // Attribute text of the current pen, brush and font, made once when they change.
     std::string stroke_, fill_, font_;
+    Color penColor_;
+    int penWidth_ = 1;
+    std::optional<Color> brush_;
     Color textColor_ = kBlack;
     int pointSize_ = 10;
     int clips_ = 0;
