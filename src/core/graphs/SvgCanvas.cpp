@@ -164,6 +164,10 @@ std::string SvgCanvas::Document() const {
 }
 
 void SvgCanvas::SetPen(Color color, int width) {
+    // Graphs set the pen for every marker; the attribute text is made only when it changes.
+    if (!stroke_.empty() && color == penColor_ && width == penWidth_) return;
+    penColor_ = color;
+    penWidth_ = width;
     stroke_ = " stroke=\"";
     AppendColor(stroke_, color);
     stroke_ += '"';
@@ -175,6 +179,8 @@ void SvgCanvas::SetPen(Color color, int width) {
 }
 
 void SvgCanvas::SetBrush(std::optional<Color> color) {
+    if (!fill_.empty() && color == brush_) return;
+    brush_ = color;
     if (!color) {
         fill_ = " fill=\"none\"";
         return;
@@ -285,17 +291,21 @@ void SvgCanvas::AlignedText(int x, int y, const std::string& text, TextAlign h, 
     std::string content;
     AppendXmlEscaped(content, Cp932ToUtf8(text));
     if (content.empty()) return;
+    // Many readers ignore dominant-baseline, so the baseline is placed here: the em box of a
+    // Japanese font stands 0.88 em above its baseline and 0.12 em below it, and the file metrics
+    // make the em box the text's height.
+    const int em = FileFontPixels(pointSize_);
+    const int ascent = (em * 88 + 50) / 100;
     body_ += "<text";
     AppendAttr(body_, "x", x);
-    AppendAttr(body_, "y", y);
+    AppendAttr(body_, "y", v == TextVAlign::Top ? y + static_cast<long long>(ascent) : y - static_cast<long long>(em - ascent));
     body_ += font_;
     body_ += " fill=\"";
     AppendColor(body_, textColor_);
     body_ += '"';
     if (h == TextAlign::Center) body_ += " text-anchor=\"middle\"";
     else if (h == TextAlign::Right) body_ += " text-anchor=\"end\"";
-    body_ += v == TextVAlign::Top ? " dominant-baseline=\"text-before-edge\">"
-                                  : " dominant-baseline=\"text-after-edge\">";
+    body_ += '>';
     body_ += content;
     body_ += "</text>\n";
 }

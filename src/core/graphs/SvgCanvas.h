@@ -2,7 +2,8 @@
 // A canvas that writes an SVG 1.1 document: one element per line, in drawing order, so that two
 // files of the same graph compare line by line. Strokes run through pixel centres (x + 0.5), so a
 // one-pixel pen covers exactly the pixels the window draws; fills, pixels and text stand on whole
-// coordinates. Text is measured with the file metrics (graphs/FileCanvasMetrics.h).
+// coordinates. Text is measured with the file metrics (graphs/FileCanvasMetrics.h) and stands on
+// a baseline placed from them, as readers differ in what they make of SVG's baseline properties.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,9 @@ private:
     std::string body_;
     // Attribute text of the current pen, brush and font, made once when they change.
     std::string stroke_, fill_, font_;
+    Color penColor_;
+    int penWidth_ = 1;
+    std::optional<Color> brush_;
     Color textColor_ = kBlack;
     int pointSize_ = 10;
     int clips_ = 0;

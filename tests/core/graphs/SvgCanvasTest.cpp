@@ -60,12 +60,12 @@ TEST(SvgCanvas, WritesOneElementPerLineInDrawingOrder) {
               "stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n"
               "</g>\n"
               "<rect x=\"600\" y=\"450\" width=\"1\" height=\"1\" fill=\"#000000\"/>\n"
-              "<text x=\"5\" y=\"6\" font-family=\"'Noto Serif CJK JP', serif\" font-size=\"16\" fill=\"#008000\" "
-              "dominant-baseline=\"text-before-edge\">平均 12.5</text>\n"
-              "<text x=\"300\" y=\"440\" font-family=\"'Noto Sans CJK JP', sans-serif\" font-size=\"13\" "
-              "fill=\"#008000\" text-anchor=\"middle\" dominant-baseline=\"text-after-edge\">x</text>\n"
-              "<text x=\"590\" y=\"10\" font-family=\"'Noto Sans CJK JP', sans-serif\" font-size=\"13\" "
-              "fill=\"#008000\" text-anchor=\"end\" dominant-baseline=\"text-before-edge\"> 10</text>\n");
+              "<text x=\"5\" y=\"20\" font-family=\"'Noto Serif CJK JP', serif\" font-size=\"16\" "
+              "fill=\"#008000\">平均 12.5</text>\n"
+              "<text x=\"300\" y=\"438\" font-family=\"'Noto Sans CJK JP', sans-serif\" font-size=\"13\" "
+              "fill=\"#008000\" text-anchor=\"middle\">x</text>\n"
+              "<text x=\"590\" y=\"21\" font-family=\"'Noto Sans CJK JP', sans-serif\" font-size=\"13\" "
+              "fill=\"#008000\" text-anchor=\"end\"> 10</text>\n");
 
     SvgCanvas again(600, 450);
     DrawSample(again);
@@ -129,7 +129,7 @@ TEST(SvgCanvas, EscapingDropsWhatXmlCannotCarry) {
     // U+FFFE, a C1 control, an overlong slash, a surrogate, a truncated sequence, then a
     // character outside the basic plane.
     AppendXmlEscaped(out, "\xEF\xBF\xBE|\xC2\x85|\xC0\xAF|\xED\xA0\x80|\xE3\x81|\xF0\x9F\x93\x88");
-    EXPECT_EQ(out, "|||\xEF\xBF\xBD\xEF\xBF\xBD|\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD|\xEF\xBF\xBD\xEF\xBF\xBD|"
+    EXPECT_EQ(out, "||\xEF\xBF\xBD\xEF\xBF\xBD|\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD|\xEF\xBF\xBD\xEF\xBF\xBD|"
                    "\xF0\x9F\x93\x88");
 }
 
