@@ -122,11 +122,9 @@ void DialogRenderer::Build() {
                 widget = list;
                 break;
             }
-            case ControlKind::DropDown:
-            case ControlKind::Combo: {
+            case ControlKind::DropDown: {
                 if (!c.label.empty()) target->addWidget(new QLabel(Q(c.label)));
                 auto* combo = new QComboBox;
-                combo->setEditable(c.kind == ControlKind::Combo);
                 combo->setMaxVisibleItems(20);
                 widget = combo;
                 break;

@@ -200,6 +200,7 @@ void RegisterEditCommands(CKALDOView& view) {
         const int mode = view.GetDocument().GetWindowMode();
         if (mode == kModeData) CopySheet(view, false);
         else if (mode == kModeResult) view.CopyResultToClipboard();
+        else if (cmd::IsGraphMode(mode)) view.CopyGraph();
     });
     view.RegisterCommand(cmd::kCut, [&view] {
         const int mode = view.GetDocument().GetWindowMode();

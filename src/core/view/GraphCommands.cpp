@@ -1,8 +1,89 @@
+// The graph commands: check the data, propose settings, show the property sheet, validate, store
+// the settings in the view, switch to the graph's window and draw; the re-edit by double click;
+// drawing the current graph onto any target.
+#include <memory>
+
+#include "dialogs/GraphSheet.h"
+#include "doc/KALDODoc.h"
+#include "graphs/GraphFamily.h"
+#include "graphs/GraphSettings.h"
+#include "platform/Canvas.h"
+#include "platform/Platform.h"
 #include "view/CommandGroups.h"
+#include "view/CommandIds.h"
 #include "view/KALDOView.h"
 
 namespace kaldo {
 
-void RegisterGraphCommands(CKALDOView& /*view*/) {}
+const std::vector<GraphKind>& GraphKinds() {
+    static const std::vector<GraphKind> kinds{
+        {cmd::kScatter, kModeScatter, 0, "scatter();\r\n", &ScatterFamily(), true, false},
+        {cmd::kScatterMatrix, kModeScatterMatrix, 0, "scatterm();\r\n", &ScatterMatrixFamily(), true, true},
+    };
+    return kinds;
+}
+
+const GraphKind* FindGraphKind(int mode, int subKind) {
+    for (const GraphKind& kind : GraphKinds())
+        if (kind.mode == mode && kind.subKind == subKind) return &kind;
+    return nullptr;
+}
+
+namespace {
+const GraphKind* KindOfCommand(int id) {
+    for (const GraphKind& kind : GraphKinds())
+        if (kind.commandId == id) return &kind;
+    return nullptr;
+}
+}  // namespace
+
+void CKALDOView::RunGraphCommand(int commandId) {
+    const GraphKind* kind = KindOfCommand(commandId);
+    if (!kind) return;
+    CGraphFamily& family = *kind->family;
+    // The sheet starts from a copy; cancel or a refusal leaves the stored settings as they were.
+    CGraphSettings settings = *graph_;
+    if (!family.Check(*this, kind->subKind, settings)) return;
+    family.Defaults(doc_, kind->subKind, settings);
+    std::unique_ptr<CGraphSheet> sheet = family.MakeSheet(doc_, kind->subKind, settings, false);
+    if (!platform_.RunDialog(*sheet)) return;
+    if (!family.Confirm(*this, kind->subKind, *sheet, settings, false)) return;
+    *graph_ = std::move(settings);
+    graphSubKind_ = kind->subKind;
+    if (kind->modifiesOnCommand) doc_.SetModifiedFlag();
+    doc_.SetWindowMode(kind->mode);
+    platform_.Redraw();
+    Record(kind->macro);
+}
+
+void CKALDOView::ReeditGraph() {
+    const GraphKind* kind = FindGraphKind(doc_.GetWindowMode(), graphSubKind_);
+    if (!kind) return;
+    CGraphFamily& family = *kind->family;
+    CGraphSettings settings = *graph_;
+    std::unique_ptr<CGraphSheet> sheet = family.MakeSheet(doc_, kind->subKind, settings, true);
+    if (!platform_.RunDialog(*sheet)) return;
+    if (!family.Confirm(*this, kind->subKind, *sheet, settings, true)) return;
+    *graph_ = std::move(settings);
+    if (kind->modifiesOnReedit) doc_.SetModifiedFlag();
+    platform_.Redraw();
+}
+
+void CKALDOView::DrawGraph(Canvas& canvas, const GraphTarget& target) {
+    const GraphKind* kind = FindGraphKind(doc_.GetWindowMode(), graphSubKind_);
+    if (!kind || target.width <= 0 || target.height <= 0) return;
+    canvas.SetPen(kBlack, 1);
+    canvas.SetBrush(kBlack);
+    kind->family->Draw(canvas, doc_, kind->subKind, *graph_, target);
+    canvas.SetBrush(std::nullopt);
+}
+
+void RegisterGraphCommands(CKALDOView& view) {
+    for (const GraphKind& kind : GraphKinds()) {
+        const int id = kind.commandId;
+        view.RegisterCommand(id, [&view, id] { view.RunGraphCommand(id); });
+    }
+    view.RegisterCommand(cmd::kSaveGraph, [&view] { view.SaveGraph(); });
+}
 
 }  // namespace kaldo

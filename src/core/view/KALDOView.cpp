@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "doc/KALDODoc.h"
+#include "graphs/GraphSettings.h"
 #include "macro/MacroRecorder.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
@@ -11,9 +12,12 @@
 
 namespace kaldo {
 
-CKALDOView::CKALDOView(CKALDODoc& doc, IPlatform& platform) : doc_(doc), platform_(platform) {
+CKALDOView::CKALDOView(CKALDODoc& doc, IPlatform& platform)
+    : doc_(doc), platform_(platform), graph_(std::make_unique<CGraphSettings>()) {
     RegisterBuiltInCommands();
 }
+
+CKALDOView::~CKALDOView() = default;
 
 void CKALDOView::RegisterBuiltInCommands() {
     RegisterCommand(cmd::kSaveResult, [this] { OnSaveResultCommand(); });

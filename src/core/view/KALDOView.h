@@ -4,6 +4,7 @@
 // program and kaldo-batch both drive it.
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "view/ViewInput.h"
@@ -13,12 +14,16 @@ namespace kaldo {
 class CKALDODoc;
 class IPlatform;
 class Canvas;
+struct CGraphSettings;
+struct GraphTarget;
+struct Picture;
 
 class CKALDOView {
 public:
     using Handler = std::function<void()>;
 
     CKALDOView(CKALDODoc& doc, IPlatform& platform);
+    ~CKALDOView();
     CKALDOView(const CKALDOView&) = delete;
     CKALDOView& operator=(const CKALDOView&) = delete;
 
@@ -119,6 +124,22 @@ public:
     DragKind CurrentDrag() const { return drag_; }
     PointerShape PointerAt(int x, int y) const;
 
+    // ---- graphs
+    // The settings of the graph last drawn; kept for the run, not with the document.
+    CGraphSettings& GraphSettings() { return *graph_; }
+    int GraphSubKind() const { return graphSubKind_; }
+    // Runs a graph command of the menu by its id.
+    void RunGraphCommand(int commandId);
+    // Reopens the drawn graph's property sheet (a double click in a graph window).
+    void ReeditGraph();
+    // Draws the graph of the current window mode onto a target.
+    void DrawGraph(Canvas& canvas, const GraphTarget& target);
+    // The current graph as a 600 x 450 picture for files and the clipboard.
+    Picture GraphPicture();
+    // Saves the current graph through a save dialog; the format follows the file's extension.
+    void SaveGraph();
+    void CopyGraph();
+
     // ---- printing: the canvas is the printable area of a page in device units
     int PrintPageCount(Canvas& printer);
     void PrintPage(Canvas& printer, int page);  // page from 1
@@ -150,6 +171,8 @@ private:
     int averageCharWidth_ = 8;
     int clientWidth_ = 800;
     int clientHeight_ = 600;
+    std::unique_ptr<CGraphSettings> graph_;
+    int graphSubKind_ = 0;
     DragKind drag_ = DragKind::None;
     int dragX_ = 0;
     int dragColumn_ = -1;

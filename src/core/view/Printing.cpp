@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "doc/KALDODoc.h"
+#include "graphs/GraphSettings.h"
 #include "platform/Canvas.h"
 #include "text/Cp932.h"
 #include "view/DrawingHelpers.h"
+#include "view/CommandIds.h"
 #include "view/KALDOView.h"
 
 namespace kaldo {
@@ -96,6 +98,11 @@ void CKALDOView::PrintPage(Canvas& printer, int page) {
     const int mode = doc_.GetWindowMode();
     if (mode == kModeData) PrintSheetPage(printer, page);
     else if (mode == kModeResult) PrintResultPage(printer, page);
+    else if (cmd::IsGraphMode(mode) && page == 1) {
+        // A graph is one page laid out on the printable rectangle, with fonts measured on it.
+        SetPrinterFont(printer);
+        DrawGraph(printer, {printer.Width(), printer.Height(), printer.TextHeight(), false, false});
+    }
 }
 
 void CKALDOView::PrintSheetPage(Canvas& printer, int page) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "doc/KALDODoc.h"
+#include "graphs/GraphSettings.h"
 #include "platform/Canvas.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
@@ -44,7 +45,11 @@ void CKALDOView::OnDraw(Canvas& canvas) {
     if (mode == kModeData) DrawSheet(canvas);
     else if (mode == kModeResult) DrawResult(canvas);
     else if (mode == kModeTwoFactor) DrawTwoFactorScreen(canvas);
-    else DrawHintStrip(canvas, KTEXT("Esc：データ入力画面に戻ります。Double Click：グラフを編集します。"));
+    else {
+        DrawGraph(canvas, {canvas.Width(), canvas.Height(), textHeight_, true, false});
+        canvas.SetFont(0, std::string());
+        DrawHintStrip(canvas, KTEXT("Esc：データ入力画面に戻ります。Double Click：グラフを編集します。"));
+    }
 }
 
 void CKALDOView::DrawSheet(Canvas& canvas) {

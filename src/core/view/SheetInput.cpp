@@ -9,6 +9,7 @@
 #include "macro/MacroRecorder.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
+#include "view/CommandIds.h"
 #include "view/KALDOView.h"
 #include "view/SheetMetrics.h"
 
@@ -363,6 +364,10 @@ void CKALDOView::OnLButtonUp(int x, int y) {
 }
 
 void CKALDOView::OnLButtonDblClk(int x, int y) {
+    if (cmd::IsGraphMode(doc_.GetWindowMode())) {
+        ReeditGraph();
+        return;
+    }
     if (doc_.GetWindowMode() != kModeData) return;
     auto fit = [&](int c) {
         doc_.SetColumnWidth(c, FitColumnWidth(c));

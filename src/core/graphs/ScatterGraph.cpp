@@ -1,0 +1,515 @@
+// The scatter plot of the two-group designation's X and Y columns, with a fitted line or curve
+// and the text block of its test.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "analyses/RegressionLine.h"
+#include "dialogs/GraphSheet.h"
+#include "doc/KALDODoc.h"
+#include "graphs/GraphFamily.h"
+#include "graphs/GraphFrame.h"
+#include "platform/Canvas.h"
+#include "text/Cp932.h"
+#include "view/KALDOView.h"
+
+namespace kaldo {
+
+namespace {
+
+using namespace graphid;
+
+std::string Format(const char* format, double v) {
+    char text[80];
+    std::snprintf(text, sizeof text, format, v);
+    return text;
+}
+
+std::string Format2(const char* format, double a, double b) {
+    char text[160];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+// 1.2 times the larger magnitude of the column's extremes; 1 when every value is 0, so that the
+// range never has zero width.
+double SymmetricLimit(const CKALDODoc& doc, int c) {
+    const double m = 1.2 * std::max(std::fabs(doc.Maximum(c)), std::fabs(doc.Minimum(c)));
+    return m > 0 && std::isfinite(m) ? m : 1.0;
+}
+
+std::string TickText(double tick) {
+    // "%f" as the sheet has always shown it, unless that would print a small interval as 0.
+    if (std::fabs(tick) >= 1e-5) return Format("%f", tick);
+    return FormatLimit(tick);
+}
+
+// ---------------------------------------------------------------- the fitted forms
+
+struct Fit {
+    bool ok = false;
+    double a = 0, b = 0;
+    LeastSquares ls{};
+};
+
+bool TransformsX(int kind) { return kind == 2 || kind == 3 || kind == 4 || kind == 7; }
+bool TransformsY(int kind) { return kind == 4 || kind == 5 || kind == 6; }
+
+double TransformX(int kind, double x) {
+    switch (kind) {
+        case 2: case 4: return std::log10(x);
+        case 3: return std::log(x);
+        case 7: return 1.0 / x;
+        default: return x;
+    }
+}
+
+double TransformY(int kind, double y) {
+    switch (kind) {
+        case 4: case 5: return std::log10(y);
+        case 6: return std::log(y);
+        default: return y;
+    }
+}
+
+struct Pairs {
+    std::vector<double> x, y;
+};
+
+Pairs ReadPairs(const CKALDODoc& doc) {
+    Pairs p;
+    const int cx = doc.Designation().x, cy = doc.Designation().y;
+    for (int r = 1; r < doc.GetRowCount(); ++r) {
+        if (!doc.IsValid(cx, r) || !doc.IsValid(cy, r)) continue;
+        p.x.push_back(doc.GetCellValue(cx, r));
+        p.y.push_back(doc.GetCellValue(cy, r));
+    }
+    return p;
+}
+
+// The message that refuses the values of a fitted form, if any.
+std::optional<std::string> TransformRefusal(const Pairs& p, int kind) {
+    const auto any = [](const std::vector<double>& v, auto refused) { return std::any_of(v.begin(), v.end(), refused); };
+    const auto notPositive = [](double v) { return !(v > 0); };
+    if (kind == 7 && any(p.x, [](double v) { return std::fabs(v) < 1e-28; }))
+        return KTEXT("Xに設定された列に0のﾃﾞｰﾀがあります。計算できません。");
+    if ((kind == 2 || kind == 3 || kind == 4) && any(p.x, notPositive))
+        return KTEXT("Xに設定された列に負の数があります。計算できません。");
+    if ((kind == 4 || kind == 5 || kind == 6) && any(p.y, notPositive))
+        return KTEXT("Yに設定された列に負の数があります。計算できません。");
+    return std::nullopt;
+}
+
+Fit FitForm(const Pairs& data, int kind) {
+    Fit f;
+    if (kind < 1 || kind > 7 || TransformRefusal(data, kind)) return f;
+    Pairs t = data;
+    if (TransformsX(kind))
+        for (double& v : t.x) v = TransformX(kind, v);
+    if (TransformsY(kind))
+        for (double& v : t.y) v = TransformY(kind, v);
+    f.ls = FitLeastSquares(t.x, t.y);
+    // A line needs three pairs and a spread in both columns before its test means anything.
+    if (f.ls.n < 3 || f.ls.constantX || f.ls.constantY || !std::isfinite(f.ls.slope)) return f;
+    f.ok = true;
+    f.a = f.ls.slope;
+    f.b = f.ls.intercept;
+    if (kind == 4 || kind == 5) f = {true, std::pow(10.0, f.ls.intercept), f.ls.slope, f.ls};
+    if (kind == 6) f = {true, std::exp(f.ls.intercept), f.ls.slope, f.ls};
+    return f;
+}
+
+double CurveAt(int kind, const Fit& f, double x) {
+    switch (kind) {
+        case 2: return f.a * std::log10(x) + f.b;
+        case 3: return f.a * std::log(x) + f.b;
+        case 4: return f.a * std::pow(x, f.b);
+        case 5: return f.a * std::pow(10.0, f.b * x);
+        case 6: return f.a * std::exp(f.b * x);
+        case 7: return f.a / x + f.b;
+        default: return f.a * x + f.b;
+    }
+}
+
+std::string EquationText(int kind, const Fit& f) {
+    struct Forms { const char* plus; const char* zero; const char* minus; };
+    static const Forms forms[] = {
+        {"", "", ""},
+        {"y=%.6fx+%.6f", "y=%.6fx", "y=%.6fx%.6f"},
+        {"y=%.6flog10(x)+%.6f", "y=%.6flog10(x)", "y=%.6flog10(x)%.6f"},
+        {"y=%.6fln(x)+%.6f", "y=%.6fln(x)", "y=%.6fln(x)%.6f"},
+        {"y=%.6fx^%.6f", nullptr, nullptr},
+        {"y=%.6f*10^(%.6fx)", nullptr, nullptr},
+        {"y=%.6f*exp(%.6fx)", nullptr, nullptr},
+        {"y=%.6f/x+%.6f", "y=%.6f/x", "y=%.6f/x%.6f"},
+    };
+    const Forms& form = forms[kind];
+    if (!form.zero) return Format2(form.plus, f.a, f.b);
+    if (std::fabs(f.b) < 1e-28) return Format(form.zero, f.a);
+    return Format2(f.b > 0 ? form.plus : form.minus, f.a, f.b);
+}
+
+// ---------------------------------------------------------------- drawing
+
+struct Plot {
+    int left, top, right, bottom;
+    AxisMap x, y;
+};
+
+void DrawCurve(Canvas& canvas, const ScatterSettings& s, const Plot& plot, int kind, const Fit& f) {
+    canvas.SetPen(GraphColor(s.lineColor, ColorUse::Marker), std::clamp(s.lineWidth, 0, 50));
+    if (kind == 1) {
+        const double slope = f.a, b = f.b;
+        double x1 = s.xMax, y1 = slope * s.xMax + b, x2 = s.xMin, y2 = slope * s.xMin + b;
+        if (slope > 0) {
+            if (y1 > s.yMax) y1 = s.yMax, x1 = (s.yMax - b) / slope;
+            if (y2 < s.yMin) y2 = s.yMin, x2 = (s.yMin - b) / slope;
+        } else if (slope < 0) {
+            if (y1 < s.yMin) y1 = s.yMin, x1 = (s.yMin - b) / slope;
+            if (y2 > s.yMax) y2 = s.yMax, x2 = (s.yMax - b) / slope;
+        } else {
+            y1 = y2 = b;
+        }
+        canvas.Polyline({{plot.x(x1), plot.y(y1)}, {plot.x(x2), plot.y(y2)}});
+        return;
+    }
+    const double step = (s.xMax - s.xMin) / 500;
+    const bool nearZeroSkipped = kind == 2 || kind == 3 || kind == 7;
+    const auto inside = [&](double v) { return v >= s.yMin && v <= s.yMax; };
+    std::vector<Point> run;
+    const auto flush = [&] {
+        if (run.size() >= 2) canvas.Polyline(run);
+        run.clear();
+    };
+    for (int i = 0; i < 500; ++i) {
+        const double xa = s.xMax - i * step, xb = xa - step;
+        if (xb < s.xMin - step * 1e-9) break;
+        const double ya = CurveAt(kind, f, xa), yb = CurveAt(kind, f, xb);
+        const bool skip = nearZeroSkipped && (std::fabs(xa) < 1e-28 || std::fabs(xb) < 1e-28);
+        if (skip || !inside(ya) || !inside(yb)) {
+            flush();
+            continue;
+        }
+        if (run.empty()) run.push_back({plot.x(xa), plot.y(ya)});
+        run.push_back({plot.x(xb), plot.y(yb)});
+    }
+    flush();
+}
+
+std::vector<std::string> TextBlock(const CKALDODoc& doc, const ScatterSettings& s, int kind, const Fit* f) {
+    const Designations& d = doc.Designation();
+    char line[200];
+    std::vector<std::string> lines;
+    std::snprintf(line, sizeof line, KTEXT("Ｘ：第%d列 %s").c_str(), d.x, std::string(doc.GetColumnName(d.x)).c_str());
+    lines.push_back(line);
+    std::snprintf(line, sizeof line, KTEXT("Ｙ：第%d列 %s").c_str(), d.y, std::string(doc.GetColumnName(d.y)).c_str());
+    lines.push_back(line);
+    lines.push_back(Format(KTEXT("Ｘ軸目盛り：%.2f").c_str(), s.xTick));
+    lines.push_back(Format(KTEXT("Ｙ軸目盛り：%.2f").c_str(), s.yTick));
+    if (!f) return lines;
+    lines.push_back(EquationText(kind, *f));
+    lines.push_back(Format(KTEXT("相関係数r=%.6f").c_str(), f->ls.r));
+    lines.push_back(Format(KTEXT("寄与率r2=%.6f").c_str(), f->ls.r * f->ls.r));
+    lines.push_back(KTEXT("[両側検定]"));
+    const double p = f->ls.p;
+    lines.push_back(p >= 0.0001 ? Format(KTEXT("危険率：p=%5.4f").c_str(), p) : KTEXT("危険率：p<0.0001"));
+    lines.push_back(p < 0.05 ? KTEXT("有意水準５％相関関係あり") : KTEXT("有意水準５％相関関係なし"));
+    lines.push_back(p < 0.01 ? KTEXT("有意水準１％相関関係あり") : KTEXT("有意水準１％相関関係なし"));
+    return lines;
+}
+
+// Ticks at multiples of t inside (low, high], from the first one that can show.
+template <class F>
+void ForTicks(double from, double to, double t, F each) {
+    if (!(t > 0)) return;
+    double start = std::floor(from / t) - 1;
+    if (!(start > -1e15)) return;
+    int guard = 0;
+    for (double i = start; i * t <= to && guard < 200000; i += 1, ++guard) each(i * t);
+}
+
+void DrawScatter(Canvas& canvas, const CKALDODoc& doc, CGraphSettings& g, const GraphTarget& t) {
+    ScatterSettings& s = g.scatter;
+    const int base = t.screen ? t.baseLineHeight : 0;
+    const int W = t.width, H = t.height;
+
+    const GraphFont title = SelectGraphFont(canvas, g.titleFont, g.titleSize, t);
+    const GraphFont yf = SelectGraphFont(canvas, g.y.fontName, g.y.fontSize, t);
+    const GraphFont xf = SelectGraphFont(canvas, g.x.fontName, g.x.fontSize, t);
+    const int xw = xf.charWidth;
+
+    Plot plot{};
+    if (H < W) {
+        plot.top = 3 * title.lineHeight + base;
+        plot.bottom = H - 2 * xf.lineHeight;
+        const int side = plot.bottom - plot.top;
+        plot.left = (W - side) / 2;
+        plot.right = (W + side) / 2;
+    } else {
+        const int m = 6 * yf.charWidth;
+        plot.left = m;
+        plot.right = W - m;
+        plot.top = (H + 2 * m - W) / 2 + base;
+        plot.bottom = (W + H - 2 * m) / 2 + base;
+    }
+    plot.x = {s.xMin, s.xMax, plot.left, plot.right};
+    plot.y = {s.yMax, s.yMin, plot.top, plot.bottom};
+
+    SetAreaPenAndBrush(canvas, g);
+    canvas.Box({plot.left, plot.top, plot.right, plot.bottom});
+    canvas.SetBrush(std::nullopt);
+
+    // The axes cross at zero when it lies inside, else they run along the edges.
+    const int axisX = s.xMax > 0 && s.xMin < 0 ? plot.x(0) : s.xMin >= 0 ? plot.left : plot.right;
+    const int axisY = s.yMax > 0 && s.yMin < 0 ? plot.y(0) : s.yMin >= 0 ? plot.bottom : plot.top;
+    canvas.SetPen(GraphColor(g.y.color, ColorUse::Axis), std::clamp(g.y.width, 0, 50));
+    canvas.Line(axisX, plot.top, axisX, plot.bottom);
+    SelectGraphFont(canvas, g.y.fontName, g.y.fontSize, t);
+    GraphText(canvas, axisX + xw / 2, plot.top, "Y", TextAlign::Left, TextVAlign::Bottom);
+    canvas.SetPen(GraphColor(g.x.color, ColorUse::Axis), std::clamp(g.x.width, 0, 50));
+    canvas.Line(plot.left, axisY, plot.right, axisY);
+    SelectGraphFont(canvas, g.x.fontName, g.x.fontSize, t);
+    GraphText(canvas, plot.right, axisY, "X", TextAlign::Left, TextVAlign::Bottom);
+
+    // Markers.
+    const int r = t.screen || t.metafile ? s.markerSize : xw * s.markerSize / 4;
+    canvas.SetPen(GraphColor(s.markerPen, ColorUse::Marker), 1);
+    canvas.SetBrush(GraphColor(s.markerFill, ColorUse::Marker));
+    const bool circle = s.markerStyle == KTEXT("○");
+    const int cx = doc.Designation().x, cy = doc.Designation().y;
+    for (int row = 1; row < doc.GetRowCount(); ++row) {
+        if (!doc.IsValid(cx, row) || !doc.IsValid(cy, row)) continue;
+        const int px = plot.x(doc.GetCellValue(cx, row)), py = plot.y(doc.GetCellValue(cy, row));
+        const Rect mark{px - r, py + r, px + r, py - r};
+        if (circle) canvas.Ellipse(mark);
+        else canvas.Box(mark);
+    }
+    canvas.SetBrush(std::nullopt);
+
+    // X ticks: outermost labels with two decimals, "0" at the origin.
+    canvas.SetPen(GraphColor(g.x.color, ColorUse::Axis), std::clamp(g.x.width, 0, 50));
+    SelectGraphFont(canvas, g.x.fontName, g.x.fontSize, t);
+    const double tx = std::fabs(s.xTick);
+    ForTicks(std::max(0.0, s.xMin), s.xMax, tx, [&](double v) {
+        if (v < 0 || !(v > s.xMin)) return;
+        const int x = plot.x(v);
+        canvas.Line(x, axisY - xw / 2, x, axisY + xw / 2);
+        if (s.xMax - v < tx) GraphText(canvas, x, axisY + xw, Format("%.2f", v), TextAlign::Center);
+        else if (v == 0) GraphText(canvas, x + xw, axisY + xw, "0");
+    });
+    ForTicks(-std::min(0.0, s.xMax), -s.xMin, tx, [&](double m) {
+        const double v = -m;
+        if (!(m > 0) || !(v < s.xMax)) return;
+        const int x = plot.x(v);
+        canvas.Line(x, axisY - xw / 2, x, axisY + xw / 2);
+        if (v - s.xMin < tx) GraphText(canvas, x, axisY + xw, Format("%.2f", v), TextAlign::Center);
+    });
+
+    // Y ticks: only the outermost carry labels.
+    canvas.SetPen(GraphColor(g.y.color, ColorUse::Axis), std::clamp(g.y.width, 0, 50));
+    SelectGraphFont(canvas, g.y.fontName, g.y.fontSize, t);
+    const double ty = std::fabs(s.yTick);
+    ForTicks(std::max(0.0, s.yMin), s.yMax, ty, [&](double v) {
+        if (v < 0 || !(v > s.yMin)) return;
+        const int y = plot.y(v);
+        canvas.Line(axisX - xw / 2, y, axisX + xw / 2, y);
+        if (s.yMax - v < ty) GraphText(canvas, axisX + xw, y, Format("%.2f", v));
+    });
+    ForTicks(-std::min(0.0, s.yMax), -s.yMin, ty, [&](double m) {
+        const double v = -m;
+        if (!(m > 0) || !(v < s.yMax)) return;
+        const int y = plot.y(v);
+        canvas.Line(axisX - xw / 2, y, axisX + xw / 2, y);
+        if (v - s.yMin < ty) GraphText(canvas, axisX + xw, y, Format("%.2f", v));
+    });
+
+    // The fitted form and the text block.
+    const int kind = std::clamp(s.regression, 0, 7);
+    Fit fit;
+    if (kind != 0) {
+        fit = FitForm(ReadPairs(doc), kind);
+        if (fit.ok) DrawCurve(canvas, s, plot, kind, fit);
+    }
+    const GraphFont text = SelectGraphFont(canvas, s.textFont, s.textSize, t);
+    const int lh = t.metafile ? s.textSize * 3 / 2 : text.lineHeight;
+    const std::vector<std::string> lines = TextBlock(doc, s, kind, fit.ok ? &fit : nullptr);
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        GraphText(canvas, 0, static_cast<int>(k + 1) * lh + (t.screen ? 20 : 0), lines[k]);
+
+    SelectGraphFont(canvas, g.titleFont, g.titleSize, t);
+    GraphText(canvas, W / 2, title.lineHeight / 2 + base, g.title, TextAlign::Center);
+}
+
+// ---------------------------------------------------------------- the sheet
+
+class CScatterSheet : public CGraphSheet {
+public:
+    CScatterSheet(const CKALDODoc& doc, const CGraphSettings& g) : CGraphSheet("CScatterSheet", KTEXT("散布図の設定")) {
+        const ScatterSettings& s = g.scatter;
+        const int cx = doc.Designation().x, cy = doc.Designation().y;
+        AddAxisPage(KTEXT("Ｘ軸"), 0, g.x, doc, cx, s.xMax, s.xMin, s.xTick);
+        AddAxisPage(KTEXT("Ｙ軸"), kYOffset, g.y, doc, cy, s.yMax, s.yMin, s.yTick);
+
+        AddPage(KTEXT("データ書式"));
+        AddGroup(kMarkerGroup, KTEXT("マーカー"));
+        AddCombo(kMarkerStyle, KTEXT("スタイル"), graphlist::MarkerStyles(), s.markerStyle, kMarkerGroup);
+        AddCombo(kMarkerSize, KTEXT("大きさ"), graphlist::Numbers(1, 5), IntText(s.markerSize), kMarkerGroup);
+        AddCombo(kMarkerPen, KTEXT("前景"), graphlist::MarkerColors(), s.markerPen, kMarkerGroup);
+        AddCombo(kMarkerFill, KTEXT("背景"), graphlist::MarkerColors(), s.markerFill, kMarkerGroup);
+
+        AddPage(KTEXT("回帰式"));
+        AddGroup(kRegressionGroup, KTEXT("回帰式"));
+        AddRadios(kRegressionFirst,
+                  {KTEXT("表示しない。"), "y=a*x+b", "y=a*log(x)+b", "y=a*ln(x)+b", "y=a*x^b", "y=a*10^(bx)", "y=a*exp(bx)", "y=a*(1/x)+b"},
+                  std::clamp(s.regression, 0, 7), kRegressionGroup);
+        AddGroup(kLineGroup, KTEXT("線"));
+        AddCombo(kLineColor, KTEXT("色"), graphlist::MarkerColors(), s.lineColor, kLineGroup);
+        AddCombo(kLineWidth, KTEXT("太さ"), graphlist::Widths(), IntText(s.lineWidth), kLineGroup);
+        AddCombo(kTextFont, KTEXT("フォント名"), graphlist::FontNames(), s.textFont);
+        AddCombo(kTextSize, KTEXT("フォントサイズ"), graphlist::Numbers(8, 20), IntText(s.textSize), 0, false);
+
+        AddTitlePage(g);
+        AddAreaPage(g);
+    }
+
+    void Read(CGraphSettings& g) const {
+        ScatterSettings& s = g.scatter;
+        ReadAxisPage(0, g.x, s.xMax, s.xMin, s.xTick);
+        ReadAxisPage(kYOffset, g.y, s.yMax, s.yMin, s.yTick);
+        s.markerStyle = Text(kMarkerStyle);
+        s.markerSize = Int(kMarkerSize);
+        s.markerPen = Text(kMarkerPen);
+        s.markerFill = Text(kMarkerFill);
+        s.regression = RadioIndex(kRegressionFirst, 8);
+        s.lineColor = Text(kLineColor);
+        s.lineWidth = Int(kLineWidth);
+        s.textFont = Text(kTextFont);
+        s.textSize = Int(kTextSize);
+        ReadTitlePage(g);
+        ReadAreaPage(g);
+    }
+
+private:
+    void AddAxisPage(const std::string& tab, int o, const GraphAxis& a, const CKALDODoc& doc, int column, double max,
+                     double min, double tick) {
+        AddPage(tab);
+        AddCombo(kAxisColor + o, KTEXT("色"), graphlist::AxisColors(), a.color);
+        AddCombo(kAxisWidth + o, KTEXT("太さ"), graphlist::Widths(), IntText(a.width));
+        AddCombo(kAxisFont + o, KTEXT("フォント名"), graphlist::FontNames(), a.fontName);
+        AddCombo(kAxisSize + o, KTEXT("フォントサイズ"), graphlist::Numbers(10, 20), IntText(a.fontSize));
+        AddEdit(kDataMax + o, KTEXT("最大値"), FormatLimit(doc.Maximum(column))).enabled = false;
+        AddEdit(kDataMin + o, KTEXT("最小値"), FormatLimit(doc.Minimum(column))).enabled = false;
+        AddEdit(kMaxSetting + o, KTEXT("最大設定"), FormatLimit(max));
+        AddEdit(kMinSetting + o, KTEXT("最小設定"), FormatLimit(min));
+        AddEdit(kTick + o, KTEXT("目盛り間隔"), FormatLimit(tick));
+    }
+
+    void ReadAxisPage(int o, GraphAxis& a, double& max, double& min, double& tick) const {
+        a.color = Text(kAxisColor + o);
+        a.width = Int(kAxisWidth + o);
+        a.fontName = Text(kAxisFont + o);
+        a.fontSize = Int(kAxisSize + o);
+        max = Double(kMaxSetting + o);
+        min = Double(kMinSetting + o);
+        tick = Double(kTick + o);
+    }
+
+public:
+    // A new graph shows its proposed intervals with "%f".
+    void ShowProposedTicks(double xTick, double yTick) {
+        Find(kTick)->text = TickText(xTick);
+        Find(kTick + kYOffset)->text = TickText(yTick);
+    }
+};
+
+class CScatterFamily : public CGraphFamily {
+public:
+    bool Check(CKALDOView& view, int, CGraphSettings&) override {
+        CKALDODoc& doc = view.GetDocument();
+        if (!doc.IsTwoGroupPaired()) {
+            view.Message(KTEXT("Ｘ，Ｙが対応したデータになっていません。"));
+            return false;
+        }
+        if (ReadPairs(doc).x.empty()) {
+            view.Message(KTEXT("データの個数が足りません。"));
+            return false;
+        }
+        return true;
+    }
+
+    void Defaults(CKALDODoc& doc, int, CGraphSettings& g) override {
+        g.ResetShared();
+        g.title = KTEXT("散布図");
+        ScatterSettings& s = g.scatter;
+        const double mx = SymmetricLimit(doc, doc.Designation().x), my = SymmetricLimit(doc, doc.Designation().y);
+        s = ScatterSettings{};
+        s.xMax = mx, s.xMin = -mx, s.yMax = my, s.yMin = -my;
+        s.xTick = InitialTick(mx);
+        s.yTick = InitialTick(my);
+        s.regression = 1;
+        s.lineColor = KTEXT("青");
+        s.lineWidth = 1;
+        s.textFont = KTEXT("ＭＳ ゴシック");
+        s.textSize = 8;
+        s.markerStyle = KTEXT("□");
+        s.markerSize = 2;
+        s.markerPen = s.markerFill = KTEXT("青");
+    }
+
+    std::unique_ptr<CGraphSheet> MakeSheet(CKALDODoc& doc, int, const CGraphSettings& g, bool reedit) override {
+        auto sheet = std::make_unique<CScatterSheet>(doc, g);
+        if (!reedit) sheet->ShowProposedTicks(g.scatter.xTick, g.scatter.yTick);
+        return sheet;
+    }
+
+    bool Confirm(CKALDOView& view, int, const CGraphSheet& sheet, CGraphSettings& g, bool) override {
+        CGraphSettings entered = g;
+        static_cast<const CScatterSheet&>(sheet).Read(entered);
+        ScatterSettings& s = entered.scatter;
+        for (double tick : {s.xTick, s.yTick})
+            if (tick == 0) {
+                view.Message(KTEXT("軸目盛りには０以外の数値を入力してください。"));
+                return false;
+            }
+        if (s.xMax == s.xMin) {
+            view.Message(KTEXT("Ｘ軸の設定範囲が０になっています。設定が正しくありません。"));
+            return false;
+        }
+        if (s.yMax == s.yMin) {
+            view.Message(KTEXT("Ｙ軸の設定範囲が０になっています。設定が正しくありません。"));
+            return false;
+        }
+        if (s.xMin > s.xMax) std::swap(s.xMin, s.xMax);
+        if (s.yMin > s.yMax) std::swap(s.yMin, s.yMax);
+        s.xTick = std::fabs(s.xTick);
+        s.yTick = std::fabs(s.yTick);
+        if (TooManyTicks(s.xMin, s.xMax, s.xTick) || TooManyTicks(s.yMin, s.yMax, s.yTick)) {
+            view.Message(KTEXT("目盛りの数が多すぎます。目盛り間隔を大きくしてください。"));
+            return false;
+        }
+        // A form the data cannot take is refused once, here, and the graph is drawn without it.
+        if (s.regression >= 2) {
+            if (auto refusal = TransformRefusal(ReadPairs(view.GetDocument()), s.regression)) {
+                view.Message(*refusal);
+                s.regression = 0;
+            }
+        }
+        g = entered;
+        return true;
+    }
+
+    void Draw(Canvas& canvas, const CKALDODoc& doc, int, CGraphSettings& g, const GraphTarget& t) override {
+        DrawScatter(canvas, doc, g, t);
+    }
+};
+
+}  // namespace
+
+CGraphFamily& ScatterFamily() {
+    static CScatterFamily family;
+    return family;
+}
+
+}  // namespace kaldo
