@@ -1,5 +1,7 @@
 #include "dialogs/GraphSheet.h"
 
+#include <algorithm>
+
 #include "graphs/GraphFrame.h"
 #include "text/Cp932.h"
 
@@ -129,5 +131,59 @@ void CGraphSheet::ReadAreaPage(CGraphSettings& s) const {
     s.areaOutlineWidth = Int(kOutlineWidth);
     s.areaFillColor = Text(kFillColor);
 }
+
+void CGraphSheet::AddCategoryAxisPage(const CGraphSettings& s) {
+    using namespace graphid;
+    AddPage(KTEXT("Ｘ軸"));
+    AddCombo(kCategoryColor, KTEXT("色"), graphlist::AxisColors(), s.x.color);
+    AddCombo(kCategoryWidth, KTEXT("太さ"), graphlist::Widths(), IntText(s.x.width));
+    AddCombo(kCategoryFont, KTEXT("フォント名"), graphlist::FontNames(), s.x.fontName);
+    AddCombo(kCategorySize, KTEXT("フォントサイズ"), graphlist::Numbers(10, 20), IntText(s.x.fontSize));
+}
+
+void CGraphSheet::ReadCategoryAxisPage(CGraphSettings& s) const {
+    using namespace graphid;
+    s.x.color = Text(kCategoryColor);
+    s.x.width = Int(kCategoryWidth);
+    s.x.fontName = Text(kCategoryFont);
+    s.x.fontSize = Int(kCategorySize);
+}
+
+void CGraphSheet::AddValueAxisPage(const CGraphSettings& s) {
+    using namespace graphid;
+    AddPage(KTEXT("Ｙ軸"));
+    AddCombo(kValueColor, KTEXT("色"), graphlist::AxisColors(), s.y.color);
+    AddCombo(kValueWidth, KTEXT("太さ"), graphlist::Widths(), IntText(s.y.width));
+    AddEdit(kValueMax, KTEXT("最大設定"), FormatLimit(s.value.max));
+    AddEdit(kValueMin, KTEXT("最小設定"), FormatLimit(s.value.min));
+    AddEdit(kValueTick, KTEXT("目盛り設定"), FormatLimit(s.value.tick));
+    AddGroup(kValueSideGroup, KTEXT("位置"));
+    AddRadios(kValueSideFirst, {KTEXT("左側"), KTEXT("右側")}, s.value.side == 1 ? 1 : 0, kValueSideGroup);
+    AddCombo(kValueFont, KTEXT("フォント名"), graphlist::FontNames(), s.y.fontName);
+    AddCombo(kValueSize, KTEXT("フォントサイズ"), graphlist::Numbers(10, 20), IntText(s.y.fontSize));
+}
+
+void CGraphSheet::ReadValueAxisPage(CGraphSettings& s) const {
+    using namespace graphid;
+    s.y.color = Text(kValueColor);
+    s.y.width = Int(kValueWidth);
+    s.value.max = Double(kValueMax);
+    s.value.min = Double(kValueMin);
+    s.value.tick = Double(kValueTick);
+    s.value.side = RadioIndex(kValueSideFirst, 2);
+    s.y.fontName = Text(kValueFont);
+    s.y.fontSize = Int(kValueSize);
+}
+
+void CGraphSheet::AddErrorBarPage(const CGraphSettings& s) {
+    AddPage(KTEXT("誤差範囲"));
+    AddErrorBarButtons(s, 0);
+}
+
+void CGraphSheet::AddErrorBarButtons(const CGraphSettings& s, int group) {
+    AddRadios(graphid::kErrorBarFirst, {KTEXT("標準偏差"), KTEXT("標準誤差"), KTEXT("なし")}, std::clamp(s.errorBars, 0, 2), group);
+}
+
+void CGraphSheet::ReadErrorBars(CGraphSettings& s) const { s.errorBars = RadioIndex(graphid::kErrorBarFirst, 3); }
 
 }  // namespace kaldo

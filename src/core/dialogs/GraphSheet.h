@@ -27,6 +27,13 @@ inline constexpr int kRegressionGroup = 1601, kRegressionFirst = 1602, kLineGrou
                      kLineWidth = 1612, kTextFont = 1613, kTextSize = 1614;
 // CScatterMData (データ書式)
 inline constexpr int kMatrixFont = 1701, kMatrixSize = 1702, kMatrixMarker = 1703, kMatrixHistogram = 1704;
+// COresenX (Ｘ軸) of the line graphs, box plots and bar graphs
+inline constexpr int kCategoryColor = 2101, kCategoryWidth = 2102, kCategoryFont = 2103, kCategorySize = 2104;
+// COresenY (Ｙ軸): the side is kValueSideFirst + 0 (左側) or + 1 (右側)
+inline constexpr int kValueColor = 2201, kValueWidth = 2202, kValueMax = 2203, kValueMin = 2204, kValueTick = 2205,
+                     kValueSideGroup = 2206, kValueSideFirst = 2207, kValueFont = 2209, kValueSize = 2210;
+// COresenErrorbar (誤差範囲): 標準偏差, 標準誤差, なし
+inline constexpr int kErrorBarFirst = 2701;
 }  // namespace graphid
 
 // The lists the pages offer (CP932).
@@ -57,6 +64,19 @@ public:
     void ReadTitlePage(CGraphSettings& s) const;
     void AddAreaPage(const CGraphSettings& s);
     void ReadAreaPage(CGraphSettings& s) const;
+
+    // ---- pages of the line graphs, box plots and bar graphs
+    // COresenX: the category axis's colour, width and font.
+    void AddCategoryAxisPage(const CGraphSettings& s);
+    void ReadCategoryAxisPage(CGraphSettings& s) const;
+    // COresenY: the value axis with its limits, tick and side.
+    void AddValueAxisPage(const CGraphSettings& s);
+    void ReadValueAxisPage(CGraphSettings& s) const;
+    // COresenErrorbar: the error bar kind (a page of its own on the two-factor sheets; the
+    // three buttons also stand in a group of the other data pages, with these ids).
+    void AddErrorBarPage(const CGraphSettings& s);
+    void AddErrorBarButtons(const CGraphSettings& s, int group);
+    void ReadErrorBars(CGraphSettings& s) const;
 
 protected:
     // An editable drop-down (sorted for display unless told otherwise).

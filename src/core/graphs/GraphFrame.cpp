@@ -102,6 +102,12 @@ bool TooManyTicks(double low, double high, double tick) {
     return !(span / t <= kMaxTicks);
 }
 
+std::optional<std::string> ValueAxisRefusal(const ValueAxisSettings& axis) {
+    if (!(axis.max > axis.min)) return KTEXT("最大設定値が最小設定値より小さくなっています。");
+    if (!(axis.tick > 0) || TooManyTicks(axis.min, axis.max, axis.tick)) return KTEXT("目盛りの設定が正しくありません。");
+    return std::nullopt;
+}
+
 int AxisMap::operator()(double v) const {
     const double d = from + (v - min) * (to - from) / (max - min);
     if (!(d > -1e9)) return -1000000000;

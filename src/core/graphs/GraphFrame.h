@@ -34,6 +34,11 @@ std::string FormatLimit(double value);
 inline constexpr double kMaxTicks = 10000;
 bool TooManyTicks(double low, double high, double tick);
 
+// The checks of a confirmed value axis, in order: "最大設定値が最小設定値より小さくなっています。" when
+// the maximum is not above the minimum, "目盛りの設定が正しくありません。" when the tick is not above 0
+// or would put more than kMaxTicks marks on the axis.
+std::optional<std::string> ValueAxisRefusal(const ValueAxisSettings& axis);
+
 // Linear maps of values onto a rectangle (y grows downwards), truncated to integers.
 struct AxisMap {
     double min = 0, max = 1;

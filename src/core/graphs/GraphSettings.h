@@ -41,6 +41,12 @@ struct HistogramSettings {
     int classes = 10;
 };
 
+// The value axis of the line graphs, box plots and bar graphs (their Ｙ軸 page).
+struct ValueAxisSettings {
+    double max = 1, min = 0, tick = 0.5;
+    int side = 0;                   // 0 left, 1 right
+};
+
 struct CGraphSettings {
     CGraphSettings();
     // The shared defaults every graph command starts from (title and family blocks excepted).
@@ -53,6 +59,9 @@ struct CGraphSettings {
     std::string areaOutlineColor;
     int areaOutlineWidth = 1;
     std::string areaFillColor;
+
+    ValueAxisSettings value;
+    int errorBars = 0;              // 0 standard deviation, 1 standard error, 2 none
 
     ScatterSettings scatter;
     ScatterMatrixSettings matrix;
