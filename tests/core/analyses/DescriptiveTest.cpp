@@ -36,6 +36,19 @@ TEST_F(Descriptive, BasicStatisticsReports) {
     }
 }
 
+// Readings near a million: the spread and shape are those of the noise alone (R's figures for
+// both sets are the same), not what the sum of squares less n times the squared mean leaves.
+TEST_F(Descriptive, ReadingsFarFromZeroKeepTheirSpreadAndShape) {
+    for (const char* set : {"noise_x", "million_x"}) {
+        SCOPED_TRACE(set);
+        doc.ResetContents();
+        FillSet(4, set, set);
+        SelectCell(4, 3);
+        ASSERT_TRUE(view.OnCommand(cmd::kBasic));
+        testing::ExpectRLines(std::string("basic_") + set, doc.GetResult());
+    }
+}
+
 TEST_F(Descriptive, BasicStatisticsOfTooFewValuesWriteOnlyTheBlankLines) {
     // The command refuses such a column first; a macro calling the analysis itself gets this.
     Fill(2, "x", {"1", "2"});
