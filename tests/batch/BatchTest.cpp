@@ -234,5 +234,15 @@ TEST_F(Batch, SavesFollowLinksAndFeedPipes) {
     EXPECT_EQ(out, "r7");  // the saved result store comes back with the document
 }
 
+// What spreadsheets and R write: UTF-16 with a byte-order mark, numbers in exponent notation.
+TEST_F(Batch, ImportsUtf16AndExponentsAndTellsWhatALostField) {
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("x,y\na,1.5e2\nb,2.5E-05\nc,oops\n")) utf16 += {c, '\0'};
+    const std::string csv = Write("unicode.csv", utf16);
+    EXPECT_EQ(Run({"-o", csv, "-e", "addresult(cell(1,1)); addresult(\"/\"); addresult(cell(1,2)); addresult(cell(0,3));"}), 0);
+    EXPECT_EQ(out, "150/0.000025c");
+    EXPECT_NE(err.find("1 個あったので空のセルにしました。最初の欄は 4 行目の 2 番目の欄にあります。"), std::string::npos) << err;
+}
+
 }  // namespace
 }  // namespace kaldo
