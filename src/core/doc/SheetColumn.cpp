@@ -150,20 +150,38 @@ void CSheetColumn::AppendChar(int row, char ch) {
     if (byte < 0x20 || byte == 0x7F) return;
     std::string_view current = GetText(row);
     if (static_cast<int>(current.size()) >= kCellBytes) return;
-    if (kind_ == kNumeric && row != 0 && !(ch >= '0' && ch <= '9')) {
-        if (ch == '+' || ch == '-') {
-            if (!current.empty()) return;
-        } else if (ch == '.') {
-            if (current.find('.') != std::string_view::npos) return;
-        } else {
-            return;
-        }
-    }
+    if (!AcceptsTyped(row, current, ch)) return;
     std::string text(current);
     text.push_back(ch);
     StoreText(row, text);
     ParseValue(row);
     RaiseLastRow(row);
+}
+
+bool CSheetColumn::AcceptsTyped(int row, std::string_view current, char ch) const {
+    if (kind_ != kNumeric || row == 0 || (ch >= '0' && ch <= '9')) return true;
+    const std::size_t exponent = current.find_first_of("eE");
+    switch (ch) {
+        case '+': case '-':
+            return current.empty() || (exponent != std::string_view::npos && exponent + 1 == current.size());
+        case '.':
+            return current.find('.') == std::string_view::npos && exponent == std::string_view::npos;
+        case 'e': case 'E':
+            return exponent == std::string_view::npos && current.find_first_of("0123456789") != std::string_view::npos;
+        default:
+            return false;
+    }
+}
+
+void CSheetColumn::SettleTyped(int row) {
+    std::string text(GetText(row));
+    if (kind_ != kNumeric || row == 0 || text.find_first_of("eE") == std::string::npos) return;
+    while (!text.empty() && (text.back() == 'e' || text.back() == 'E' || text.back() == '+' || text.back() == '-'))
+        text.pop_back();
+    std::optional<std::string> plain = text.find_first_of("eE") == std::string::npos ? std::optional(text)
+                                                                                      : PlainDecimal(text);
+    StoreText(row, plain ? *plain : std::string());
+    ParseValue(row);
 }
 
 void CSheetColumn::Backspace(int row) {

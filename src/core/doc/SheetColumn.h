@@ -31,6 +31,12 @@ public:
     void AppendText(int row, std::string_view text);
     // Appends one typed byte under the typing rules and re-reads the value.
     void AppendChar(int row, char ch);
+    // Whether the typing rules take byte ch after the text current of a cell in row: a number
+    // may carry an exponent while it is typed ("1.5e-3").
+    bool AcceptsTyped(int row, std::string_view current, char ch) const;
+    // Ends the typing of a number: an exponent becomes the plain decimal form, a dangling "e" or
+    // sign goes, and a number no cell can hold leaves the cell empty.
+    void SettleTyped(int row);
     void Backspace(int row);
     void ParseValue(int row);
 
