@@ -244,5 +244,12 @@ TEST_F(Batch, ImportsUtf16AndExponentsAndTellsWhatALostField) {
     EXPECT_NE(err.find("1 個あったので空のセルにしました。最初の欄は 4 行目の 2 番目の欄にあります。"), std::string::npos) << err;
 }
 
+// An answer pressing a button billions of times is refused at once instead of spinning.
+TEST_F(Batch, ButtonPressesAreBounded) {
+    const std::string answers = Write("answers.txt", "dialog CSortDialog 1005=2000000000\n");
+    EXPECT_EQ(Run({"-q", "-a", answers, "-e", "cell(1,1)=\"1\"; sort();"}), 1);
+    EXPECT_NE(err.find("pressed at most 1000 times"), std::string::npos) << err;
+}
+
 }  // namespace
 }  // namespace kaldo
