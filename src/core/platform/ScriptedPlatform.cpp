@@ -202,9 +202,19 @@ bool ScriptedPlatform::RunDialog(CDialogModel& dialog) {
                 break;
             case ControlKind::List:
             case ControlKind::DropDown: control->selected = std::atoi(value.c_str()); break;
-            case ControlKind::Button:
-                for (int n = std::max(1, std::atoi(value.c_str())); n > 0; --n) dialog.OnButton(id);
+            case ControlKind::Button: {
+                // Each press runs the button's handler; no dialog has use for more presses than
+                // the sheet has columns, and a count in the billions would hang the run.
+                constexpr long long kMaxPresses = 1000;
+                const long long presses = std::strtoll(value.c_str(), nullptr, 10);
+                if (presses > kMaxPresses) {
+                    Mismatch(answer, "the dialog " + dialog.ClassName() + ": a button is pressed at most " +
+                                         std::to_string(kMaxPresses) + " times");
+                    return false;
+                }
+                for (long long n = std::max(1LL, presses); n > 0; --n) dialog.OnButton(id);
                 break;
+            }
             default:
                 Mismatch(answer, "the dialog " + dialog.ClassName() + ": control " + std::to_string(id) + " takes no value");
                 return false;
