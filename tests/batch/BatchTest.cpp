@@ -108,6 +108,24 @@ TEST_F(Batch, OpensImportsSavesAndWritesResults) {
     EXPECT_EQ(Run({"-q", "-o", (dir / "none.kld").string(), "-e", "exit();"}), 1);
 }
 
+TEST_F(Batch, GraphsAreDrawnAndSavedHeadless) {
+    const std::string csv = Write("data.csv", "id,x,y\na,1,2\nb,2,4.5\nc,3,5.5\nd,4,8\n");
+    const std::string answers = Write("answers.txt",
+                                      "dialog CScatterSheet 1101=\"Growth of x\" 1605=1\nfile graph.svg\nfile graph.emf\n");
+    EXPECT_EQ(Run({"-q", "-o", csv, "-a", answers, "-e", "setxvalue(1); setyvalue(2); scatter(); savegraph(); savegraph();"}), 0) << err;
+    const std::string svg = Read(dir / "graph.svg");
+    EXPECT_NE(svg.find("Growth of x"), std::string::npos);
+    EXPECT_NE(svg.find("ln(x)"), std::string::npos);
+    EXPECT_EQ(Read(dir / "graph.emf").substr(0, 4), std::string("\x01\0\0\0", 4));
+    // A graph that cannot be written, or a format only the desktop program paints, fails the run.
+    for (const char* target : {"missing/graph.emf", "graph.png"}) {
+        const std::string failing = Write("failing.txt", std::string("file ") + target + "\n");
+        EXPECT_EQ(Run({"-q", "-o", csv, "-a", failing, "-e", "setxvalue(1); setyvalue(2); scatter(); savegraph();"}), 1) << target;
+        EXPECT_NE(err.find("graph."), std::string::npos) << err;
+        EXPECT_FALSE(fs::exists(dir / target));
+    }
+}
+
 TEST_F(Batch, RowsOptionSetsTheSheetSize) {
     EXPECT_EQ(Run({"-q", "--rows", "100", "-e", "addresult(getmaxsetting()); cell(1,101)=\"1\";"}), 1);
     EXPECT_EQ(out, "101");

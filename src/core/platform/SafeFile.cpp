@@ -139,6 +139,10 @@ std::string WriteTarget(const std::string& path, std::string_view bytes) {
 
 void SetWriteFailureObserver(WriteFailureObserver observer) { Observer() = std::move(observer); }
 
+void ReportWriteFailure(const std::string& path, const std::string& why) {
+    if (!why.empty() && Observer()) Observer()(path, why);
+}
+
 std::string WriteFileAtomically(const std::string& path, std::string_view bytes) {
     std::string why = WriteTarget(path, bytes);
     if (!why.empty() && Observer()) Observer()(path, why);

@@ -18,6 +18,8 @@ std::string WriteFileAtomically(const std::string& path, std::string_view bytes)
 // function removes it.
 using WriteFailureObserver = std::function<void(const std::string& path, const std::string& why)>;
 void SetWriteFailureObserver(WriteFailureObserver observer);
+// Tells the observer of a failed write made another way (a picture the face writes).
+void ReportWriteFailure(const std::string& path, const std::string& why);
 
 // Reads a whole file; false with the reason in *error when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error);

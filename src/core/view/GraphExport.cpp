@@ -65,8 +65,10 @@ void CKALDOView::SaveGraph() {
     const Picture picture = GraphPicture();
     const std::string ext = LowerExtension(*path);
     std::string why;
-    if (ext == "png") why = platform_.WritePicture(*path, PictureFormat::Png, picture);
-    else if (ext == "pdf") why = platform_.WritePicture(*path, PictureFormat::Pdf, picture);
+    if (ext == "png" || ext == "pdf") {
+        why = platform_.WritePicture(*path, ext == "png" ? PictureFormat::Png : PictureFormat::Pdf, picture);
+        ReportWriteFailure(*path, why);
+    }
     else if (ext == "svg") why = WriteFileAtomically(*path, picture.svg);
     else why = WriteFileAtomically(*path, picture.emf);
     platform_.SetWaitCursor(false);
