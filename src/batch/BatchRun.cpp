@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,9 +51,7 @@ bool EndsWithKld(const std::string& path) {
     return ext == ".kld";
 }
 
-}  // namespace
-
-int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     ScriptedPlatform platform;
     platform.onMessage = [&](const std::string& text, MsgAnswer answer) {
         if (!options.quiet) err << "KALDO: " << OneLine(Cp932ToUtf8(text)) << " -> " << AnswerName(answer) << "\n";
@@ -169,6 +168,19 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     out << (options.cp932Output ? doc.GetResult() : Cp932ToUtf8(doc.GetResult()));
     out.flush();
     return status;
+}
+
+}  // namespace
+
+int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+    // Out of memory (a macro that grows the result store without end, a file too large to read)
+    // stops the run like an error: nothing is saved.
+    try {
+        return RunJob(options, out, err);
+    } catch (const std::bad_alloc&) {
+        err << "kaldo-batch: not enough memory; the run stopped and nothing was written\n";
+        return 1;
+    }
 }
 
 }  // namespace kaldo
