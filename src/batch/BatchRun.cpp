@@ -88,7 +88,7 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     std::string source;
     if (options.macroText) {
         source = *options.macroText;
-    } else {
+    } else if (!options.macroFile.empty()) {
         std::string why;
         if (!ReadWholeFile(options.macroFile, source, &why)) {
             err << "kaldo-batch: cannot read macro " << options.macroFile << ": " << why << "\n";
@@ -141,6 +141,17 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
         err << "kaldo-batch: " << platform.Failure() << "\n";
         status = 1;
     }
+    // Menu commands by id, through the same handlers and checks as the menu.
+    for (std::size_t i = 0; i < options.commands.size() && status == 0; ++i) {
+        const int id = options.commands[i];
+        if (!view.OnCommand(id)) {
+            err << "kaldo-batch: command " << id << " cannot run here\n";
+            status = 1;
+        } else if (platform.Failed()) {
+            err << "kaldo-batch: command " << id << ": " << platform.Failure() << "\n";
+            status = 1;
+        }
+    }
     const bool runFailed = status != 0;
     // A file the macro could not write (savedata, saveresult, ...) fails the run, but the document
     // is whole, so -s and -r still write it.
@@ -165,6 +176,8 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     };
     if (!options.saveFile.empty()) write(options.saveFile, WriteKld(doc), "the document");
     write(options.resultFile, WithCrLf(doc.GetResult()), "the result store");
+    if (!options.clipboardFile.empty())
+        write(options.clipboardFile, Cp932ToUtf8(platform.GetClipboardText().value_or(std::string())), "the clipboard");
     out << (options.cp932Output ? doc.GetResult() : Cp932ToUtf8(doc.GetResult()));
     out.flush();
     return status;
