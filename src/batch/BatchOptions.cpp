@@ -15,6 +15,9 @@ const char* BatchUsage() {
            "      --rows N        number of data rows of the sheet (default: the profile setting, 499)\n"
            "      --encoding ENC  encoding of standard output: utf-8 (default) or cp932\n"
            "      --max-steps N   stop a run after N instructions (default: no limit)\n"
+           "      --command ID    run the menu command ID after the macro (or without one), its\n"
+           "                      dialogs answered from the answers file; may be repeated\n"
+           "      --clipboard FILE  write what the run left on the clipboard to FILE (UTF-8)\n"
            "  -q, --quiet         do not echo message boxes on standard error\n"
            "  -h, --help          show this help\n"
            "      --version       show the version\n"
@@ -82,6 +85,14 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
         else if (arg == "-a" || arg == "--answers") { if (!needsFile(o.answersFile)) return false; }
         else if (arg == "-s" || arg == "--save") { if (!needsFile(o.saveFile)) return false; }
         else if (arg == "-r" || arg == "--result") { if (!needsFile(o.resultFile)) return false; }
+        else if (arg == "--clipboard") { if (!needsFile(o.clipboardFile)) return false; }
+        else if (arg == "--command") {
+            std::string text;
+            long long id = 0;
+            if (!needs(text)) return false;
+            if (!ParseNumber(text, 1, 65535, id)) return fail("--command needs a command id from 1 to 65535");
+            o.commands.push_back(static_cast<int>(id));
+        }
         else if (arg == "-e") {
             std::string text;
             if (!needs(text)) return false;
@@ -110,6 +121,7 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
     }
     if (o.help || o.version) return true;
     if (o.macroText && !positional.empty()) return fail("give either a macro file or -e, not both");
+    if (!o.macroText && positional.empty() && !o.commands.empty()) return true;  // commands alone
     if (!o.macroText) {
         if (positional.size() != 1) return fail(positional.empty() ? "no macro given" : "more than one macro file given");
         o.macroFile = positional[0];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,9 +51,7 @@ bool EndsWithKld(const std::string& path) {
     return ext == ".kld";
 }
 
-}  // namespace
-
-int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     ScriptedPlatform platform;
     platform.onMessage = [&](const std::string& text, MsgAnswer answer) {
         if (!options.quiet) err << "KALDO: " << OneLine(Cp932ToUtf8(text)) << " -> " << AnswerName(answer) << "\n";
@@ -89,7 +88,7 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     std::string source;
     if (options.macroText) {
         source = *options.macroText;
-    } else {
+    } else if (!options.macroFile.empty()) {
         std::string why;
         if (!ReadWholeFile(options.macroFile, source, &why)) {
             err << "kaldo-batch: cannot read macro " << options.macroFile << ": " << why << "\n";
@@ -142,6 +141,17 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
         err << "kaldo-batch: " << platform.Failure() << "\n";
         status = 1;
     }
+    // Menu commands by id, through the same handlers and checks as the menu.
+    for (std::size_t i = 0; i < options.commands.size() && status == 0; ++i) {
+        const int id = options.commands[i];
+        if (!view.OnCommand(id)) {
+            err << "kaldo-batch: command " << id << " cannot run here\n";
+            status = 1;
+        } else if (platform.Failed()) {
+            err << "kaldo-batch: command " << id << ": " << platform.Failure() << "\n";
+            status = 1;
+        }
+    }
     const bool runFailed = status != 0;
     // A file the macro could not write (savedata, saveresult, ...) fails the run, but the document
     // is whole, so -s and -r still write it.
@@ -166,9 +176,24 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     };
     if (!options.saveFile.empty()) write(options.saveFile, WriteKld(doc), "the document");
     write(options.resultFile, WithCrLf(doc.GetResult()), "the result store");
+    if (!options.clipboardFile.empty())
+        write(options.clipboardFile, Cp932ToUtf8(platform.GetClipboardText().value_or(std::string())), "the clipboard");
     out << (options.cp932Output ? doc.GetResult() : Cp932ToUtf8(doc.GetResult()));
     out.flush();
     return status;
+}
+
+}  // namespace
+
+int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+    // Out of memory (a macro that grows the result store without end, a file too large to read)
+    // stops the run like an error: nothing is saved.
+    try {
+        return RunJob(options, out, err);
+    } catch (const std::bad_alloc&) {
+        err << "kaldo-batch: not enough memory; the run stopped and nothing was written\n";
+        return 1;
+    }
 }
 
 }  // namespace kaldo

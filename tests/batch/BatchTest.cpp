@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -267,6 +270,70 @@ TEST_F(Batch, ButtonPressesAreBounded) {
     const std::string answers = Write("answers.txt", "dialog CSortDialog 1005=2000000000\n");
     EXPECT_EQ(Run({"-q", "-a", answers, "-e", "cell(1,1)=\"1\"; sort();"}), 1);
     EXPECT_NE(err.find("pressed at most 1000 times"), std::string::npos) << err;
+}
+
+// Out of memory stops the run, not the program: a child process runs under a memory limit.
+TEST_F(Batch, OutOfMemoryStopsTheRunWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer cannot run under a memory limit";
+#else
+    // A sparse .kld far larger than the limit, and a macro that grows the result store for ever.
+    const std::string big = (dir / "big.kld").string();
+    { std::ofstream(big, std::ios::binary) << ""; }
+    fs::resize_file(big, 1u << 30);
+    const std::string kept = Write("kept.kld", "old");
+    struct Case { const char* what; std::vector<std::string> args; const char* message; };
+    const Case cases[] = {
+        {"a file too large", {"-o", big, "-e", "exit();"}, "ファイルが大きすぎます。読み込めません。"},
+        {"a result store without end", {"-s", kept, "-e", "while (1) { addresult(\"" + std::string(4000, 'x') + "\"); }"},
+         "not enough memory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string log = (dir / "err.txt").string();
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            rlimit limit{};
+            getrlimit(RLIMIT_AS, &limit);
+            std::ifstream statm("/proc/self/statm");
+            unsigned long pages = 0;
+            statm >> pages;
+            limit.rlim_cur = pages * static_cast<unsigned long>(sysconf(_SC_PAGESIZE)) + (256u << 20);
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(9);
+            BatchOptions options;
+            ParseBatchOptions(c.args, options, nullptr);
+            std::ostringstream o, e;
+            const int status = RunBatch(options, o, e);
+            std::ofstream(log) << e.str();
+            _exit(status);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "the run must not abort";
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(Read(log).find(c.message), std::string::npos) << Read(log);
+        EXPECT_EQ(Read(kept), "old");
+    }
+#endif
+}
+
+// Menu commands by id after the macro (or without one), and the clipboard written out: the R menu
+// runs headless.
+TEST_F(Batch, CommandsRunByIdAndTheClipboardIsWrittenAsUtf8) {
+    const std::string csv = Write("data.csv", "id,x,長さ\na,1,2\nb,3,5\nc,4,4\n");
+    const std::string answers = Write("answers.txt", "dialog RUnpairedtDialog\n");
+    const std::string code = (dir / "code.R").string();
+    EXPECT_EQ(Run({"-q", "-o", csv, "-a", answers, "--command", "32954", "--clipboard", code}), 0) << err;
+    EXPECT_EQ(Read(code), "\r\nx<-c(1,3,4)\r\n\r\n`長さ`<-c(2,5,4)\r\n\r\nt.test(x,`長さ`,paired=FALSE,var.equal=TRUE)\r\n"
+                          "\r\nt.test(x,`長さ`,paired=FALSE,var.equal=FALSE)\r\n");
+
+    EXPECT_EQ(Run({"-q", "-e", "addresult(\"a\");", "--command", "57634", "--clipboard", code}), 0) << err;
+    EXPECT_EQ(Read(code), "\r\n") << "copy() of one empty cell";
+    EXPECT_EQ(Run({"-q", "--command", "1", "--clipboard", code}), 1);
+    EXPECT_NE(err.find("command 1 cannot run here"), std::string::npos) << err;
+    EXPECT_EQ(Run({"--command", "R"}), 2);
+    EXPECT_EQ(Run({"--clipboard", "", "--command", "32954"}), 2);
 }
 
 }  // namespace

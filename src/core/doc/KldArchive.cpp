@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <new>
 
 #include "doc/KALDODoc.h"
 #include "platform/Platform.h"
@@ -401,15 +402,24 @@ void AdoptDocument(CKALDODoc& doc, CKALDODoc& fresh) {
 }
 
 bool OpenDocumentFile(CKALDODoc& doc, const std::string& path, IPlatform& platform) {
-    std::string bytes, error;
-    if (!ReadWholeFile(path, bytes, &error)) {
-        TellUser(platform, path, "」を開けません。", error);
-        return false;
-    }
-    CKALDODoc fresh(doc.GetRowCount() - 1);
+    CKALDODoc fresh(1);
     KldReadNotes notes;
-    if (!ReadKld(bytes, fresh, &error, &notes)) {
-        TellUser(platform, path, "」を読み込めません。", error);
+    // A file too large for the memory at hand is refused like one too large for the sheet; the
+    // open document is untouched until the new one is whole.
+    try {
+        std::string bytes, error;
+        if (!ReadWholeFile(path, bytes, &error)) {
+            TellUser(platform, path, "」を開けません。", error);
+            return false;
+        }
+        CKALDODoc read(doc.GetRowCount() - 1);
+        if (!ReadKld(bytes, read, &error, &notes)) {
+            TellUser(platform, path, "」を読み込めません。", error);
+            return false;
+        }
+        fresh.Swap(read);
+    } catch (const std::bad_alloc&) {
+        platform.MessageBox(KTEXT("ファイルが大きすぎます。読み込めません。"), MsgButtons::Ok);
         return false;
     }
     AdoptDocument(doc, fresh);

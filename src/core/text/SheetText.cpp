@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <optional>
 
 #include "doc/KALDODoc.h"
@@ -221,18 +222,25 @@ bool ImportTextFile(CKALDODoc& doc, const std::string& path, IPlatform& platform
         platform.MessageBox(tooBig, MsgButtons::Ok);
         return false;
     }
-    std::string bytes, error;
-    if (!ReadWholeFile(path, bytes, &error)) {
-        platform.MessageBox(KTEXT("ファイル「") + PathForMessage(path) + KTEXT("」を開けません。") + "\n" +
-                                Utf8ToCp932(error),
-                            MsgButtons::Ok);
-        return false;
-    }
-
-    platform.SetWaitCursor(true);
-    CKALDODoc fresh(doc.GetRowCount() - 1);
+    CKALDODoc fresh(1);
     TextImportReport report;
-    bool fits = ImportSheetText(bytes, fresh, &report);
+    bool fits = false;
+    try {
+        std::string bytes, error;
+        if (!ReadWholeFile(path, bytes, &error)) {
+            platform.MessageBox(KTEXT("ファイル「") + PathForMessage(path) + KTEXT("」を開けません。") + "\n" +
+                                    Utf8ToCp932(error),
+                                MsgButtons::Ok);
+            return false;
+        }
+        platform.SetWaitCursor(true);
+        CKALDODoc read(doc.GetRowCount() - 1);
+        fits = ImportSheetText(bytes, read, &report);
+        fresh.Swap(read);
+    } catch (const std::bad_alloc&) {
+        // Too large for the memory at hand: refused like a file too large for the sheet.
+        fits = false;
+    }
     platform.SetWaitCursor(false);
     if (!fits) {
         platform.MessageBox(tooBig, MsgButtons::Ok);

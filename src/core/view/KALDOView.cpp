@@ -1,6 +1,7 @@
 #include "view/KALDOView.h"
 
 #include <algorithm>
+#include <new>
 
 #include "doc/KALDODoc.h"
 #include "graphs/GraphSettings.h"
@@ -51,7 +52,12 @@ bool CKALDOView::OnCommand(int id) {
     // A command run in the middle of an entry works on the entry as typed so far, so a replay
     // must have it in the cell first.
     if (id != cmd::kMacroStop) RecordPendingEdit();
-    it->second();
+    // Running out of memory stops the command, not the program; the document keeps what it has.
+    try {
+        it->second();
+    } catch (const std::bad_alloc&) {
+        Message(KTEXT("メモリが足りないため、コマンドを中止しました。"));
+    }
     return true;
 }
 

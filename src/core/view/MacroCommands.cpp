@@ -1,3 +1,4 @@
+#include <new>
 #include <string>
 
 #include "doc/KALDODoc.h"
@@ -24,22 +25,35 @@ void RegisterMacroCommands(CKALDOView& view) {
         request.filter = KTEXT("KALDOマクロファイル(*.klm)|*.klm|");
         auto path = view.Platform().FileDialog(request);
         if (!path) return;
-        std::string bytes, why;
-        if (!ReadWholeFile(*path, bytes, &why)) {
-            view.Message(Utf8ToCp932(*path) + KTEXT(" を読み込めません。") + "\n(" + Utf8ToCp932(why) + ")");
+        MacroProgram program;
+        try {
+            std::string bytes, why;
+            if (!ReadWholeFile(*path, bytes, &why)) {
+                view.Message(Utf8ToCp932(*path) + KTEXT(" を読み込めません。") + "\n(" + Utf8ToCp932(why) + ")");
+                return;
+            }
+            view.Platform().SetWaitCursor(true);
+            CompileMacro(MacroTextFromFile(bytes), program);
+        } catch (const std::bad_alloc&) {
+            view.Platform().SetWaitCursor(false);
+            view.Message(KTEXT("ファイルが大きすぎます。読み込めません。"));
             return;
         }
+        view.Platform().SetWaitCursor(false);
         view.SetRunningMacro(true);
         view.SetMacroResultOption(0);
-        view.Platform().SetWaitCursor(true);
-        MacroProgram program;
-        CompileMacro(MacroTextFromFile(bytes), program);
-        view.Platform().SetWaitCursor(false);
+        // A macro that grows the result store without end stops here, and the view leaves the
+        // running state it would otherwise keep.
+        struct EndRun {
+            CKALDOView& view;
+            ~EndRun() {
+                view.SetRunningMacro(false);
+                view.SetMacroResultOption(0);
+                view.GetDocument().SetModifiedFlag();
+            }
+        } endRun{view};
         CMacroInterpreter interpreter(view);
         interpreter.Run(program);
-        view.SetRunningMacro(false);
-        view.SetMacroResultOption(0);
-        view.GetDocument().SetModifiedFlag();
     });
     view.RegisterCommand(cmd::kMacroConvert, [&view] {
         FileDialogRequest open;
