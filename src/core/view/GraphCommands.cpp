@@ -24,6 +24,9 @@ const std::vector<GraphKind>& GraphKinds() {
         {cmd::kLineTwoFactor, kModeLine, 2, "oresentwo();\r\n", &LineGraphFamily(), true, false},
         {cmd::kLine2Paired, kModeLine, 3, "oresenxypaired();\r\n", &LineGraphFamily(), true, true},
         {cmd::kLine3Paired, kModeLine, 4, "oresenonepaired();\r\n", &LineGraphFamily(), true, true},
+        {cmd::kBar2, kModeBar, 0, "bargraphxy();\r\n", &BarGraphFamily(), true, false},
+        {cmd::kBar3, kModeBar, 1, "bargraphone();\r\n", &BarGraphFamily(), true, false},
+        {cmd::kBarTwoFactor, kModeBar, 2, "bargraphtwo();\r\n", &BarGraphFamily(), true, true},
     };
     return kinds;
 }

@@ -99,6 +99,9 @@ TEST_F(SlotGraphTest, GraphCommandsStoreRecordAndMarkTheDocument) {
         {cmd::kLineTwoFactor, kModeLine, 2, "oresentwo();\r\n", "COresenTwoSheet", false},
         {cmd::kLine2Paired, kModeLine, 3, "oresenxypaired();\r\n", "COresenPSheet", true},
         {cmd::kLine3Paired, kModeLine, 4, "oresenonepaired();\r\n", "COresenPSheet", true},
+        {cmd::kBar2, kModeBar, 0, "bargraphxy();\r\n", "BarGraphXY", false},
+        {cmd::kBar3, kModeBar, 1, "bargraphone();\r\n", "BarGraphOneFactor", false},
+        {cmd::kBarTwoFactor, kModeBar, 2, "bargraphtwo();\r\n", "BarGraphTwoFactor", true},
     };
     for (const Case& c : cases) {
         doc.SetModifiedFlag(false);
