@@ -99,6 +99,16 @@ TEST_F(Batch, AnswersAreUsedInOrderAndAMismatchStopsTheRun) {
     EXPECT_NE(err.find("does not fit"), std::string::npos);
 }
 
+TEST_F(Batch, GraphSheetsTakeTheirProposalsWhenTheAnswersSaveTheGraph) {
+    std::string csv = Write("data.csv", "name,before,after\na,3,6\nb,5,8\nc,4,7\nd,6,9\n");
+    std::string answers = Write("answers.txt", "file out.svg\n");
+    EXPECT_EQ(Run({"-q", "-o", csv, "-a", answers, "-e", "setxvalue(1); setyvalue(2); oresenxy(); savegraph();"}), 0) << err;
+    const std::string svg = Read(dir / "out.svg");
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_NE(svg.find("折れ線グラフ--１因子２群"), std::string::npos);
+    EXPECT_NE(svg.find("before"), std::string::npos);
+}
+
 TEST_F(Batch, OpensImportsSavesAndWritesResults) {
     std::string csv = Write("data.csv", "name,x\na,10\nb,20\n");
     std::string kld = (dir / "out.kld").string();

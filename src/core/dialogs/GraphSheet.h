@@ -1,6 +1,7 @@
 #pragma once
 // The graph property sheets: one dialog model per sheet, its pages as tabs. Each page fills its
 // controls from the graph settings and reads them back; the graph commands validate.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,24 @@ inline constexpr int kValueColor = 2201, kValueWidth = 2202, kValueMax = 2203, k
                      kValueSideGroup = 2206, kValueSideFirst = 2207, kValueFont = 2209, kValueSize = 2210;
 // COresenErrorbar (誤差範囲): 標準偏差, 標準誤差, なし
 inline constexpr int kErrorBarFirst = 2701;
+// COresenData (データ書式) of the line graphs; COresenPData has the same controls at + 100
+// without the error bar group
+inline constexpr int kSeriesLineGroup = 2301, kSeriesLineColor = 2302, kSeriesLineWidth = 2303, kSeriesErrorGroup = 2304,
+                     kSeriesMarkerGroup = 2305, kSeriesMarkerStyle = 2306, kSeriesMarkerSize = 2307,
+                     kSeriesMarkerPen = 2308, kSeriesMarkerFill = 2309;
+inline constexpr int kPairedOffset = 100;
+// COresenLine (線の書式): row Ai (i = 1..5) is a group kLineRows + 10 i with colour + 1 and width + 2
+inline constexpr int kLineRows = 2500;
+// COresenMarker (マーカーの書式): row Ai is a group kMarkerRows + 10 i with style + 1, size + 2,
+// outline + 3 (前景) and fill + 4 (背景)
+inline constexpr int kMarkerRows = 2600;
+// COresenOther (その他): the legend is kLegendFirst + 0 (表示する。) or + 1 (表示しない。)
+inline constexpr int kSpacing = 2801, kSpacingNote = 2802, kLegendGroup = 2803, kLegendFirst = 2804;
+// BarGraphData (データ書式)
+inline constexpr int kBarLineGroup = 3001, kBarLineColor = 3002, kBarLineWidth = 3003, kBarFillGroup = 3004,
+                     kBarFillColor = 3005, kBarErrorGroup = 3006;
+// TwowayBarGraphData (グラフの色と凡例): colour of Ai at kBarColors + i (i = 1..10)
+inline constexpr int kBarColorGroup = 3101, kBarColors = 3101, kBarLegendGroup = 3112, kBarLegendFirst = 3113;
 }  // namespace graphid
 
 // The lists the pages offer (CP932).
@@ -78,6 +97,13 @@ public:
     void AddErrorBarButtons(const CGraphSettings& s, int group);
     void ReadErrorBars(CGraphSettings& s) const;
 
+    // What the Apply button does: the graph commands store the sheet's settings and redraw
+    // while the sheet stays open.
+    void SetApplyHandler(std::function<void()> handler) { apply_ = std::move(handler); }
+    void OnApply() override {
+        if (apply_) apply_();
+    }
+
 protected:
     // An editable drop-down (sorted for display unless told otherwise).
     DialogControl& AddCombo(int id, const std::string& label, std::vector<std::string> entries,
@@ -86,6 +112,9 @@ protected:
     DialogControl& AddIntEdit(int id, const std::string& label, int value, int min, int max, int group = 0);
     void AddGroup(int id, const std::string& label);
     void AddRadios(int firstId, const std::vector<std::string>& labels, int chosen, int group = 0);
+
+private:
+    std::function<void()> apply_;
 };
 
 std::string IntText(int value);

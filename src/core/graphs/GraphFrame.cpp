@@ -53,6 +53,9 @@ Color GraphColor(const std::string& name, ColorUse use) {
         case ColorUse::Area:
             return primary || name == KTEXT("黒") || name == KTEXT("自動") ? *named : kWhite;
         case ColorUse::Marker: return primary || name == KTEXT("白") ? *named : kBlack;
+        case ColorUse::Series: return primary || name == KTEXT("黄") ? *named : kBlack;
+        case ColorUse::SeriesFill:
+            return primary || name == KTEXT("黄") || name == KTEXT("白") ? *named : kBlack;
     }
     return kBlack;
 }

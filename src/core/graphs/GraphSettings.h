@@ -4,6 +4,7 @@
 // become colours and fonts only when a graph is drawn.
 #include <array>
 #include <string>
+#include <vector>
 
 namespace kaldo {
 
@@ -47,6 +48,50 @@ struct ValueAxisSettings {
     int side = 0;                   // 0 left, 1 right
 };
 
+// One group or cell of a line or bar graph, over the valid values of its column.
+struct GroupStatistics {
+    int column = 0;
+    int count = 0;
+    double mean = 0, sd = 0, se = 0;   // sd and se are 0 below two values
+    double max = 0, min = 0;
+};
+
+// The groups a line or bar graph command found: the designated columns, or the a x b cells of
+// the two-factor designation (level of A by level of B) with the level labels.
+struct GroupSet {
+    std::vector<GroupStatistics> groups;
+    int levelsA = 0, levelsB = 0;
+    std::vector<std::string> labelsA, labelsB;
+    const GroupStatistics& Cell(int a, int b) const {
+        return groups[static_cast<std::size_t>((a - 1) * levelsB + (b - 1))];
+    }
+};
+
+// The look of one series of the line graphs.
+struct SeriesStyle {
+    std::string lineColor;
+    int lineWidth = 1;
+    std::string markerStyle;        // "□" or "○"
+    int markerSize = 3;
+    std::string markerPen, markerFill;
+};
+
+struct LineGraphSettings {
+    // Entry 0 is the one series of the one-factor graphs; 1..10 the levels of factor A.
+    std::array<SeriesStyle, 11> series;
+    int spacing = 2;                // shift between the series of the two-factor graph
+    int legend = 0;                 // 0 shown, 1 hidden
+    GroupSet data;
+};
+
+struct BarGraphSettings {
+    std::string lineColor, fillColor;
+    int lineWidth = 1;
+    std::array<std::string, 11> colors;     // 1..10: the levels of factor A
+    int legend = 0;                 // 0 shown, 1 hidden
+    GroupSet data;
+};
+
 struct CGraphSettings {
     CGraphSettings();
     // The shared defaults every graph command starts from (title and family blocks excepted).
@@ -66,6 +111,8 @@ struct CGraphSettings {
     ScatterSettings scatter;
     ScatterMatrixSettings matrix;
     HistogramSettings histogram;
+    LineGraphSettings line;
+    BarGraphSettings bar;
 };
 
 // Where a graph is drawn: the target's size in its units, the base line height of the view's

@@ -168,7 +168,13 @@ MsgAnswer ScriptedPlatform::AskSaveChanges(const std::string& documentTitle) {
 bool ScriptedPlatform::RunDialog(CDialogModel& dialog) {
     ScriptedAnswer answer;
     if (Failed()) return false;
-    if (!Take(answer)) {
+    // A graph's property sheet may go unanswered: when the next answer is for something else
+    // (the file of savegraph(), say), the sheet keeps what it proposes and the answer waits for
+    // what it fits.
+    using K = ScriptedAnswer::Kind;
+    const bool sheetUnanswered = !dialog.Pages().empty() && !answers_.empty() &&
+                                 answers_.front().kind != K::Dialog && answers_.front().kind != K::DialogCancel;
+    if (sheetUnanswered || !Take(answer)) {
         auto refusal = dialog.Validate();
         if (refusal) {
             failure_ = "dialog " + dialog.ClassName() + " refuses its initial values: " + Cp932ToUtf8(*refusal);
@@ -176,7 +182,6 @@ bool ScriptedPlatform::RunDialog(CDialogModel& dialog) {
         }
         return true;
     }
-    using K = ScriptedAnswer::Kind;
     if ((answer.kind != K::Dialog && answer.kind != K::DialogCancel) || answer.text != dialog.ClassName()) {
         Mismatch(answer, "the dialog " + dialog.ClassName());
         return false;

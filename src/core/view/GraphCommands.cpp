@@ -19,6 +19,14 @@ const std::vector<GraphKind>& GraphKinds() {
     static const std::vector<GraphKind> kinds{
         {cmd::kScatter, kModeScatter, 0, "scatter();\r\n", &ScatterFamily(), true, false},
         {cmd::kScatterMatrix, kModeScatterMatrix, 0, "scatterm();\r\n", &ScatterMatrixFamily(), true, true},
+        {cmd::kLine2, kModeLine, 0, "oresenxy();\r\n", &LineGraphFamily(), true, true},
+        {cmd::kLine3, kModeLine, 1, "oresenone();\r\n", &LineGraphFamily(), true, true},
+        {cmd::kLineTwoFactor, kModeLine, 2, "oresentwo();\r\n", &LineGraphFamily(), true, false},
+        {cmd::kLine2Paired, kModeLine, 3, "oresenxypaired();\r\n", &LineGraphFamily(), true, true},
+        {cmd::kLine3Paired, kModeLine, 4, "oresenonepaired();\r\n", &LineGraphFamily(), true, true},
+        {cmd::kBar2, kModeBar, 0, "bargraphxy();\r\n", &BarGraphFamily(), true, false},
+        {cmd::kBar3, kModeBar, 1, "bargraphone();\r\n", &BarGraphFamily(), true, false},
+        {cmd::kBarTwoFactor, kModeBar, 2, "bargraphtwo();\r\n", &BarGraphFamily(), true, true},
     };
     return kinds;
 }
@@ -46,6 +54,7 @@ void CKALDOView::RunGraphCommand(int commandId) {
     if (!family.Check(*this, kind->subKind, settings)) return;
     family.Defaults(doc_, kind->subKind, settings);
     std::unique_ptr<CGraphSheet> sheet = family.MakeSheet(doc_, kind->subKind, settings, false);
+    ConnectApply(*kind, *sheet, settings, false);
     if (!platform_.RunDialog(*sheet)) return;
     if (!family.Confirm(*this, kind->subKind, *sheet, settings, false)) return;
     *graph_ = std::move(settings);
@@ -62,11 +71,27 @@ void CKALDOView::ReeditGraph() {
     CGraphFamily& family = *kind->family;
     CGraphSettings settings = *graph_;
     std::unique_ptr<CGraphSheet> sheet = family.MakeSheet(doc_, kind->subKind, settings, true);
+    ConnectApply(*kind, *sheet, settings, true);
     if (!platform_.RunDialog(*sheet)) return;
     if (!family.Confirm(*this, kind->subKind, *sheet, settings, true)) return;
     *graph_ = std::move(settings);
     if (kind->modifiesOnReedit) doc_.SetModifiedFlag();
     platform_.Redraw();
+}
+
+void CKALDOView::ConnectApply(const GraphKind& kind, CGraphSheet& sheet, const CGraphSettings& proposed, bool reedit) {
+    if (!sheet.HasApplyButton()) return;
+    // Apply stores what the sheet holds and shows the graph, as OK would, but the sheet stays
+    // open; a refused entry shows its message and leaves the drawn graph as it was.
+    sheet.SetApplyHandler([this, &kind, &sheet, &proposed, reedit] {
+        CGraphSettings settings = proposed;
+        if (!kind.family->Confirm(*this, kind.subKind, sheet, settings, reedit)) return;
+        *graph_ = std::move(settings);
+        graphSubKind_ = kind.subKind;
+        if (reedit ? kind.modifiesOnReedit : kind.modifiesOnCommand) doc_.SetModifiedFlag();
+        doc_.SetWindowMode(kind.mode);
+        platform_.Redraw();
+    });
 }
 
 void CKALDOView::DrawGraph(Canvas& canvas, const GraphTarget& target) {

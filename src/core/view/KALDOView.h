@@ -15,6 +15,8 @@ class CKALDODoc;
 class IPlatform;
 class Canvas;
 struct CGraphSettings;
+struct GraphKind;
+class CGraphSheet;
 struct GraphTarget;
 struct Picture;
 
@@ -132,6 +134,8 @@ public:
     void RunGraphCommand(int commandId);
     // Reopens the drawn graph's property sheet (a double click in a graph window).
     void ReeditGraph();
+    // Gives a sheet with an Apply button its action: store the entries and redraw.
+    void ConnectApply(const GraphKind& kind, CGraphSheet& sheet, const CGraphSettings& proposed, bool reedit);
     // Draws the graph of the current window mode onto a target.
     void DrawGraph(Canvas& canvas, const GraphTarget& target);
     // The current graph as a 600 x 450 picture for files and the clipboard.

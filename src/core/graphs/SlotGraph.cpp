@@ -1,0 +1,157 @@
+#include "graphs/SlotGraph.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "doc/KALDODoc.h"
+#include "text/Cp932.h"
+
+namespace kaldo::slotgraph {
+
+namespace {
+
+bool NearZero(double v) { return std::fabs(v) < 1e-28; }
+
+int PenWidth(int width) { return std::clamp(width, 0, 50); }
+
+std::string Fixed2(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", v);
+    return text;
+}
+
+}  // namespace
+
+GroupStatistics Describe(const CKALDODoc& doc, int column) {
+    GroupStatistics s;
+    s.column = column;
+    s.count = doc.CountValid(column);
+    if (s.count == 0) return s;
+    s.mean = doc.Mean(column);
+    s.sd = doc.StdDevSample(column);
+    s.se = s.sd / std::sqrt(static_cast<double>(s.count));
+    s.max = doc.Maximum(column);
+    s.min = doc.Minimum(column);
+    return s;
+}
+
+ValueAxisSettings ProposedAxis(double top, double bottom) {
+    ValueAxisSettings axis;
+    if (!std::isfinite(top) || !std::isfinite(bottom) || top < bottom) top = bottom = 0;
+    const double span = top - bottom;
+    top += span / 10;
+    bottom -= span / 10;
+    if (top > 0 && bottom >= 0) bottom = 0;
+    else if (top < 0 && bottom < 0) top = 0;
+    // Only data that are all 0 are left without a range; the scale rule needs one.
+    if (!(top - bottom > 1e-28)) top = bottom + 1;
+    axis.max = top;
+    axis.min = bottom;
+    axis.tick = InitialTick(top - bottom);
+    return axis;
+}
+
+int Frame::Y(double v) const { return std::clamp(map(v), -2 * height, 3 * height); }
+
+int Frame::SlotX(int i) const { return static_cast<int>(left + (2 * i - 1) * slot); }
+
+int Frame::AxisY() const {
+    const double min = map.max, max = map.min;  // the map runs from the top down
+    if (NearZero(min) || NearZero(max) || min * max < 0) return Y(0);
+    return bottom;
+}
+
+Frame Layout(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t, Margins margins, int groups) {
+    Frame f;
+    f.width = t.width;
+    f.height = t.height;
+    f.title = SelectGraphFont(canvas, g.titleFont, g.titleSize, t);
+    f.yf = SelectGraphFont(canvas, g.y.fontName, g.y.fontSize, t);
+    f.xf = SelectGraphFont(canvas, g.x.fontName, g.x.fontSize, t);
+    const int yw = f.yf.charWidth, xh = f.xf.lineHeight, th = f.title.lineHeight;
+    f.top = t.metafile ? 4 * th : t.screen ? t.baseLineHeight + 2 * th : 2 * th;
+    if (margins == Margins::OneFactor) {
+        f.left = 10 * yw;
+        f.bottom = t.height - 4 * xh;
+    } else {
+        f.left = (t.screen ? 13 : 20) * yw;
+        f.bottom = t.height - (t.metafile ? 4 : 2) * xh;
+    }
+    f.right = std::max(t.width - f.left, f.left);
+    f.bottom = std::max(f.bottom, f.top);
+    f.map = {g.value.max, g.value.min, f.top, f.bottom};
+    f.groups = std::max(groups, 1);
+    f.slot = static_cast<double>(f.right - f.left) / (2 * f.groups);
+    return f;
+}
+
+void DrawAxes(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t, const Frame& f) {
+    SetAreaPenAndBrush(canvas, g);
+    canvas.Box({f.left, f.top, f.right, f.bottom});
+    canvas.SetBrush(std::nullopt);
+
+    canvas.SetPen(GraphColor(g.x.color, ColorUse::Axis), PenWidth(g.x.width));
+    const int axisY = f.AxisY();
+    canvas.Line(f.left, axisY, f.right, axisY);
+
+    const bool rightSide = g.value.side == 1;
+    const int axisX = rightSide ? f.right : f.left;
+    canvas.SetPen(GraphColor(g.y.color, ColorUse::Axis), PenWidth(g.y.width));
+    canvas.Line(axisX, f.top, axisX, f.bottom);
+
+    const double min = g.value.min, max = g.value.max, tick = g.value.tick;
+    // The sheet refuses such entries; a stored block that still has them draws no ticks.
+    if (!(tick > 0) || !(max > min) || TooManyTicks(min, max, tick)) return;
+    SelectGraphFont(canvas, g.y.fontName, g.y.fontSize, t);
+    const int xw = f.xf.charWidth;
+    const int out = rightSide ? xw : -xw;
+    const double slack = tick * 1e-9;  // a multiple such as 11 * 0.1 lands a hair beyond 1.1
+    for (double q = std::trunc(min / tick); q <= std::trunc(max / tick); q += 1) {
+        const double v = q * tick;
+        if (v < min - slack || v > max + slack) continue;
+        const int y = f.Y(v);
+        canvas.Line(axisX, y, axisX + out, y);
+        GraphText(canvas, axisX + 2 * out, y, Fixed2(v), rightSide ? TextAlign::Left : TextAlign::Right,
+                  TextVAlign::Bottom);
+    }
+}
+
+void DrawColumnLabels(Canvas& canvas, const CKALDODoc& doc, const CGraphSettings& g, const GraphTarget& t,
+                      const Frame& f, const std::vector<int>& columns) {
+    SelectGraphFont(canvas, g.x.fontName, g.x.fontSize, t);
+    const int xh = f.xf.lineHeight;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const int x = f.SlotX(static_cast<int>(i) + 1);
+        char number[32];
+        std::snprintf(number, sizeof number, KTEXT("第%d列").c_str(), columns[i]);
+        GraphText(canvas, x, f.bottom + xh / 2, number, TextAlign::Center);
+        GraphText(canvas, x, f.bottom + 2 * xh, std::string(doc.GetColumnName(columns[i])), TextAlign::Center);
+    }
+}
+
+void DrawLevelLabels(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t, const Frame& f,
+                     const std::vector<std::string>& labels) {
+    SelectGraphFont(canvas, g.x.fontName, g.x.fontSize, t);
+    for (std::size_t j = 0; j < labels.size(); ++j)
+        GraphText(canvas, f.SlotX(static_cast<int>(j) + 1), f.bottom + f.xf.lineHeight / 2, labels[j], TextAlign::Center);
+}
+
+void DrawTitle(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t, const Frame& f) {
+    SelectGraphFont(canvas, g.titleFont, g.titleSize, t);
+    GraphText(canvas, (f.left + f.right) / 2, f.top - f.title.lineHeight / 2, g.title, TextAlign::Center,
+              TextVAlign::Bottom);
+}
+
+void DrawErrorBar(Canvas& canvas, int x, int yLow, int yHigh, int cap) {
+    canvas.Line(x, yLow, x, yHigh);
+    canvas.Line(x - cap, yLow, x + cap, yLow);
+    canvas.Line(x - cap, yHigh, x + cap, yHigh);
+}
+
+double ErrorOf(const GroupStatistics& s, int kind) {
+    if (s.count < 2) return 0;
+    return kind == 0 ? s.sd : kind == 1 ? s.se : 0;
+}
+
+}  // namespace kaldo::slotgraph
