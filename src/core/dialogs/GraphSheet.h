@@ -34,6 +34,16 @@ inline constexpr int kValueColor = 2201, kValueWidth = 2202, kValueMax = 2203, k
                      kValueSideGroup = 2206, kValueSideFirst = 2207, kValueFont = 2209, kValueSize = 2210;
 // COresenErrorbar (誤差範囲): 標準偏差, 標準誤差, なし
 inline constexpr int kErrorBarFirst = 2701;
+// CHistoX (Ｘ軸) of the histogram
+inline constexpr int kHistoXColor = 1801, kHistoXWidth = 1802, kHistoXFont = 1803, kHistoXSize = 1804, kHistoDataMax = 1805,
+                     kHistoDataMin = 1806, kHistoDataCount = 1807, kHistoMax = 1808, kHistoMin = 1809, kHistoClasses = 1810;
+// CHistoY (Ｙ軸): the side is kHistoSideFirst + 0 (左側) or + 1 (右側)
+inline constexpr int kHistoYColor = 1901, kHistoYWidth = 1902, kHistoYMax = 1903, kHistoYTick = 1904, kHistoSideGroup = 1905,
+                     kHistoSideFirst = 1906, kHistoYFont = 1908, kHistoYSize = 1909;
+// CHistoData (データ書式)
+inline constexpr int kHistoBarGroup = 2001, kHistoBarColor = 2002, kHistoBarWidth = 2003;
+// CHakohigeData (データ書式) of the box plots
+inline constexpr int kBoxLineGroup = 2901, kBoxLineColor = 2902, kBoxLineWidth = 2903, kBoxFillGroup = 2904, kBoxFillColor = 2905;
 }  // namespace graphid
 
 // The lists the pages offer (CP932).

@@ -51,5 +51,7 @@ const GraphKind* FindGraphKind(int mode, int subKind);
 
 CGraphFamily& ScatterFamily();
 CGraphFamily& ScatterMatrixFamily();
+CGraphFamily& HistogramFamily();
+CGraphFamily& BoxPlotFamily();
 
 }  // namespace kaldo

@@ -15,6 +15,7 @@ enum class ColorUse {
     Axis,         // 赤 緑 青, else black
     Area,         // 赤 緑 青 黒 自動, else white ("なし" included)
     Marker,       // 赤 緑 青 白, else black
+    HistogramBar, // 赤 緑 青 黒, else grey
 };
 Color GraphColor(const std::string& name, ColorUse use);
 // The RGB of a colour name of the pages, or nothing for a name that is none of them.

@@ -19,6 +19,9 @@ const std::vector<GraphKind>& GraphKinds() {
     static const std::vector<GraphKind> kinds{
         {cmd::kScatter, kModeScatter, 0, "scatter();\r\n", &ScatterFamily(), true, false},
         {cmd::kScatterMatrix, kModeScatterMatrix, 0, "scatterm();\r\n", &ScatterMatrixFamily(), true, true},
+        {cmd::kHistogram, kModeHistogram, 0, "histogram();\r\n", &HistogramFamily(), false, false},
+        {cmd::kBox2, kModeBox, 0, "hakohigexy();\r\n", &BoxPlotFamily(), true, false},
+        {cmd::kBox3, kModeBox, 1, "hakohigeone();\r\n", &BoxPlotFamily(), true, false},
     };
     return kinds;
 }
