@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Whole-process time of kaldo-batch running basic statistics on all 100 columns of a 20000-row
 # sheet, beside Rscript computing the same figures (mean, sd, quartiles by (n+1)p, skewness,
-# kurtosis) on the same data. Needs a release build (build/release) and, for the comparison, R.
+# kurtosis) on the same data, and kaldo-batch reading the file alone. The goal: the statistics
+# within twice the time of reading alone, and at least three times faster than R. Needs a release
+# build (build/release, or KALDO_BATCH=path) and, for the comparison, R.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-batch=build/release/src/batch/kaldo-batch
+batch=${KALDO_BATCH:-build/release/src/batch/kaldo-batch}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -30,7 +32,9 @@ for (x in d) {
   cat(sprintf("%d %.6f %.6f %.6f %.6f %.6f %.6f %.6f\n", n, sum(x), m, q[1], q[2], q[3], skew, kurt))
 }
 RS
-time_it() { /usr/bin/time -f "%e s wall, %M KB peak" "$@" > /dev/null; }
+time_it() { /usr/bin/time -f "%e s wall, %M KB peak" "$@" 2>&1 > /dev/null; }
+echo "kaldo-batch (--rows 20000, import alone):"
+time_it "$batch" -q --rows 20000 -o "$work/data.csv" -e ''
 echo "kaldo-batch (--rows 20000, import + 100 x basic statistics):"
 time_it "$batch" -q --rows 20000 -o "$work/data.csv" "$work/basic.klm"
 if command -v Rscript > /dev/null; then

@@ -28,6 +28,37 @@ void BM_MannWhitneyExactP(benchmark::State& state) {
 }
 BENCHMARK(BM_MannWhitneyExactP)->Args({9, 30})->Args({9, 1000})->Args({9, 10000})->Unit(benchmark::kMicrosecond);
 
+// Doubled mid-ranks of m + n values in `levels` equal tie groups, or, with levels 0, of distinct
+// values but for one tied pair (the most work for the count, which goes a tie group at a time).
+std::vector<int> DoubledTiedRanks(int total, int levels) {
+    std::vector<int> ranks;
+    if (levels == 0) {
+        for (int i = 1; i <= total; ++i) ranks.push_back(2 * i);
+        ranks[0] = ranks[1] = 3;
+        return ranks;
+    }
+    int below = 0;
+    for (int g = 0; g < levels; ++g) {
+        const int size = total / levels + (g < total % levels ? 1 : 0);
+        for (int i = 0; i < size; ++i) ranks.push_back(2 * below + size + 1);
+        below += size;
+    }
+    return ranks;
+}
+
+// The exact p with ties for 9 against n, at the 5 % point and just below the middle, where the
+// count runs furthest.
+void BM_RankSumExactPWithTies(benchmark::State& state) {
+    const int m = 9, n = static_cast<int>(state.range(0));
+    const std::vector<int> ranks = DoubledTiedRanks(m + n, static_cast<int>(state.range(1)));
+    const long long w = state.range(2) ? 2LL * FivePercentU(m, n) + m * (m + 1) : static_cast<long long>(m) * (m + n + 1) - 1;
+    for (auto _ : state) benchmark::DoNotOptimize(RankSumExactPWithTies(ranks, m, w));
+}
+BENCHMARK(BM_RankSumExactPWithTies)
+    ->ArgsProduct({{30, 1000}, {0, 5}, {0, 1}})
+    ->ArgNames({"n", "levels", "at5pct"})
+    ->Unit(benchmark::kMillisecond);
+
 void BM_WilcoxonExactP(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const double sd = std::sqrt(n * (n + 1.0) * (2 * n + 1) / 24);

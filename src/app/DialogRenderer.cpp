@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -211,6 +212,8 @@ void DialogRenderer::BuildSheet() {
         AddSheetRow(group != groupForms.end() ? group->second : pageForm, c, radioGroups);
     }
     tabs_->setCurrentIndex(std::clamp(model_.ActivePage(), 0, pageCount - 1));
+    // Every tab in sight: a sheet is as wide as its row of tabs.
+    tabs_->setMinimumWidth(tabs_->tabBar()->sizeHint().width() + 24);
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int page) { model_.SetActivePage(page); });
     AddButtonBox(outer);
 }

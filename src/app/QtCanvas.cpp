@@ -140,8 +140,14 @@ void QtCanvas::SetBrush(std::optional<Color> color) {
 // Shapes cover [left, right) x [top, bottom) like the window system's: the outline runs through
 // the middle of the first and the last pixel, a pen of width w centred on it.
 void QtCanvas::Box(const Rect& r) {
-    UsePen();
     const Rect n = Normalized(r);
+    // A thin outline in the fill's own colour covers exactly the rectangle's pixels: filled
+    // directly, the 20000 markers of a large scatter plot paint in a fraction of the time.
+    if (pen_.width() <= 1 && brush_.style() == Qt::SolidPattern && brush_.color() == pen_.color()) {
+        painter_.fillRect(QRect(n.left, n.top, n.Width(), n.Height()), brush_.color());
+        return;
+    }
+    UsePen();
     const qreal o = PixelCentre();
     painter_.setBrush(brush_);
     painter_.drawRect(QRectF(n.left + o, n.top + o, std::max(n.Width() - 1, 0), std::max(n.Height() - 1, 0)));

@@ -69,13 +69,19 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
             if (!take(out)) return fail("option " + arg + " needs a value");
             return true;
         };
+        // An empty file name would quietly skip the open or the save the caller asked for.
+        auto needsFile = [&](std::string& out) {
+            if (!needs(out)) return false;
+            if (out.empty()) return fail("option " + arg + " needs a file name, not an empty one");
+            return true;
+        };
         if (arg == "-h" || arg == "--help") o.help = true;
         else if (arg == "--version") o.version = true;
         else if (arg == "-q" || arg == "--quiet") o.quiet = true;
-        else if (arg == "-o" || arg == "--open") { if (!needs(o.openFile)) return false; }
-        else if (arg == "-a" || arg == "--answers") { if (!needs(o.answersFile)) return false; }
-        else if (arg == "-s" || arg == "--save") { if (!needs(o.saveFile)) return false; }
-        else if (arg == "-r" || arg == "--result") { if (!needs(o.resultFile)) return false; }
+        else if (arg == "-o" || arg == "--open") { if (!needsFile(o.openFile)) return false; }
+        else if (arg == "-a" || arg == "--answers") { if (!needsFile(o.answersFile)) return false; }
+        else if (arg == "-s" || arg == "--save") { if (!needsFile(o.saveFile)) return false; }
+        else if (arg == "-r" || arg == "--result") { if (!needsFile(o.resultFile)) return false; }
         else if (arg == "-e") {
             std::string text;
             if (!needs(text)) return false;

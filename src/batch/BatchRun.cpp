@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "doc/KALDODoc.h"
 #include "doc/KldArchive.h"
@@ -99,6 +101,14 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     if (report.replaced)
         err << "kaldo-batch: " << report.replaced << " character(s) of the macro have no CP932 form and became '?'\n";
 
+    std::vector<std::string> failedWrites;
+    SetWriteFailureObserver([&](const std::string& path, const std::string& why) {
+        failedWrites.push_back("cannot write " + path + ": " + why);
+    });
+    struct StopObserving {
+        ~StopObserving() { SetWriteFailureObserver(nullptr); }
+    } stopObserving;
+
     MacroProgram program;
     CompileMacro(text, program);
     CMacroInterpreter interpreter(view);
@@ -132,15 +142,30 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
         err << "kaldo-batch: " << platform.Failure() << "\n";
         status = 1;
     }
+    const bool runFailed = status != 0;
+    // A file the macro could not write (savedata, saveresult, ...) fails the run, but the document
+    // is whole, so -s and -r still write it.
+    if (!failedWrites.empty()) {
+        for (const auto& line : failedWrites) err << "kaldo-batch: " << line << "\n";
+        status = 1;
+    }
+    SetWriteFailureObserver(nullptr);
 
-    if (!options.saveFile.empty() && !SaveDocumentFile(doc, options.saveFile, platform)) status = 1;
-    if (!options.resultFile.empty()) {
-        std::string why = WriteFileAtomically(options.resultFile, WithCrLf(doc.GetResult()));
+    // A run that stopped part way leaves a half-processed document: it must not replace anything.
+    auto write = [&](const std::string& path, const std::string& bytes, const char* what) {
+        if (path.empty()) return;
+        if (runFailed) {
+            err << "kaldo-batch: the run failed; " << what << " was not written to " << path << "\n";
+            return;
+        }
+        const std::string why = WriteFileAtomically(path, bytes);
         if (!why.empty()) {
-            err << "kaldo-batch: cannot write " << options.resultFile << ": " << why << "\n";
+            err << "kaldo-batch: cannot write " << path << ": " << why << "\n";
             status = 1;
         }
-    }
+    };
+    if (!options.saveFile.empty()) write(options.saveFile, WriteKld(doc), "the document");
+    write(options.resultFile, WithCrLf(doc.GetResult()), "the result store");
     out << (options.cp932Output ? doc.GetResult() : Cp932ToUtf8(doc.GetResult()));
     out.flush();
     return status;

@@ -9,7 +9,15 @@ pca <- data.frame(
   x1 = c(2.5, 0.5, 2.2, 1.9, 3.1, 2.3, 2.0, 1.0),
   x2 = c(2.4, 0.7, 2.9, 2.2, 3.0, 2.7, 1.6, 1.1),
   x3 = c(1.2, 3.3, 0.8, 1.5, 0.4, 1.1, 2.0, 2.9))
-for (m in list(list("pca_cov", cov(pca)), list("pca_cor", cor(pca)))) {
+# Four ordinary variables; the program must give the same with a million added to every value.
+pca4 <- data.frame(
+  x1 = c(8.8, 12.4, 13.5, 4.8, 6.7, 2.0, 10.0, 11.4, 8.5, 15.2),
+  x2 = c(20.4, 18.8, 21.1, 19.6, 18.4, 21.0, 17.8, 16.8, 17.0, 16.9),
+  x3 = c(27.1, 29.1, 30.4, 33.4, 28.2, 28.7, 28.9, 30.6, 32.1, 28.3),
+  x4 = c(38.5, 40.8, 38.9, 43.7, 37.1, 38.8, 39.4, 41.2, 40.6, 37.4))
+stopifnot(isTRUE(all.equal(cov(pca4 + 1e6), cov(pca4))))
+for (m in list(list("pca_cov", cov(pca)), list("pca_cor", cor(pca)),
+               list("pca4_cov", cov(pca4)), list("pca4_cor", cor(pca4)))) {
   e <- eigen(m[[2]], symmetric = TRUE)
   ratio <- e$values / sum(e$values)
   for (a in seq_along(e$values)) {
@@ -51,3 +59,19 @@ out("disc", paste0("  ", sgn(G[1]), f4(G[1]), "*x1", sgn(G[2]), f4(G[2]), "*x2")
 out("disc", paste0("  ", sgn(C), f4(C)))
 out("disc_quadratic", sprintf("第１群：%d/%d=%.4f", sum(zq(g1) < 0), n1, sum(zq(g1) < 0) / n1))
 out("disc_quadratic", sprintf("第２群：%d/%d=%.4f", sum(zq(g2) > 0), n2, sum(zq(g2) > 0) / n2))
+
+# The same groups a million further from zero: Box's M and both classifications do not move.
+o1 <- g1 + 1e6; o2 <- g2 + 1e6
+s1 <- cov(o1); s2 <- cov(o2)
+sp <- ((n1 - 1) * s1 + (n2 - 1) * s2) / (n1 + n2 - 2)
+M <- (n1 + n2 - 2) * log(det(sp)) - (n1 - 1) * log(det(s1)) - (n2 - 1) * log(det(s2))
+chi2 <- (1 - cc) * M
+out("disc_offset", sprintf("統計量（カイ２乗）：%.4f,p=%.4f", chi2, pchisq(chi2, p * (p + 1) / 2, lower.tail = FALSE)))
+m1 <- colMeans(o1); m2 <- colMeans(o2)
+a <- solve(sp, m1 - m2)
+zl <- function(x) sweep(x, 2, (m1 + m2) / 2) %*% a
+zq <- function(x) mahalanobis(x, m2, s2) - mahalanobis(x, m1, s1)
+for (z in list(zl, zq)) {
+  out("disc_offset", sprintf("第１群：%d/%d=%.4f", sum(z(o1) < 0), n1, sum(z(o1) < 0) / n1))
+  out("disc_offset", sprintf("第２群：%d/%d=%.4f", sum(z(o2) > 0), n2, sum(z(o2) > 0) / n2))
+}

@@ -22,6 +22,32 @@ words <- function(p) if (p < 0.01) "有意水準１％有意差あり" else if (
 zsum <- qnorm(0.025, lower.tail = FALSE) + qnorm(0.2, lower.tail = FALSE)
 noether_p <- function(p) if (abs(p - 0.5) < 1e-28) 0.50001 else p
 
+# Exact p values conditional on the ties: the null distribution of the sum of a random choice of
+# the observed mid-ranks (doubled, to keep them whole), by a plain count over one rank at a time,
+# checked against enumerating every choice where there are few enough. Twice the smaller tail.
+signed_rank_exact <- function(r, t) {
+  r2 <- round(2 * r); top <- round(2 * t)
+  ways <- c(1, rep(0, top))                      # ways[s + 1]: sign patterns with W+ = s so far
+  for (a in r2) ways <- ways + c(rep(0, a), ways)[seq_along(ways)]
+  p <- sum(ways) / 2^length(r2)
+  if (length(r2) <= 16) {
+    sums <- 0; for (a in r2) sums <- c(sums, sums + a)
+    same(p, mean(sums <= top), "signed-rank enumeration")
+  }
+  min(1, 2 * p)
+}
+rank_sum_exact <- function(r, m, w) {
+  r2 <- round(2 * r); n <- length(r2); w2 <- round(2 * w)
+  mid <- m * sum(r2) / n
+  if (w2 > mid) { r2 <- 2 * (n + 1) - r2; w2 <- round(2 * m * (n + 1) - w2) }
+  if (w2 == mid) return(1)
+  ways <- matrix(0, m + 1, w2 + 1); ways[1, 1] <- 1   # ways[k + 1, s + 1]: k ranks with sum s
+  for (a in r2) for (k in m:1) if (a <= w2) ways[k + 1, (a + 1):(w2 + 1)] <- ways[k + 1, (a + 1):(w2 + 1)] + ways[k, 1:(w2 + 1 - a)]
+  p <- sum(ways[m + 1, ]) / choose(n, m)
+  if (choose(n, m) <= 1e6) same(p, mean(colSums(matrix(r2[combn(n, m)], nrow = m)) <= w2), "rank-sum enumeration")
+  min(1, 2 * p)
+}
+
 # ---------------------------------------------------------------- signed-rank test
 signed_rank <- function(case, x, y) {
   keep <- !is.na(x) & !is.na(y); x <- x[keep]; y <- y[keep]
@@ -35,7 +61,8 @@ signed_rank <- function(case, x, y) {
   emit(case, "U-Value：%6.1f", t)
   emit(case, "Tied Z-Value：%6.4f", z)
   if (n < 20) {
-    pe <- min(1, 2 * psignrank(trunc(t), n))
+    pe <- signed_rank_exact(r, t)
+    if (all(ties == 1)) same(pe, min(1, 2 * psignrank(trunc(t), n)), case)
     if (all(ties == 1) && n == N) same(pe, wilcox.test(d, exact = TRUE)$p.value, case)
     emit(case, "同順位補正後の危険率：p=%5.4f", pa)
     emit(case, "危険率：%s", ptext(pe))
@@ -56,6 +83,7 @@ signed_rank("sr_exact", sets$bp_before, sets$bp_after)
 signed_rank("sr_approx", sets$bp_before, sets$bp_after20)
 signed_rank("sr_gap", sets$gap_before, sets$gap_after)
 signed_rank("sr_noshift", sets$noshift_x, sets$noshift_y)
+signed_rank("sr_tied", sets$tied_before, sets$tied_after)
 
 # ---------------------------------------------------------------- Mann-Whitney U test
 rank_sum <- function(case, x, y) {
@@ -71,7 +99,8 @@ rank_sum <- function(case, x, y) {
   emit(case, "U1-Value=%6.1f", u1); emit(case, "U2-Value=%6.1f", u2); emit(case, "W-Value=%6.1f", w)
   emit(case, "同順位補正後の危険率：p=%5.4f", pa)
   if (min(nx, ny) <= 9) {
-    pe <- min(1, 2 * pwilcox(trunc(min(u1, u2)), nx, ny))
+    pe <- if (nx <= ny) rank_sum_exact(r, nx, rx) else rank_sum_exact(r, ny, nt * (nt + 1) / 2 - rx)
+    if (length(unique(all)) == nt) same(pe, min(1, 2 * pwilcox(trunc(min(u1, u2)), nx, ny)), case)
     if (length(unique(all)) == nt) same(pe, wilcox.test(x, y, exact = TRUE)$p.value, case)
     emit(case, "危険率：%s", ptext(pe))
     emit(case, "両側検定：%s", words(pe))
@@ -88,6 +117,7 @@ rank_sum("mw_nine_twelve", sets$rt_nine, sets$rt_twelve)
 rank_sum("mw_twelve_nine", sets$rt_twelve, sets$rt_nine)
 rank_sum("mw_ten_ten", sets$scores_a, sets$scores_b)
 rank_sum("mw_noshift", sets$noshift_x, sets$noshift_y)
+rank_sum("mw_tied", sets$tied_nine, sets$tied_twelve)
 rank_sum("mw_nine_thirty", sets$rt_nine, c(sets$rt_twelve, sets$rt_twelve + 0.005, sets$rt_nine[1:6] + 0.001))
 
 # ---------------------------------------------------------------- multi-group rank tests

@@ -95,10 +95,11 @@ kendall <- function(case, name) {
   n0 <- n * (n - 1) / 2
   tau <- (P - Q) / sqrt((n0 - tie(x)) * (n0 - tie(y)))
   same(tau, cor(x, y, method = "kendall"), paste(case, "tau-b"))
-  p <- 2 * pnorm(abs(tau * sqrt(9 * n * (n - 1) / (2 * (2 * n + 5)))), lower.tail = FALSE)
-  # Without ties the program's normal approximation is R's uncorrected one.
+  # The normal approximation with the variance of P - Q corrected for the ties of both rankings,
+  # as cor.test computes it; without ties it reduces to tau sqrt(9n(n - 1) / (2(2n + 5))).
+  p <- if (n > 1) suppressWarnings(cor.test(x, y, method = "kendall", exact = FALSE, continuity = FALSE))$p.value else NaN
   if (anyDuplicated(x) == 0 && anyDuplicated(y) == 0)
-    same(p, suppressWarnings(cor.test(x, y, method = "kendall", exact = FALSE, continuity = FALSE))$p.value, paste(case, "p"))
+    same(p, 2 * pnorm(abs(tau * sqrt(9 * n * (n - 1) / (2 * (2 * n + 5)))), lower.tail = FALSE), paste(case, "p"))
   emit(case, "同順位補正後のr=%.6f", tau)
   emit(case, "同順位補正後の%s", ptext(p))
   emit(case, "%s", words(p))
@@ -107,7 +108,7 @@ kendall <- function(case, name) {
 for (name in c("grow", "decay", "line", "gaps", "years", "flat")) line(paste0("line_", name), name)
 for (kind in 0:5) for (name in c("grow", "decay")) curve(sprintf("curve%d_%s", kind, name), name, kind)
 curve("curve5_recip", "recip", 5)
-for (name in c("tied", "round", "gaps", "grow", "flat")) {
+for (name in c("tied", "round", "gaps", "grow", "flat", "likert")) {
   spearman(paste0("spearman_", name), name)
   kendall(paste0("kendall_", name), name)
 }

@@ -39,7 +39,8 @@ basic <- function(case, x) {
                               3 * (n - 1)^2 / ((n - 2) * (n - 3)))
 }
 
-for (name in c("one_to_four", "one_to_five", "one_to_seven", "three_values", "constant", "heights"))
+for (name in c("one_to_four", "one_to_five", "one_to_seven", "three_values", "constant", "heights",
+                "noise_x", "million_x"))
   basic(paste0("basic_", name), sets[[name]])
 
 # Frequency table with the suggested settings: k = trunc(sqrt(n)) + 1 within 5..20, limits half a
@@ -167,15 +168,17 @@ ftest <- function(case, x, y) {
 two <- list(
   c("equal_steps", "group_a", "group_b"), c("welch", "steady", "spread"),
   c("unequal_sizes", "small_group", "large_group"), c("large_effect", "treated", "control"),
-  c("constant", "threes", "fives"))
+  c("constant", "threes", "fives"), c("noise", "noise_x", "noise_y"), c("million", "million_x", "million_y"))
 for (p in two) unpaired(paste0("unpaired_", p[1]), 3, sets[[p[2]]], 7, sets[[p[3]]])
 pairs <- list(
   c("before_after", "before", "after"), c("with_gap", "with_gap_x", "with_gap_y"),
-  c("identical", "group_a", "group_a"), c("shifted", "group_a", "shifted"))
+  c("identical", "group_a", "group_a"), c("shifted", "group_a", "shifted"),
+  c("noise", "noise_y", "noise_w"), c("million", "million_y", "million_w"))
 for (p in pairs) paired(paste0("paired_", p[1]), 3, sets[[p[2]]], 7, sets[[p[3]]])
 fs <- list(
   c("equal", "group_a", "group_b"), c("welch", "steady", "spread"),
-  c("zero_x", "threes", "group_a"), c("zero_y", "group_a", "threes"))
+  c("zero_x", "threes", "group_a"), c("zero_y", "group_a", "threes"),
+  c("noise", "noise_x", "noise_y"), c("million", "million_x", "million_y"))
 for (p in fs) ftest(paste0("f_", p[1]), sets[[p[2]]], sets[[p[3]]])
 
 writeLines(out, file.path(here, "r_expected.txt"), useBytes = TRUE)

@@ -1,5 +1,6 @@
 // kaldo-screenshots: starts the main window with a small data set, and saves pictures of the
-// sheet and of the result window for the README (scripts/screenshots runs it under Xvfb).
+// sheet, the result window, a graph's property sheet, the scatter plot and the scatter matrix
+// for the README (scripts/screenshots runs it under Xvfb).
 #include <QApplication>
 #include <QDir>
 #include <QFont>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "AppIcon.h"
+#include "DialogRenderer.h"
 #include "MainWindow.h"
 #include "QtPlatform.h"
 #include "SheetWidget.h"
@@ -56,6 +58,22 @@ void WriteReports(CKALDOView& view) {
     doc.SetWindowMode(kModeData);
 }
 
+// Confirms every dialog as the user would with OK, after saving a picture of it when asked to.
+class ScreenshotPlatform : public QtPlatform {
+public:
+    QString nextDialogPicture;
+    bool RunDialog(CDialogModel& dialog) override {
+        DialogRenderer renderer(dialog, *this);
+        if (!nextDialogPicture.isEmpty()) {
+            renderer.show();
+            QApplication::processEvents();
+            renderer.grab().save(nextDialogPicture);
+            nextDialogPicture.clear();
+        }
+        return true;
+    }
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -63,7 +81,7 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(AppIcon());
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("docs");
     QDir().mkpath(out);
-    QtPlatform platform;
+    ScreenshotPlatform platform;
     CKALDODoc doc;
     CKALDOView view(doc, platform);
     MainWindow window(view, platform);
@@ -80,8 +98,25 @@ int main(int argc, char* argv[]) {
         window.UpdateActions();
         QTimer::singleShot(300, [&] {
             if (!window.grab().save(out + "/report.png")) status = 1;
-            doc.SetModifiedFlag(false);
-            app.quit();
+            // The scatter plot of height against weight, with its sheet.
+            doc.SetTwoGroupX(1);
+            doc.SetTwoGroupY(2);
+            platform.nextDialogPicture = out + "/scatter-sheet.png";
+            view.OnCommand(cmd::kScatter);
+            window.UpdateActions();
+            QTimer::singleShot(300, [&] {
+                if (!window.grab().save(out + "/scatter.png")) status = 1;
+                // The scatter matrix of height, weight and grip strength.
+                doc.SetRegressionY(3);
+                for (int c : {1, 2, 4}) doc.SetRegressionX(c, 1);
+                view.OnCommand(cmd::kScatterMatrix);
+                window.UpdateActions();
+                QTimer::singleShot(300, [&] {
+                    if (!window.grab().save(out + "/scatter-matrix.png")) status = 1;
+                    doc.SetModifiedFlag(false);
+                    app.quit();
+                });
+            });
         });
     });
     QApplication::exec();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "BatchOptions.h"
 #include "BatchRun.h"
@@ -57,6 +59,14 @@ TEST_F(Batch, Usage) {
     EXPECT_EQ(Run({"--encoding", "latin1", "-e", "exit();"}), 2);
     EXPECT_EQ(Run({"a.klm", "-e", "exit();"}), 2);
     EXPECT_EQ(Run({"missing.klm"}), 1);
+    // An empty file name would quietly skip what the option asks for.
+    for (const char* option : {"-o", "-a", "-s", "-r", "--save="}) {
+        SCOPED_TRACE(option);
+        const std::string o(option);
+        EXPECT_EQ(Run(o.back() == '=' ? std::vector<std::string>{o, "-e", "exit();"}
+                                      : std::vector<std::string>{o, "", "-e", "exit();"}),
+                  2);
+    }
 }
 
 TEST_F(Batch, OutputIsTheResultStoreInUtf8AndMessagesGoToStandardError) {
@@ -160,6 +170,85 @@ TEST_F(Batch, AnswersChooseDialogValues) {
     std::string wrong = Write("wrong.txt", "dialog CRandomDialog 1000=3\n");
     EXPECT_EQ(Run({"-q", "-a", wrong, "-e", data + "dosuu(); addresult(\"after\");"}), 1);
     EXPECT_EQ(out.find("after"), std::string::npos);
+}
+
+// A run that stopped part way must not replace the document or the saved results with what it
+// half did; it says so even under -q.
+TEST_F(Batch, AFailedRunWritesNothing) {
+    const std::string answers = Write("answers.txt", "yes\n");
+    struct Case { const char* what; std::vector<std::string> args; };
+    const Case cases[] = {
+        {"an error", {"-e", "cell(1,1)=\"5\"; foo();"}},
+        {"the step limit", {"--max-steps", "20", "-e", "cell(1,1)=\"5\"; while (1) { #a = #a + 1; }"}},
+        {"an answer that does not fit", {"-a", answers, "-e", "cell(1,1)=\"5\"; message(\"hi\");"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string kld = Write("keep.kld", "old document"), result = Write("keep.txt", "old result");
+        std::vector<std::string> args{"-q", "-s", kld, "-r", result};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(Run(args), 1);
+        EXPECT_EQ(Read(kld), "old document");
+        EXPECT_EQ(Read(result), "old result");
+        EXPECT_NE(err.find("the document was not written to " + kld), std::string::npos) << err;
+        EXPECT_NE(err.find("the result store was not written to " + result), std::string::npos) << err;
+    }
+}
+
+// Every write that fails, the macro's own or the options', is exit status 1 with a line that
+// says which file, even under -q.
+TEST_F(Batch, AFailedWriteFailsTheRun) {
+    const std::string missing = (dir / "no-such-folder" / "x.txt").string();
+    const std::string answers = Write("answers.txt", "file " + missing + "\n");
+    struct Case { const char* what; std::vector<std::string> args; };
+    const Case cases[] = {
+        {"savedata", {"-a", answers, "-e", "cell(1,1)=\"5\"; savedata(); addresult(\"after\");"}},
+        {"saveresult", {"-a", answers, "-e", "addresult(\"r\"); saveresult(); addresult(\"after\");"}},
+        {"-s", {"-s", missing, "-e", "addresult(\"after\");"}},
+        {"-r", {"-r", missing, "-e", "addresult(\"after\");"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args{"-q"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(Run(args), 1);
+        EXPECT_NE(out.find("after"), std::string::npos) << "the macro goes on after the message";
+        EXPECT_NE(err.find("kaldo-batch: cannot write " + missing + ": "), std::string::npos) << err;
+    }
+}
+
+// -s through a symbolic link saves the file it names; -r into a FIFO feeds whoever reads it.
+TEST_F(Batch, SavesFollowLinksAndFeedPipes) {
+    const std::string kld = Write("data.kld", "old");
+    fs::create_symlink("data.kld", dir / "link.kld");
+    const std::string fifo = (dir / "pipe").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = Read(fifo); });
+    EXPECT_EQ(Run({"-q", "-s", (dir / "link.kld").string(), "-r", fifo, "-e", "cell(1,1)=\"7\"; addresult(\"r\");"}), 0);
+    reader.join();
+    EXPECT_EQ(received, "r");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.kld"));
+    EXPECT_EQ(Run({"-q", "-o", kld, "-e", "addresult(cell(1,1));"}), 0);
+    EXPECT_EQ(out, "r7");  // the saved result store comes back with the document
+}
+
+// What spreadsheets and R write: UTF-16 with a byte-order mark, numbers in exponent notation.
+TEST_F(Batch, ImportsUtf16AndExponentsAndTellsWhatALostField) {
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("x,y\na,1.5e2\nb,2.5E-05\nc,oops\n")) utf16 += {c, '\0'};
+    const std::string csv = Write("unicode.csv", utf16);
+    EXPECT_EQ(Run({"-o", csv, "-e", "addresult(cell(1,1)); addresult(\"/\"); addresult(cell(1,2)); addresult(cell(0,3));"}), 0);
+    EXPECT_EQ(out, "150/0.000025c");
+    EXPECT_NE(err.find("1 個あったので空のセルにしました。最初の欄は 4 行目の 2 番目の欄にあります。"), std::string::npos) << err;
+}
+
+// An answer pressing a button billions of times is refused at once instead of spinning.
+TEST_F(Batch, ButtonPressesAreBounded) {
+    const std::string answers = Write("answers.txt", "dialog CSortDialog 1005=2000000000\n");
+    EXPECT_EQ(Run({"-q", "-a", answers, "-e", "cell(1,1)=\"1\"; sort();"}), 1);
+    EXPECT_NE(err.find("pressed at most 1000 times"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -28,22 +28,22 @@ void BasicStatistics(CKALDODoc& doc) {
     const int c = ActiveColumn(doc);
     AppendText(doc, "\n\n");
     if (doc.CountValid(c) < 3) return;
+    const ColumnSummary s = SummariseColumn(doc, c);
     AppendText(doc, KTEXT("<<< 基本統計量 >>>\n"));
     Append(doc, KTEXT("第%d列：%s\n\n"), c, doc.GetColumnName(c));
-    Append(doc, KTEXT("個数\t\t%d\n"), doc.CountValid(c));
-    Append(doc, KTEXT("合計値\t\t%.6f\n"), doc.Sum(c));
-    Append(doc, KTEXT("平均値\t\t%.6f\n"), doc.Mean(c));
-    Append(doc, KTEXT("最大値\t\t%.6f\n"), doc.Maximum(c));
-    Append(doc, KTEXT("最小値\t\t%.6f\n"), doc.Minimum(c));
-    const CKALDODoc::Quartiles q = doc.MedianAndQuartiles(c);
-    Append(doc, KTEXT("中央値\t\t%.6f\n"), q.median);
-    Append(doc, KTEXT("25ﾊﾟｰｾﾝﾀｲﾙ\t%.6f\n"), q.first);
-    Append(doc, KTEXT("75ﾊﾟｰｾﾝﾀｲﾙ\t%.6f\n"), q.third);
-    Append(doc, KTEXT("標準偏差\t%.6f\n"), doc.StdDevPopulation(c));
-    Append(doc, KTEXT("標本標準偏差\t%.6f\n"), doc.StdDevSample(c));
-    Append(doc, KTEXT("標準誤差\t%.6f\n"), StandardError(doc, c));
-    Append(doc, KTEXT("歪度\t\t%.6f\n"), Skewness(doc, c));
-    Append(doc, KTEXT("尖度\t\t%.6f\n\n"), Kurtosis(doc, c));
+    Append(doc, KTEXT("個数\t\t%d\n"), s.n);
+    Append(doc, KTEXT("合計値\t\t%.6f\n"), s.sum);
+    Append(doc, KTEXT("平均値\t\t%.6f\n"), s.mean);
+    Append(doc, KTEXT("最大値\t\t%.6f\n"), s.maximum);
+    Append(doc, KTEXT("最小値\t\t%.6f\n"), s.minimum);
+    Append(doc, KTEXT("中央値\t\t%.6f\n"), s.median);
+    Append(doc, KTEXT("25ﾊﾟｰｾﾝﾀｲﾙ\t%.6f\n"), s.firstQuartile);
+    Append(doc, KTEXT("75ﾊﾟｰｾﾝﾀｲﾙ\t%.6f\n"), s.thirdQuartile);
+    Append(doc, KTEXT("標準偏差\t%.6f\n"), s.sdPopulation);
+    Append(doc, KTEXT("標本標準偏差\t%.6f\n"), s.sdSample);
+    Append(doc, KTEXT("標準誤差\t%.6f\n"), s.standardError);
+    Append(doc, KTEXT("歪度\t\t%.6f\n"), s.skewness);
+    Append(doc, KTEXT("尖度\t\t%.6f\n\n"), s.kurtosis);
     AppendDataEcho(doc, {c});
 }
 

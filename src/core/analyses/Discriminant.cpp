@@ -8,6 +8,7 @@
 #include "doc/KALDODoc.h"
 #include "statlib/Distributions.h"
 #include "statlib/Matrix.h"
+#include "statlib/Moments.h"
 #include "text/Cp932.h"
 #include "view/KALDOView.h"
 
@@ -39,21 +40,17 @@ Group ReadGroup(const CKALDODoc& doc, int g) {
         for (int c : group.columns) x.push_back(doc.GetCellValue(c, r));
         group.rows.push_back(std::move(x));
     }
+    // Deviations about the means: data far from zero would lose their digits to cancellation.
+    std::vector<Vector> columns(At(p));
+    for (const Vector& x : group.rows)
+        for (int i = 0; i < p; ++i) columns[At(i)].push_back(x[At(i)]);
     group.mean.assign(At(p), 0.0);
     group.cross.assign(At(p), Vector(At(p), 0.0));
-    Vector sum(At(p), 0.0);
-    Rows products(At(p), Vector(At(p), 0.0));
-    for (const Vector& x : group.rows)
-        for (int i = 0; i < p; ++i) {
-            sum[At(i)] += x[At(i)];
-            for (int j = 0; j < p; ++j) products[At(i)][At(j)] += x[At(i)] * x[At(j)];
-        }
-    const double n = group.n();
-    for (int i = 0; i < p; ++i) {
-        group.mean[At(i)] = n > 0 ? sum[At(i)] / n : 0.0;
-        for (int j = 0; j < p; ++j)
-            group.cross[At(i)][At(j)] = n > 0 ? products[At(i)][At(j)] - sum[At(i)] * sum[At(j)] / n : 0.0;
-    }
+    for (int i = 0; i < p; ++i) group.mean[At(i)] = MeanOfValues(columns[At(i)]);
+    for (int i = 0; i < p; ++i)
+        for (int j = i; j < p; ++j)
+            group.cross[At(i)][At(j)] = group.cross[At(j)][At(i)] =
+                SumOfDeviationProducts(columns[At(i)], group.mean[At(i)], columns[At(j)], group.mean[At(j)]);
     return group;
 }
 
@@ -177,9 +174,11 @@ void DiscriminantAnalysis(CKALDODoc& doc) {
     }
     Append(doc, Signed(a0, "\n"), a0);
     AppendDecisionRule(doc);
+    // The printed function evaluated about the midpoint of the means, which it equals: summing
+    // a_i x_i for values far from zero would cancel away the digits that decide the sign.
     const auto linear = [&](const Vector& x) {
-        double z = a0;
-        for (int i = 0; i < p; ++i) z += a[At(i)] * x[At(i)];
+        double z = 0.0;
+        for (int i = 0; i < p; ++i) z += a[At(i)] * (x[At(i)] - (g1.mean[At(i)] + g2.mean[At(i)]) / 2.0);
         return z;
     };
     AppendMisclassification(doc, g1, g2, linear);
@@ -218,14 +217,16 @@ void DiscriminantAnalysis(CKALDODoc& doc) {
     Append(doc, constant > 0 ? "  +%.4f\n\n" : "  %.4f\n\n", constant);
     AppendText(doc, KTEXT("x1,x2,....に値を代入し、Zの値により以下の様に判定します。\n"));
     AppendText(doc, KTEXT("Z>0：第１群に属する。\nZ<0：第２群に属する。\n\n"));
-    const auto quadratic = [&](const Vector& x) {
-        double z = constant;
-        for (int i = 0; i < p; ++i) {
-            z += gl[At(i)] * x[At(i)];
-            for (int j = 0; j < p; ++j) z += q[At(i)][At(j)] * x[At(i)] * x[At(j)];
-        }
-        return z;
+    // The printed polynomial equals the difference of the squared Mahalanobis distances, which
+    // is evaluated from the deviations for the same reason as the linear function.
+    const auto distance = [&](const CMatrix15& inverse, const Group& g, const Vector& x) {
+        double d2 = 0.0;
+        for (int i = 0; i < p; ++i)
+            for (int j = 0; j < p; ++j)
+                d2 += (x[At(i)] - g.mean[At(i)]) * Inverse(inverse, i, j) * (x[At(j)] - g.mean[At(j)]);
+        return d2;
     };
+    const auto quadratic = [&](const Vector& x) { return distance(s2, g2, x) - distance(s1, g1, x); };
     AppendMisclassification(doc, g1, g2, quadratic);
 
     std::vector<int> echoed = g1.columns;

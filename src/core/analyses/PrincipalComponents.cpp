@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
+#include <span>
 #include <vector>
 
 #include "analyses/Report.h"
 #include "doc/KALDODoc.h"
+#include "statlib/Moments.h"
 #include "statlib/Ranking.h"
 #include "text/Cp932.h"
 #include "view/KALDOView.h"
@@ -181,40 +184,43 @@ ColumnData ReadColumns(const CKALDODoc& doc, const std::vector<int>& columns) {
     return d;
 }
 
-// Sums over the rows both columns share; after the exclusion these are all their rows.
+// Sums of squares and products of deviations over the rows both columns share; after the
+// exclusion these are all their rows.
 struct PairSums {
-    double n = 0, sx = 0, sy = 0, sxy = 0, sxx = 0, syy = 0;
+    double n = 0, sxx = 0, syy = 0, sxy = 0;
 };
 
 PairSums Sums(const std::vector<double>& x, const std::vector<double>& y) {
-    PairSums s;
     const std::size_t n = std::min(x.size(), y.size());
-    s.n = static_cast<double>(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        s.sx += x[i];
-        s.sy += y[i];
-        s.sxy += x[i] * y[i];
-        s.sxx += x[i] * x[i];
-        s.syy += y[i] * y[i];
-    }
-    return s;
+    const std::span<const double> u(x.data(), n), v(y.data(), n);
+    const double mx = MeanOfValues(u), my = MeanOfValues(v);
+    return {static_cast<double>(n), SumOfDeviationProducts(u, mx, u, mx), SumOfDeviationProducts(v, my, v, my),
+            SumOfDeviationProducts(u, mx, v, my)};
 }
 
 // Not a number below two rows: the variance is then undefined.
 double Covariance(const PairSums& s) {
     if (s.n < 2) return std::numeric_limits<double>::quiet_NaN();
-    return (s.n * s.sxy - s.sx * s.sy) / (s.n * (s.n - 1));
+    return s.sxy / (s.n - 1);
 }
 
 // Not a number when either column is constant.
 double Correlation(const PairSums& s) {
-    if (s.n < 2) return std::numeric_limits<double>::quiet_NaN();
-    const double cross = s.sxy - s.sx * s.sy / s.n;
-    const double vx = s.sxx / s.n - (s.sx / s.n) * (s.sx / s.n);
-    const double vy = s.syy / s.n - (s.sy / s.n) * (s.sy / s.n);
-    const double denominator = std::sqrt(s.n * vx * s.n * vy);
-    if (!(denominator > 0)) return std::numeric_limits<double>::quiet_NaN();
-    return cross / denominator;
+    if (s.n < 2 || !(s.sxx > 0) || !(s.syy > 0)) return std::numeric_limits<double>::quiet_NaN();
+    return s.sxy / std::sqrt(s.sxx * s.syy);
+}
+
+// The solver refuses a matrix that is not symmetric to the last bit, so each pair is computed
+// once and mirrored: r(i, j) and r(j, i) computed apart can differ in their rounding.
+template <class Statistic>
+void FillSymmetric(CMatrix20& m, const ColumnData& data, Statistic statistic) {
+    const std::size_t q = data.values.size();
+    for (std::size_t i = 0; i < q; ++i)
+        for (std::size_t j = i; j < q; ++j) {
+            const double v = statistic(Sums(data.values[i], data.values[j]));
+            m.SetElement(static_cast<int>(i) + 1, static_cast<int>(j) + 1, v);
+            m.SetElement(static_cast<int>(j) + 1, static_cast<int>(i) + 1, v);
+        }
 }
 
 void AppendComponents(CKALDODoc& doc, CMatrix20& m, int q) {
@@ -253,17 +259,13 @@ void PrincipalComponentAnalysis(CKALDODoc& doc) {
 
     const ColumnData data = ReadColumns(doc, columns);
     CMatrix20 m;
-    for (int i = 0; i < q; ++i)
-        for (int j = 0; j < q; ++j)
-            m.SetElement(i + 1, j + 1, Covariance(Sums(data.values[static_cast<std::size_t>(i)], data.values[static_cast<std::size_t>(j)])));
+    FillSymmetric(m, data, Covariance);
     AppendText(doc, KTEXT("[分散共分散行列による方法]\n\n"));
     AppendComponents(doc, m, q);
 
     AppendText(doc, "\n");
     m.Reset();
-    for (int i = 0; i < q; ++i)
-        for (int j = 0; j < q; ++j)
-            m.SetElement(i + 1, j + 1, Correlation(Sums(data.values[static_cast<std::size_t>(i)], data.values[static_cast<std::size_t>(j)])));
+    FillSymmetric(m, data, Correlation);
     AppendText(doc, KTEXT("[相関行列による方法]\n\n"));
     AppendComponents(doc, m, q);
     AppendText(doc, "\n");

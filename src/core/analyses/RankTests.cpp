@@ -81,6 +81,31 @@ void AppendComparisons(CKALDODoc& doc, const std::vector<int>& columns, const Co
                    PairMark(statistic(i, j), method.critical1, method.critical5, p));
 }
 
+// Twice each mid-rank (a whole number) at every position of the ranking.
+std::vector<int> DoubledRanks(const CRanking& ranking) {
+    std::vector<int> doubled(static_cast<std::size_t>(ranking.Count()));
+    for (int i = 0; i < ranking.Count(); ++i) doubled[static_cast<std::size_t>(i)] = static_cast<int>(std::lround(2 * ranking.Rank(i)));
+    return doubled;
+}
+
+bool HasTies(const CRanking& ranking) { return ranking.TiePowerSum(2) > ranking.Count(); }
+
+// The exact p of the signed-rank sum t, given the ranking of the absolute differences: with ties
+// the distribution is the one conditional on them, so that the p called exact is.
+double SignedRankExactP(const CRanking& absolute, double t) {
+    if (!HasTies(absolute)) return WilcoxonExactP(absolute.Count(), static_cast<int>(t));
+    return SignedRankExactPWithTies(DoubledRanks(absolute), std::llround(2 * t));
+}
+
+// The exact p of the rank-sum test from the ranking of both groups (X first) and X's rank sum,
+// conditional on the ties when there are any; the smaller group keeps the count small.
+double RankSumExactP(const CRanking& ranking, int nx, int ny, double rx, double u) {
+    if (!HasTies(ranking)) return MannWhitneyExactP(nx, ny, static_cast<int>(u));
+    const double n = nx + ny;
+    if (nx <= ny) return RankSumExactPWithTies(DoubledRanks(ranking), nx, std::llround(2 * rx));
+    return RankSumExactPWithTies(DoubledRanks(ranking), ny, std::llround(n * (n + 1) - 2 * rx));
+}
+
 const std::string& TukeyHeading() { return KTEXT("\n[多重比較---Tukeyの方法]\n"); }
 const std::string& ScheffeHeading() { return KTEXT("\n[多重比較---Scheffeの方法]\n"); }
 
@@ -172,7 +197,7 @@ void SignedRankTest(CKALDODoc& doc) {
     Append(doc, KTEXT("U-Value：%6.1f\nTied Z-Value：%6.4f\n同順位補正後の危険率：%s\n\n"), t, z,
            n < kSignedRankExactBelow ? Format("p=%5.4f", pa) : PValueText(pa));
     if (n < kSignedRankExactBelow) {
-        AppendExactP(doc, WilcoxonExactP(n, static_cast<int>(t)));
+        AppendExactP(doc, SignedRankExactP(ranking, t));
     } else {
         Append(doc, KTEXT("両側検定：%s\n"), SignificanceWords(z, pa, ReasonAllEqual()));
     }
@@ -223,8 +248,8 @@ void MannWhitneyTest(CKALDODoc& doc) {
 
     const bool exact = std::min(x.size(), y.size()) <= static_cast<std::size_t>(kRankSumExactUpTo);
     if (exact) {
-        AppendExactP(doc, MannWhitneyExactP(static_cast<int>(x.size()), static_cast<int>(y.size()),
-                                            static_cast<int>(std::min(u1, u2))));
+        AppendExactP(doc, RankSumExactP(ranking, static_cast<int>(x.size()), static_cast<int>(y.size()), rx,
+                                        std::min(u1, u2)));
         AppendText(doc, "\n");
     } else {
         Append(doc, KTEXT("[判定]\n両側検定：%s\n\n"), SignificanceWords(z, pa, ReasonAllEqual()));

@@ -321,6 +321,24 @@ void SpearmanRankCorrelation(CKALDODoc& doc) {
     FinishReport(doc, exclusion);
 }
 
+namespace {
+
+// The variance of S = P - Q under independence, allowing for the ties of both rankings, so that
+// the p labelled as tie-corrected is; with no ties it is n (n - 1)(2n + 5) / 18, which turns z
+// into tau sqrt(9n(n - 1) / (2(2n + 5))). Sums run over the tie groups of t values.
+double KendallVariance(double n, const CRanking& x, const CRanking& y) {
+    struct Ties { double pairs, triples, weighted; };  // sums of t(t-1), t(t-1)(t-2), t(t-1)(2t+5)
+    const auto ties = [](const CRanking& r) {
+        const double s1 = r.TiePowerSum(1), s2 = r.TiePowerSum(2), s3 = r.TiePowerSum(3);
+        return Ties{s2 - s1, s3 - 3 * s2 + 2 * s1, 2 * s3 + 3 * s2 - 5 * s1};
+    };
+    const Ties tx = ties(x), ty = ties(y);
+    const double triples = n > 2 ? tx.triples * ty.triples / (9 * n * (n - 1) * (n - 2)) : 0.0;
+    return (n * (n - 1) * (2 * n + 5) - tx.weighted - ty.weighted) / 18 + tx.pairs * ty.pairs / (2 * n * (n - 1)) + triples;
+}
+
+}  // namespace
+
 void KendallRankCorrelation(CKALDODoc& doc) {
     CTemporaryExclusion exclusion(doc, CTemporaryExclusion::Over::TwoGroup);
     Ranks ranks;
@@ -342,7 +360,7 @@ void KendallRankCorrelation(CKALDODoc& doc) {
     const double tx = (ranks.x.TiePowerSum(2) - ranks.x.TiePowerSum(1)) / 2;
     const double ty = (ranks.y.TiePowerSum(2) - ranks.y.TiePowerSum(1)) / 2;
     const double tau = n0 - tx > 0 && n0 - ty > 0 ? (concordant - discordant) / std::sqrt((n0 - tx) * (n0 - ty)) : kNaN;
-    const double z = tau * std::sqrt(9 * n * (n - 1) / (2 * (2 * n + 5)));
+    const double z = std::isnan(tau) ? kNaN : (concordant - discordant) / std::sqrt(KendallVariance(n, ranks.x, ranks.y));
     const double p = 2 * NormalUpperP(std::fabs(z));
     AppendRankCorrelation(doc, KTEXT("<<< Kendallの順位相関係数 >>>"), tau, p, WhyNoRankCorrelation(ranks));
     FinishReport(doc, exclusion);

@@ -172,6 +172,10 @@ CheckResult CheckContingencyTable(CKALDOView& view) {
     if (full != CheckResult::Pass) return full;
     const CKALDODoc& doc = view.GetDocument();
     const CellRange g = SelectedRange(doc);
+    // A negative count makes no table; the statistic would come out negative.
+    for (int c = g.c1; c <= g.c2; ++c)
+        for (int r = g.r1; r <= g.r2; ++r)
+            if (doc.GetCellValue(c, r) < 0) return Refuse(view, MsgDataWrong());
     for (int r = g.r1; r <= g.r2; ++r) {
         double total = 0;
         for (int c = g.c1; c <= g.c2; ++c) total += doc.GetCellValue(c, r);

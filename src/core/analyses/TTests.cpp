@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "analyses/ColumnStatistics.h"
 #include "analyses/Report.h"
 #include "doc/KALDODoc.h"
 #include "statlib/Distributions.h"
+#include "statlib/Moments.h"
 #include "statlib/Numeric.h"
 #include "text/Cp932.h"
 #include "view/KALDOView.h"
@@ -166,10 +168,12 @@ void PairedTTest(CKALDODoc& doc) {
         AppendText(doc, KTEXT("判定：計算できません（対応のあるデータが２組未満です）\n\n"));
     } else {
         const double dbar = x.mean - y.mean;
-        const double sx = doc.Sum(cx), sy = doc.Sum(cy);
-        double vd = (doc.SumOfPowers(cx, 2) - 2 * doc.SumOfProducts(cx, cy) + doc.SumOfPowers(cy, 2) -
-                     (sx - sy) * (sx - sy) / n) / (n - 1);
-        if (vd < 0) vd = 0;  // rounding of equal differences
+        std::vector<double> differences;
+        const int last = doc.GetLastUsedRow();
+        for (int r = 1; r <= last; ++r)
+            if (doc.IsValid(cx, r) && doc.IsValid(cy, r)) differences.push_back(doc.GetCellValue(cx, r) - doc.GetCellValue(cy, r));
+        const double md = MeanOfValues(differences);
+        const double vd = SumOfDeviationProducts(differences, md, differences, md) / (n - 1);
         // Differences that are all equal: no difference gives t = 0; a constant nonzero one has
         // no finite t, and the verdict says the test cannot be computed.
         double t;
@@ -179,14 +183,7 @@ void PairedTTest(CKALDODoc& doc) {
         const double p1 = OneSidedP(df, std::fabs(t));
         const double p2 = 2 * p1;
 
-        double squares = 0;
-        const int last = doc.GetLastUsedRow();
-        for (int r = 1; r <= last; ++r) {
-            if (!doc.IsValid(cx, r) || !doc.IsValid(cy, r)) continue;
-            const double e = doc.GetCellValue(cx, r) - doc.GetCellValue(cy, r) - dbar;
-            squares += e * e;
-        }
-        const double sd = std::sqrt(squares / (n - 1));
+        const double sd = std::sqrt(vd);
         const double halfWidth = TUpperQuantile(df, 0.025) * sd / std::sqrt(static_cast<double>(n));
         const double d = std::fabs(dbar) / std::sqrt((x.sd * x.sd + y.sd * y.sd) / 2);
 

@@ -2,19 +2,37 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <optional>
 
 #include "analyses/Report.h"
 #include "text/Cp932.h"
 
 namespace kaldo {
 
-double ParseDecimal(const std::string& text) {
+namespace {
+
+// The number at the start of text; from_chars also reads "inf" and "nan", which no field means.
+std::optional<double> ReadDecimal(const std::string& text) {
     std::size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
     if (i < text.size() && text[i] == '+') ++i;
     double value = 0;
     auto result = std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::fixed);
-    return result.ec == std::errc() ? value : 0.0;
+    if (result.ec != std::errc()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+double ParseDecimal(const std::string& text) {
+    const auto value = ReadDecimal(text);
+    return value && std::isfinite(*value) ? *value : 0.0;
+}
+
+bool IsNonFiniteDecimal(const std::string& text) {
+    const auto value = ReadDecimal(text);
+    return value && !std::isfinite(*value);
 }
 
 bool ParseInteger(const std::string& text, int& value) {
@@ -60,6 +78,8 @@ std::optional<std::string> CNewDosuuDialog::Validate() {
     // The edit fields limit typing to 20 characters; text that arrives longer is refused.
     for (int id : {kUpper, kLower})
         if (Find(id)->text.size() > kMaxLimitChars) return KTEXT("20 文字以内で入力してください。");
+    for (int id : {kUpper, kLower})
+        if (IsNonFiniteDecimal(Find(id)->text)) return KTEXT("数値を入力してください。");
     int k = 0;
     if (!ParseInteger(Find(kClasses)->text, k)) return KTEXT("整数を入力してください。");
     if (k < kMinClasses || k > kMaxClasses) return KTEXT("5 から 20 までの整数を入力してください。");

@@ -24,8 +24,11 @@ public:
 };
 
 // The leading decimal number of a text (blanks and a sign allowed before it), 0 when there is
-// none; the same reading whatever the process locale.
+// none or it is not finite; the same reading whatever the process locale.
 double ParseDecimal(const std::string& text);
+// True for text that reads as infinity or not-a-number ("inf", "-nan"), which a numeric field
+// refuses.
+bool IsNonFiniteDecimal(const std::string& text);
 // An integer field's value: true and the number when the whole text (blanks aside) is one.
 bool ParseInteger(const std::string& text, int& value);
 

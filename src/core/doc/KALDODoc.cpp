@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/Platform.h"
+#include "statlib/Moments.h"
 #include "statlib/Numeric.h"
 #include "text/Cp932.h"
 
@@ -167,73 +168,102 @@ double CKALDODoc::Mean(int c) const {
     return n == 0 ? 0.0 : Sum(c) / n;
 }
 
-namespace {
-// The corrected sum of squares; rounding can take it just below zero for equal values.
-double CorrectedSquares(double sum, double squares, int n) {
-    double s = squares - sum * sum / n;
-    return s < 0 ? 0.0 : s;
-}
-}  // namespace
-
-double CKALDODoc::StdDevSample(int c) const {
-    int n = CountValid(c);
-    if (n < 2) return 0.0;
-    return std::sqrt(CorrectedSquares(Sum(c), SumOfPowers(c, 2), n) / (n - 1));
-}
-
-double CKALDODoc::StdDevPopulation(int c) const {
-    int n = CountValid(c);
-    if (n <= 0) return 0.0;
-    return std::sqrt(CorrectedSquares(Sum(c), SumOfPowers(c, 2), n) / n);
-}
-
-std::vector<double> CKALDODoc::SortedValidValues(int c) {
-    ranking_.Reset();
-    ForValid(c, [&](int, double x) { ranking_.Add(x); });
-    ranking_.Sort();
-    std::vector<double> v(static_cast<std::size_t>(ranking_.Count()));
-    for (int i = 0; i < ranking_.Count(); ++i) v[static_cast<std::size_t>(i)] = ranking_.Value(i);
+std::vector<double> CKALDODoc::ValidValues(int c) const {
+    std::vector<double> v;
+    v.reserve(static_cast<std::size_t>(std::max(0, std::min(GetLastUsedRow(), GetColumn(c).GetLastRow()))));
+    ForValid(c, [&](int, double x) { v.push_back(x); });
     return v;
 }
 
-double CKALDODoc::MedianOf(const std::vector<double>& v) {
-    std::size_t n = v.size();
-    if (n == 0) return 0.0;
-    return n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+std::vector<double> CKALDODoc::ValuesOnValidRowsOf(int c, int d) const {
+    std::vector<double> v;
+    const CSheetColumn& other = GetColumn(d);
+    ForValid(c, [&](int r, double) { v.push_back(other.GetValue(r)); });
+    return v;
 }
 
-double CKALDODoc::FirstQuartileOf(const std::vector<double>& v) {
-    std::size_t n = v.size();
-    if (n < 3) return n ? v[0] : 0.0;
+double CKALDODoc::StdDevSample(int c) const {
+    const std::vector<double> v = ValidValues(c);
+    if (v.size() < 2) return 0.0;
+    const double m = MeanOfValues(v);
+    return std::sqrt(SumOfDeviationProducts(v, m, v, m) / static_cast<double>(v.size() - 1));
+}
+
+double CKALDODoc::StdDevPopulation(int c) const {
+    const std::vector<double> v = ValidValues(c);
+    if (v.empty()) return 0.0;
+    const double m = MeanOfValues(v);
+    return std::sqrt(SumOfDeviationProducts(v, m, v, m) / static_cast<double>(v.size()));
+}
+
+namespace {
+
+// The formulas of the median and quartiles read v(i), the i-th smallest value (0-based).
+template <class At>
+double MedianAt(std::size_t n, At v) {
+    if (n == 0) return 0.0;
+    return n % 2 ? v((n - 1) / 2) : (v(n / 2 - 1) + v(n / 2)) / 2;
+}
+
+template <class At>
+double FirstQuartileAt(std::size_t n, At v) {
+    if (n < 3) return n ? v(0) : 0.0;
     std::size_t k = n / 4;
     switch (n % 4) {
-        case 0: return v[k - 1] + (v[k] - v[k - 1]) / 4;
-        case 1: return (v[k - 1] + v[k]) / 2;
-        case 2: return v[k - 1] + (v[k] - v[k - 1]) * 3 / 4;
-        default: return v[k];
+        case 0: return v(k - 1) + (v(k) - v(k - 1)) / 4;
+        case 1: return (v(k - 1) + v(k)) / 2;
+        case 2: return v(k - 1) + (v(k) - v(k - 1)) * 3 / 4;
+        default: return v(k);
     }
 }
 
-double CKALDODoc::ThirdQuartileOf(const std::vector<double>& v) {
-    std::size_t n = v.size();
-    if (n < 3) return n ? v[n - 1] : 0.0;
+template <class At>
+double ThirdQuartileAt(std::size_t n, At v) {
+    if (n < 3) return n ? v(n - 1) : 0.0;
     std::size_t a = 3 * n / 4;
     switch (n % 4) {
-        case 0: return v[a - 1] + (v[a] - v[a - 1]) * 3 / 4;
-        case 1: return (v[a] + v[a + 1]) / 2;
-        case 2: return v[a] + (v[a + 1] - v[a]) / 4;
-        default: return v[a];
+        case 0: return v(a - 1) + (v(a) - v(a - 1)) * 3 / 4;
+        case 1: return (v(a) + v(a + 1)) / 2;
+        case 2: return v(a) + (v(a + 1) - v(a)) / 4;
+        default: return v(a);
     }
 }
 
-double CKALDODoc::Median(int c) { return MedianOf(SortedValidValues(c)); }
-double CKALDODoc::FirstQuartile(int c) { return FirstQuartileOf(SortedValidValues(c)); }
-double CKALDODoc::ThirdQuartile(int c) { return ThirdQuartileOf(SortedValidValues(c)); }
-
-CKALDODoc::Quartiles CKALDODoc::MedianAndQuartiles(int c) {
-    std::vector<double> v = SortedValidValues(c);
-    return {FirstQuartileOf(v), MedianOf(v), ThirdQuartileOf(v)};
+// Puts the values that the median and quartiles read at their sorted positions, leaving the rest
+// unsorted: a few selections cost less than a full sort.
+void SelectQuantilePositions(std::vector<double>& v) {
+    const std::size_t n = v.size();
+    if (n == 0) return;
+    std::vector<std::size_t> wanted{0, n - 1, (n - 1) / 2, n / 2};
+    if (n >= 2) wanted.push_back(n / 2 - 1);
+    for (std::size_t base : {n / 4, 3 * n / 4})
+        for (std::size_t i : {base - 1, base, base + 1})
+            if (i < n) wanted.push_back(i);  // base - 1 wraps past n when base is 0
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    auto from = v.begin();
+    for (std::size_t i : wanted) {
+        const auto at = v.begin() + static_cast<std::ptrdiff_t>(i);
+        std::nth_element(from, at, v.end());
+        from = at + 1;
+    }
 }
+
+}  // namespace
+
+CKALDODoc::Quartiles CKALDODoc::QuartilesOf(std::vector<double> values) {
+    for (double& x : values) x = CRanking::Round7(x);
+    SelectQuantilePositions(values);
+    const auto at = [&](std::size_t i) { return values[i]; };
+    const std::size_t n = values.size();
+    return {FirstQuartileAt(n, at), MedianAt(n, at), ThirdQuartileAt(n, at)};
+}
+
+double CKALDODoc::Median(int c) { return MedianAndQuartiles(c).median; }
+double CKALDODoc::FirstQuartile(int c) { return MedianAndQuartiles(c).first; }
+double CKALDODoc::ThirdQuartile(int c) { return MedianAndQuartiles(c).third; }
+
+CKALDODoc::Quartiles CKALDODoc::MedianAndQuartiles(int c) { return QuartilesOf(ValidValues(c)); }
 
 double CKALDODoc::Minimum(int c) const {
     double m = 0;
@@ -266,15 +296,16 @@ int CKALDODoc::RowOfMaximum(int c) const {
 }
 
 double CKALDODoc::CorrectedSumOfProducts(int c, int d) const {
-    int n = CountValid(c);
-    if (n == 0) return kInvalid;
-    return SumOfProducts(c, d) - Sum(c) * Sum(d) / n;
+    const std::vector<double> x = ValidValues(c);
+    if (x.empty()) return kInvalid;
+    const std::vector<double> y = ValuesOnValidRowsOf(c, d);
+    return SumOfDeviationProducts(x, MeanOfValues(x), y, MeanOfValues(y));
 }
 
 double CKALDODoc::Covariance(int c, int d) const {
-    int n = CountValid(c);
+    const int n = CountValid(c);
     if (n == 0) return kInvalid;
-    return (n * SumOfProducts(c, d) - Sum(c) * Sum(d)) / (static_cast<double>(n) * (n - 1));
+    return CorrectedSumOfProducts(c, d) / (n - 1.0);
 }
 
 double CKALDODoc::BlockSumOfPowers(int c1, int r1, int c2, int r2, int p) const {

@@ -83,7 +83,12 @@ public:
     int GetLastDataColumnInRange(int c1, int c2, int r1, int r2) const;
 
     // ---- column statistics over the valid cells of rows 1..last used row
+    // Variances and covariances are formed from deviations about the mean.
     int CountValid(int c) const;
+    // The valid values of column c in row order.
+    std::vector<double> ValidValues(int c) const;
+    // The values of column d (valid or not) on the rows where column c is valid.
+    std::vector<double> ValuesOnValidRowsOf(int c, int d) const;
     double Sum(int c) const;
     double SumOfPowers(int c, int p) const;
     double SumOfProducts(int c, int d) const;
@@ -94,12 +99,15 @@ public:
     double FirstQuartile(int c);
     double ThirdQuartile(int c);
     struct Quartiles { double first, median, third; };
-    // The three from one pass through the ranking buffer (first and third need n >= 3).
+    // The three at once (first and third need n >= 3); like the ranking buffer, they read the
+    // values rounded to 7 decimals.
     Quartiles MedianAndQuartiles(int c);
+    static Quartiles QuartilesOf(std::vector<double> values);
     double Minimum(int c) const;
     double Maximum(int c) const;
     int RowOfMinimum(int c) const;
     int RowOfMaximum(int c) const;
+    // Over the rows valid in c, as SumOfProducts.
     double CorrectedSumOfProducts(int c, int d) const;
     double Covariance(int c, int d) const;
     double BlockSumOfPowers(int c1, int r1, int c2, int r2, int p) const;
@@ -191,10 +199,6 @@ private:
     void ForValid(int c, F f) const;
     std::vector<int> ExcludeIncomplete(const std::vector<int>& cols);
     bool AllOrNoneValid(const std::vector<int>& cols) const;
-    std::vector<double> SortedValidValues(int c);
-    static double MedianOf(const std::vector<double>& v);
-    static double FirstQuartileOf(const std::vector<double>& v);
-    static double ThirdQuartileOf(const std::vector<double>& v);
 
     int rows_;
     std::array<CSheetColumn, kColumns> columns_;

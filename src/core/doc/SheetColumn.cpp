@@ -74,6 +74,62 @@ bool CSheetColumn::IsNumericForm(std::string_view text) {
     return true;
 }
 
+std::optional<std::string> CSheetColumn::PlainDecimal(std::string_view text, bool* cut) {
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (cut) *cut = false;
+    std::size_t i = 0;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::string digits;
+    long point = -1;  // digits before the decimal point
+    for (; i < text.size(); ++i) {
+        if (isDigit(text[i])) digits += text[i];
+        else if (text[i] == '.' && point < 0) point = static_cast<long>(digits.size());
+        else break;
+    }
+    if (point < 0) point = static_cast<long>(digits.size());
+    if (digits.empty() || i >= text.size() || (text[i] != 'e' && text[i] != 'E')) return std::nullopt;
+    ++i;
+    const bool negativeExponent = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i >= text.size()) return std::nullopt;
+    long exponent = 0;
+    for (; i < text.size(); ++i) {
+        if (!isDigit(text[i])) return std::nullopt;
+        if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
+    }
+    point += negativeExponent ? -exponent : exponent;
+    while (digits.size() > 1 && digits.front() == '0') {
+        digits.erase(0, 1);
+        --point;
+    }
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    if (digits == "0") return std::string("0");
+    constexpr long kBytes = kCellBytes;
+    if (point > kBytes || point < -kBytes) return std::nullopt;
+    std::string whole = negative ? "-" : "";
+    std::string fraction;
+    const auto count = static_cast<std::size_t>(point > 0 ? point : 0);
+    if (point <= 0) {
+        whole += '0';
+        fraction = std::string(static_cast<std::size_t>(-point), '0') + digits;
+    } else if (count >= digits.size()) {
+        whole += digits + std::string(count - digits.size(), '0');
+    } else {
+        whole += digits.substr(0, count);
+        fraction = digits.substr(count);
+    }
+    if (whole.size() > static_cast<std::size_t>(kCellBytes)) return std::nullopt;
+    const std::size_t room = whole.size() + 1 < static_cast<std::size_t>(kCellBytes) ? kCellBytes - whole.size() - 1 : 0;
+    if (fraction.size() > room) {
+        fraction.resize(room);
+        while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+        if (cut) *cut = true;
+        if (fraction.empty() && whole.find_first_not_of("-0") == std::string::npos) return std::nullopt;
+    }
+    return fraction.empty() ? whole : whole + "." + fraction;
+}
+
 void CSheetColumn::AppendText(int row, std::string_view text) {
     if (row < 0 || row >= capacity_) return;
     if (kind_ != kNumeric && kind_ != kText) return;
@@ -94,20 +150,38 @@ void CSheetColumn::AppendChar(int row, char ch) {
     if (byte < 0x20 || byte == 0x7F) return;
     std::string_view current = GetText(row);
     if (static_cast<int>(current.size()) >= kCellBytes) return;
-    if (kind_ == kNumeric && row != 0 && !(ch >= '0' && ch <= '9')) {
-        if (ch == '+' || ch == '-') {
-            if (!current.empty()) return;
-        } else if (ch == '.') {
-            if (current.find('.') != std::string_view::npos) return;
-        } else {
-            return;
-        }
-    }
+    if (!AcceptsTyped(row, current, ch)) return;
     std::string text(current);
     text.push_back(ch);
     StoreText(row, text);
     ParseValue(row);
     RaiseLastRow(row);
+}
+
+bool CSheetColumn::AcceptsTyped(int row, std::string_view current, char ch) const {
+    if (kind_ != kNumeric || row == 0 || (ch >= '0' && ch <= '9')) return true;
+    const std::size_t exponent = current.find_first_of("eE");
+    switch (ch) {
+        case '+': case '-':
+            return current.empty() || (exponent != std::string_view::npos && exponent + 1 == current.size());
+        case '.':
+            return current.find('.') == std::string_view::npos && exponent == std::string_view::npos;
+        case 'e': case 'E':
+            return exponent == std::string_view::npos && current.find_first_of("0123456789") != std::string_view::npos;
+        default:
+            return false;
+    }
+}
+
+void CSheetColumn::SettleTyped(int row) {
+    std::string text(GetText(row));
+    if (kind_ != kNumeric || row == 0 || text.find_first_of("eE") == std::string::npos) return;
+    while (!text.empty() && (text.back() == 'e' || text.back() == 'E' || text.back() == '+' || text.back() == '-'))
+        text.pop_back();
+    std::optional<std::string> plain = text.find_first_of("eE") == std::string::npos ? std::optional(text)
+                                                                                      : PlainDecimal(text);
+    StoreText(row, plain ? *plain : std::string());
+    ParseValue(row);
 }
 
 void CSheetColumn::Backspace(int row) {

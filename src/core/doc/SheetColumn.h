@@ -4,6 +4,8 @@
 // large sheet that holds little costs little.
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +31,12 @@ public:
     void AppendText(int row, std::string_view text);
     // Appends one typed byte under the typing rules and re-reads the value.
     void AppendChar(int row, char ch);
+    // Whether the typing rules take byte ch after the text current of a cell in row: a number
+    // may carry an exponent while it is typed ("1.5e-3").
+    bool AcceptsTyped(int row, std::string_view current, char ch) const;
+    // Ends the typing of a number: an exponent becomes the plain decimal form, a dangling "e" or
+    // sign goes, and a number no cell can hold leaves the cell empty.
+    void SettleTyped(int row);
     void Backspace(int row);
     void ParseValue(int row);
 
@@ -52,6 +60,11 @@ public:
     // Whether text obeys the numeric cell form: a first byte of digit, sign or point, then digits
     // and at most one point in all.
     static bool IsNumericForm(std::string_view text);
+    // A number in exponent notation, as R and spreadsheets write it ("1.5e2", "2.5E-05"), in the
+    // plain decimal form a cell holds ("150", "0.000025"), with every digit that fits 19 bytes;
+    // *cut tells that digits were dropped. Nothing when text is no such number or no significant
+    // digit of it fits.
+    static std::optional<std::string> PlainDecimal(std::string_view text, bool* cut = nullptr);
 
 private:
     using Text = std::array<char, kCellBytes + 1>;

@@ -1,13 +1,23 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace kaldo {
 
-// Writes bytes to path through a temporary file in the same folder that is flushed to disk and
-// then renamed over the old file, so an existing file is never left half-written. Returns an
-// empty string on success, otherwise the reason (UTF-8, from the system).
+// Writes bytes to path so that an existing file is never left half-written: through a temporary
+// file in the same folder that is flushed to disk and then renamed over the old file. A symbolic
+// link is followed and the file it points to is replaced, so the link stays a link. A character
+// device or FIFO (/dev/null, a pipe) is written as it is, never replaced by a regular file. A
+// writable file in a folder the user may not write to is rewritten in place, after room for the
+// new contents is reserved. Returns an empty string on success, otherwise the reason (UTF-8).
 std::string WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Called with the path and reason of every write above that fails, whoever asked for it, so that
+// a run with no one to read a message box can still report it. One observer at a time; an empty
+// function removes it.
+using WriteFailureObserver = std::function<void(const std::string& path, const std::string& why)>;
+void SetWriteFailureObserver(WriteFailureObserver observer);
 
 // Reads a whole file; false with the reason in *error when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error);

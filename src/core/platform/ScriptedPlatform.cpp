@@ -53,20 +53,45 @@ bool ParseScriptedAnswer(const std::string& rawLine, ScriptedAnswer& answer, std
         answer.text = rest;
         return true;
     } else if (word == "dialog" && !rest.empty()) {
-        std::istringstream in(rest);
-        in >> answer.text;
-        std::string item;
+        // NAME, then "cancel" or ID=VALUE items; a value in double quotes may hold blanks
+        // (\" and \\ stand for a quote and a backslash).
+        std::size_t i = rest.find_first_of(" \t");
+        answer.text = rest.substr(0, i);
         answer.kind = K::Dialog;
-        while (in >> item) {
-            if (item == "cancel" && answer.settings.empty()) { answer.kind = K::DialogCancel; continue; }
-            auto eq = item.find('=');
+        const auto blank = [&](std::size_t k) { return rest[k] == ' ' || rest[k] == '\t'; };
+        while (i < rest.size()) {
+            while (i < rest.size() && blank(i)) ++i;
+            if (i >= rest.size()) break;
+            const std::size_t start = i;
+            while (i < rest.size() && !blank(i) && rest[i] != '=') ++i;
+            const std::string key = rest.substr(start, i - start);
+            if (key == "cancel" && (i >= rest.size() || blank(i)) && answer.settings.empty() && answer.kind == K::Dialog) {
+                answer.kind = K::DialogCancel;
+                continue;
+            }
             char* end = nullptr;
-            long id = eq == std::string::npos ? 0 : std::strtol(item.c_str(), &end, 10);
-            if (eq == std::string::npos || end != item.c_str() + eq || answer.kind == K::DialogCancel) {
-                if (error) *error = "bad dialog setting '" + item + "'";
+            const long id = std::strtol(key.c_str(), &end, 10);
+            if (i >= rest.size() || rest[i] != '=' || key.empty() || end != key.c_str() + key.size() || answer.kind == K::DialogCancel) {
+                while (i < rest.size() && !blank(i)) ++i;
+                if (error) *error = "bad dialog setting '" + rest.substr(start, i - start) + "'";
                 return false;
             }
-            answer.settings.emplace_back(static_cast<int>(id), item.substr(eq + 1));
+            ++i;
+            std::string value;
+            if (i < rest.size() && rest[i] == '"') {
+                for (++i; i < rest.size() && rest[i] != '"'; ++i) {
+                    if (rest[i] == '\\' && i + 1 < rest.size()) ++i;
+                    value += rest[i];
+                }
+                if (i >= rest.size()) {
+                    if (error) *error = "unclosed quote in '" + rest.substr(start) + "'";
+                    return false;
+                }
+                ++i;
+            } else {
+                while (i < rest.size() && !blank(i)) value += rest[i++];
+            }
+            answer.settings.emplace_back(static_cast<int>(id), value);
         }
         return true;
     }
@@ -177,9 +202,19 @@ bool ScriptedPlatform::RunDialog(CDialogModel& dialog) {
                 break;
             case ControlKind::List:
             case ControlKind::DropDown: control->selected = std::atoi(value.c_str()); break;
-            case ControlKind::Button:
-                for (int n = std::max(1, std::atoi(value.c_str())); n > 0; --n) dialog.OnButton(id);
+            case ControlKind::Button: {
+                // Each press runs the button's handler; no dialog has use for more presses than
+                // the sheet has columns, and a count in the billions would hang the run.
+                constexpr long long kMaxPresses = 1000;
+                const long long presses = std::strtoll(value.c_str(), nullptr, 10);
+                if (presses > kMaxPresses) {
+                    Mismatch(answer, "the dialog " + dialog.ClassName() + ": a button is pressed at most " +
+                                         std::to_string(kMaxPresses) + " times");
+                    return false;
+                }
+                for (long long n = std::max(1LL, presses); n > 0; --n) dialog.OnButton(id);
                 break;
+            }
             default:
                 Mismatch(answer, "the dialog " + dialog.ClassName() + ": control " + std::to_string(id) + " takes no value");
                 return false;

@@ -92,7 +92,8 @@ void VectorsCommand(CKALDOView& view, const std::string& caption, bool mustCorre
 }
 
 void FinishBasic(CKALDOView& view, CRScriptWriter& w, const std::vector<int>& columns) {
-    for (int c : columns) w.Append("\nsummary(" + Name(view, c) + ")\nsd(" + Name(view, c) + ")");
+    // Quartiles by the (n + 1)p rule of the report, not summary's default.
+    for (int c : columns) w.Append("\nsummary(" + Name(view, c) + ",quantile.type=6)\nsd(" + Name(view, c) + ")");
     w.Append("\n");
 }
 void FinishBartlett(CKALDOView&, CRScriptWriter& w, const std::vector<int>&) {
@@ -107,7 +108,10 @@ void FinishFriedman(CKALDOView&, CRScriptWriter& w, const std::vector<int>&) {
 }
 void FinishPrincipal(CKALDOView&, CRScriptWriter& w, const std::vector<int>&) {
     w.DataFrame();
-    w.Append("\nsummary(princomp(rcodedata))\n");
+    // prcomp divides by n - 1 as the report does; the squared standard deviations are the
+    // report's eigenvalues and the rotations its eigenvectors (up to sign).
+    w.Append("\npcacovdata<-prcomp(rcodedata)\nsummary(pcacovdata)\npcacovdata$sdev^2\npcacovdata$rotation\n");
+    w.Append("\npcacordata<-prcomp(rcodedata,scale.=TRUE)\nsummary(pcacordata)\npcacordata$sdev^2\npcacordata$rotation\n");
 }
 void FinishScatterMatrix(CKALDOView&, CRScriptWriter& w, const std::vector<int>&) {
     w.DataFrame();
@@ -277,10 +281,11 @@ void RegisterRCommands(CKALDOView& view) {
         GroupsCommand<RFactorialDialog>(*v, KTEXT("一元配置（Factorial）"), false, false,
                                         {"\nsummary(aov(rtaishoudata~rgroupdata))\n"});
     });
-    // The repeat vector numbers subjects by position, so the columns must share their rows.
+    // The repeat vector numbers subjects by position, so the columns must share their rows. With
+    // one value per cell an interaction would leave no error term: subjects are blocks.
     v->RegisterCommand(32984, [v] {
         GroupsCommand<RRepeatedMeasuresDialog>(*v, KTEXT("一元配置（Repeated measures）"), true, true,
-                                               {"\nsummary(aov(rtaishoudata~rgroupdata*rrepeatdata))\n"});
+                                               {"\nsummary(aov(rtaishoudata~rgroupdata+rrepeatdata))\n"});
     });
     v->RegisterCommand(32955, [v] { OnAnova(*v); });
     v->RegisterCommand(32956, [v] { XYCommand<RFDialog>(*v, KTEXT("等分散のF検定"), false, {"\nvar.test(", ")\n"}); });

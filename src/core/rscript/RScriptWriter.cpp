@@ -30,17 +30,26 @@ bool IsReservedWord(std::string_view name) {
 }
 
 // Escapes the bytes that end or escape a quoted run; the bytes of double-byte characters pass
-// unchanged, since their trail byte may be 0x5C or 0x60.
+// unchanged, since their trail byte may be 0x5C or 0x60. A lead byte with no trail byte after it
+// would take the next byte, the closing quote included, into a character of its own, both for R
+// reading CP932 and for the conversion to UTF-8 on the clipboard: it becomes '?', and so does a
+// NUL, which R refuses inside any quotes.
 std::string Escaped(std::string_view text, char quote) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char b = static_cast<unsigned char>(text[i]);
-        if (IsCp932LeadByte(b) && i + 1 < text.size()) {
-            out += text.substr(i, 2);
-            ++i;
+        if (IsCp932LeadByte(b)) {
+            if (i + 1 < text.size() && IsCp932TrailByte(static_cast<unsigned char>(text[i + 1]))) {
+                out += text.substr(i, 2);
+                ++i;
+            } else {
+                out += '?';
+            }
         } else if (b == '\\' || b == static_cast<unsigned char>(quote)) {
             out += '\\';
             out += static_cast<char>(b);
+        } else if (b == 0) {
+            out += '?';
         } else if (b < 0x20 || b == 0x7F) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02x", b);
@@ -110,8 +119,10 @@ int CRScriptWriter::NonEmptyCount(int col) const {
 }
 
 std::string CRScriptWriter::NumberCell(int col, int row) const {
-    // A numeric cell may still hold a lone sign or point, which R would read as code.
-    if (col >= 1 && doc_.IsValid(col, row)) return std::string(doc_.GetCellText(col, row));
+    // A numeric cell may still hold a lone sign or point, which R would read as code; only the
+    // plain decimal form reaches R as it is.
+    if (col >= 1 && doc_.IsValid(col, row) && CSheetColumn::IsNumericForm(doc_.GetCellText(col, row)))
+        return std::string(doc_.GetCellText(col, row));
     return "NA";
 }
 

@@ -136,6 +136,77 @@ double MannWhitneyExactP(int nA, int nB, int u) {
     return std::min(1.0, 2.0 * detail::MannWhitneyLowerTail(nA, nB, u, exactCounts));
 }
 
+double SignedRankExactPWithTies(const std::vector<int>& doubledRanks, long long doubledSum) {
+    if (doubledSum < 0 || std::any_of(doubledRanks.begin(), doubledRanks.end(), [](int r) { return r < 0; })) return kInvalid;
+    long long total = 0;
+    for (int r : doubledRanks) total += r;
+    // The distribution is symmetric about total / 2 (every sign flipped), so a sum on the far
+    // side of the middle has a lower tail of at least one half.
+    if (2 * doubledSum >= total) return 1.0;
+    // P(W+ = s) for s = 0..doubledSum, one rank at a time: each is positive with probability 1/2.
+    const auto top = static_cast<std::size_t>(doubledSum);
+    std::vector<double> p(top + 1, 0.0);
+    p[0] = 1.0;
+    for (int r : doubledRanks) {
+        const auto step = static_cast<std::size_t>(r);
+        for (std::size_t s = top + 1; s-- > 0;) p[s] = (p[s] + (s >= step ? p[s - step] : 0.0)) / 2;
+    }
+    double tail = 0.0;
+    for (double x : p) tail += x;
+    return std::min(1.0, 2.0 * tail);
+}
+
+double RankSumExactPWithTies(const std::vector<int>& doubledRanks, int m, long long doubledSum) {
+    const int n = static_cast<int>(doubledRanks.size());
+    if (m < 0 || m > n || std::any_of(doubledRanks.begin(), doubledRanks.end(), [](int r) { return r < 0; })) return kInvalid;
+    long long total = 0;
+    for (int r : doubledRanks) total += r;
+    // The rank sum is symmetric about m times the mean rank (the ranks reversed are the mid-ranks
+    // of the values negated); the tail beyond the observed sum on its own side is the smaller.
+    // An upper tail is the lower tail of the reversed ranks.
+    std::vector<int> ranks = doubledRanks;
+    long long w = doubledSum;
+    if (static_cast<long long>(n) * w == m * total) return 1.0;
+    if (static_cast<long long>(n) * w > m * total) {
+        const long long mirror = 2 * (total / std::max(n, 1));  // twice the mean, a whole number: N + 1
+        for (int& r : ranks) r = static_cast<int>(mirror - r);
+        w = m * mirror - w;
+    }
+    if (w < 0) return 0.0;
+    std::sort(ranks.begin(), ranks.end());
+    // ways[k][s]: ways to choose k of the ranks seen so far with sum s. Ties are taken a group at a
+    // time, j of a group of t in C(t, j) ways; ranks come in ascending order, so the m - k still to
+    // choose add at least (m - k) times the current rank, and larger partial sums can be dropped.
+    const auto top = static_cast<std::size_t>(w);
+    std::vector<std::vector<double>> ways(static_cast<std::size_t>(m) + 1, std::vector<double>(top + 1, 0.0));
+    ways[0][0] = 1.0;
+    int seen = 0;
+    for (std::size_t g = 0; g < ranks.size();) {
+        std::size_t h = g;
+        while (h < ranks.size() && ranks[h] == ranks[g]) ++h;
+        const int t = static_cast<int>(h - g);
+        const long long v = ranks[g];
+        for (int k = std::min(m, seen + t); k >= 1; --k) {
+            const long long room = w - static_cast<long long>(m - k) * v;
+            if (room < 0) continue;
+            std::vector<double>& to = ways[static_cast<std::size_t>(k)];
+            for (int j = 1; j <= std::min(t, k); ++j) {
+                const long long shift = j * v;
+                if (shift > room) break;
+                const double weight = Combination(t, j);
+                const std::vector<double>& from = ways[static_cast<std::size_t>(k - j)];
+                const auto offset = static_cast<std::size_t>(shift);
+                for (auto s = offset; s <= static_cast<std::size_t>(room); ++s) to[s] += weight * from[s - offset];
+            }
+        }
+        seen += t;
+        g = h;
+    }
+    double count = 0.0;
+    for (double x : ways[static_cast<std::size_t>(m)]) count += x;
+    return std::min(1.0, 2.0 * count / Combination(n, m));
+}
+
 double FisherTableP(int a, int b, int c, int d) {
     if (a < 0 || b < 0 || c < 0 || d < 0) return kInvalid;
     const std::int64_t total = static_cast<std::int64_t>(a) + b + c + d;

@@ -66,8 +66,13 @@ std::size_t Utf8CharLength(std::string_view s) {
     return n;
 }
 
+// A lead byte spans two bytes only with a trail byte after it; otherwise the byte after it (an
+// ASCII comma, a quote) is a character of its own and must survive the replacement.
 std::size_t Cp932CharLength(std::string_view s) {
-    return IsCp932LeadByte(static_cast<unsigned char>(s[0])) && s.size() >= 2 ? 2 : 1;
+    return IsCp932LeadByte(static_cast<unsigned char>(s[0])) && s.size() >= 2 &&
+                   IsCp932TrailByte(static_cast<unsigned char>(s[1]))
+               ? 2
+               : 1;
 }
 
 }  // namespace

@@ -23,6 +23,11 @@ bool HasNonAscii(std::string_view bytes);
 constexpr bool IsCp932LeadByte(unsigned char b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
+// True for a byte that can end a double-byte CP932 character; after a lead byte anything else
+// leaves the lead byte an incomplete character of its own.
+constexpr bool IsCp932TrailByte(unsigned char b) {
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
 // The longest prefix of text of at most maxBytes that does not split a double-byte character.
 std::string_view CutCp932(std::string_view text, std::size_t maxBytes);
 

@@ -1,6 +1,8 @@
 #include "text/SheetText.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "doc/KALDODoc.h"
 #include "doc/KldArchive.h"
@@ -59,25 +61,97 @@ std::string_view Unquote(std::string_view f, std::string& buffer) {
     return buffer;
 }
 
-void StoreField(CKALDODoc& doc, int c, int r, std::string_view raw, std::string& buffer) {
+enum class Stored { Whole, Cut, Dropped };
+
+Stored StoreField(CKALDODoc& doc, int c, int r, std::string_view raw, std::string& buffer) {
     std::string_view field = Unquote(TrimSpaces(raw), buffer);
+    CSheetColumn& column = doc.GetColumn(c);
     if (field.empty()) {
         // An empty field still counts towards the sheet's last row, as a written one does.
-        CSheetColumn& column = doc.GetColumn(c);
         if (r > column.GetLastRow()) column.SetLastRow(r);
-        return;
+        return Stored::Whole;
     }
-    doc.SetCellText(c, r, field);
+    const std::size_t limit = CSheetColumn::kCellBytes;
+    if (column.GetKind() != CSheetColumn::kNumeric || r == 0) {
+        doc.SetCellText(c, r, field);
+        return field.size() > limit ? Stored::Cut : Stored::Whole;
+    }
+    bool cut = false;
+    std::optional<std::string> plain;
+    if (CSheetColumn::IsNumericForm(field)) {
+        // Cutting digits before the point would store another number.
+        if (std::min(field.find('.'), field.size()) > limit) plain.reset();
+        else plain = std::string(field), cut = field.size() > limit;
+    } else {
+        plain = CSheetColumn::PlainDecimal(field, &cut);
+    }
+    if (!plain) {
+        if (r > column.GetLastRow()) column.SetLastRow(r);
+        return Stored::Dropped;
+    }
+    doc.SetCellText(c, r, *plain);
+    return cut ? Stored::Cut : Stored::Whole;
 }
 
-// The text as CP932: a byte-order mark, or valid UTF-8 holding non-ASCII bytes, makes it UTF-8.
+// UTF-16 with a byte-order mark (what spreadsheets save as Unicode text) as UTF-8; a lone
+// surrogate or odd last byte becomes U+FFFD, which has no CP932 form and so is counted.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    auto unit = [&](std::size_t i) {
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return bigEndian ? static_cast<unsigned>(a << 8 | b) : static_cast<unsigned>(b << 8 | a);
+    };
+    auto append = [](std::string& out, unsigned cp) {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | cp >> 6);
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | cp >> 12);
+            out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | cp >> 18);
+            out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+            out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    };
+    std::string out;
+    out.reserve(bytes.size() / 2 * 3);
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        unsigned cp = unit(i);
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < bytes.size()) {
+            const unsigned low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                append(out, 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        append(out, cp >= 0xD800 && cp <= 0xDFFF ? 0xFFFD : cp);
+    }
+    if (i < bytes.size()) append(out, 0xFFFD);
+    return out;
+}
+
+// The text as CP932: a byte-order mark (UTF-8 or UTF-16), or valid UTF-8 holding non-ASCII
+// bytes, makes it Unicode text to convert.
 std::string_view DecodeText(std::string_view bytes, std::string& converted, TextImportReport& report) {
-    bool bom = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
+    std::string utf16;
+    const bool littleEndian = bytes.substr(0, 2) == "\xFF\xFE", bigEndian = bytes.substr(0, 2) == "\xFE\xFF";
+    if (littleEndian || bigEndian) {
+        utf16 = Utf16ToUtf8(bytes.substr(2), bigEndian);
+        bytes = utf16;
+        report.fromUtf16 = true;
+    }
+    const bool bom = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
     if (bom) bytes.remove_prefix(kUtf8Bom.size());
-    if (!HasNonAscii(bytes) || (!bom && !IsValidUtf8(bytes))) return bytes;
+    if (!report.fromUtf16 && (!HasNonAscii(bytes) || (!bom && !IsValidUtf8(bytes)))) return bytes;
     ConversionReport conversion;
     converted = Utf8ToCp932(bytes, &conversion);
-    report.fromUtf8 = true;
+    report.fromUtf8 = !report.fromUtf16;
     report.replaced = conversion.replaced;
     if (conversion.replaced > 0)
         Locate(bytes, conversion.firstReplaced, report.firstReplacedLine, report.firstReplacedField);
@@ -113,7 +187,14 @@ bool ImportSheetText(std::string_view bytes, CKALDODoc& fresh, TextImportReport*
             }
             std::size_t start = pos;
             while (pos < text.size() && !IsSeparator(text[pos]) && text[pos] != '\n' && text[pos] != '\r') ++pos;
-            StoreField(fresh, c, r, text.substr(start, pos - start), buffer);
+            const Stored stored = StoreField(fresh, c, r, text.substr(start, pos - start), buffer);
+            if (stored != Stored::Whole) {
+                if (out.dropped + out.cut == 0) {
+                    out.firstLostLine = r + 1;
+                    out.firstLostField = c + 1;
+                }
+                ++(stored == Stored::Cut ? out.cut : out.dropped);
+            }
             if (pos < text.size() && IsSeparator(text[pos])) {
                 ++pos;
                 continue;
@@ -172,6 +253,17 @@ bool ImportTextFile(CKALDODoc& doc, const std::string& path, IPlatform& platform
                            " 個あったので「?」に置き換えました。最初の文字は " +
                            std::to_string(report.firstReplacedLine) + " 行目の " +
                            std::to_string(report.firstReplacedField) + " 番目の欄にあります。";
+        platform.MessageBox(Utf8ToCp932(text), MsgButtons::Ok);
+    }
+    if (report.dropped + report.cut > 0) {
+        std::string text;
+        if (report.dropped > 0)
+            text += "セルに入らない欄（データ列の文字、19 バイトに収まらない数値）が " + std::to_string(report.dropped) +
+                    " 個あったので空のセルにしました。";
+        if (report.cut > 0)
+            text += "19 バイトを超えていた " + std::to_string(report.cut) + " 個の欄を 19 バイトまでに切り詰めました。";
+        text += "最初の欄は " + std::to_string(report.firstLostLine) + " 行目の " +
+                std::to_string(report.firstLostField) + " 番目の欄にあります。";
         platform.MessageBox(Utf8ToCp932(text), MsgButtons::Ok);
     }
     return true;

@@ -16,6 +16,11 @@ struct TextImportReport {
     std::size_t replaced = 0;     // characters with no CP932 form, stored as '?'
     int firstReplacedLine = 0;    // 1-based line and field of the first of them
     int firstReplacedField = 0;
+    bool fromUtf16 = false;       // the text had a UTF-16 byte-order mark
+    std::size_t dropped = 0;      // fields a cell cannot hold: text in a data cell, a number too long
+    std::size_t cut = 0;          // fields stored cut to 19 bytes
+    int firstLostLine = 0;        // 1-based line and field of the first dropped or cut field
+    int firstLostField = 0;
 };
 
 // Places the fields of text into fresh (reset first). False when the text does not fit the sheet;

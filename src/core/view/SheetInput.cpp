@@ -36,6 +36,11 @@ void CKALDOView::EndTyping() {
 }
 
 void CKALDOView::RecordPendingEdit() {
+    // Whatever ends or interrupts an entry (a key, a click, a command) sees the number as stored.
+    if (doc_.typing == 1) {
+        const auto sel = doc_.GetSelection();
+        doc_.GetColumn(sel[1]).SettleTyped(sel[0]);
+    }
     if (!recording_ || doc_.typing != 1 || entryRecorded_) return;
     Record(PendingEditLine(doc_));
     entryRecorded_ = true;
@@ -69,6 +74,8 @@ void CKALDOView::OnChar(unsigned char ch) {
     if (pendingLead_ != 0) bytes += static_cast<char>(pendingLead_);
     bytes += static_cast<char>(ch);
     pendingLead_ = 0;
+    // A character the cell rules refuse starts no entry, so one stray key does not empty a value.
+    if (doc_.typing == 0 && !doc_.GetColumn(col).AcceptsTyped(row, {}, bytes[0])) return;
     doc_.SetModifiedFlag();
     entryRecorded_ = false;
     if (doc_.typing == 0) {

@@ -6,6 +6,7 @@
 #include "AnalysisTestSupport.h"
 #include "analyses/Descriptive.h"
 #include "analyses/Report.h"
+#include "dialogs/NewDosuuDialog.h"
 #include "view/CommandIds.h"
 
 namespace kaldo {
@@ -33,6 +34,19 @@ TEST_F(Descriptive, BasicStatisticsReports) {
         testing::ExpectGolden(std::string("basic_") + c.set, doc.GetResult());
         testing::ExpectRLines(std::string("basic_") + c.set, doc.GetResult());
         EXPECT_EQ(doc.GetWindowMode(), kModeResult);
+    }
+}
+
+// Readings near a million: the spread and shape are those of the noise alone (R's figures for
+// both sets are the same), not what the sum of squares less n times the squared mean leaves.
+TEST_F(Descriptive, ReadingsFarFromZeroKeepTheirSpreadAndShape) {
+    for (const char* set : {"noise_x", "million_x"}) {
+        SCOPED_TRACE(set);
+        doc.ResetContents();
+        FillSet(4, set, set);
+        SelectCell(4, 3);
+        ASSERT_TRUE(view.OnCommand(cmd::kBasic));
+        testing::ExpectRLines(std::string("basic_") + set, doc.GetResult());
     }
 }
 
@@ -100,6 +114,22 @@ TEST_F(Descriptive, ChangedClassCountAsksWhetherToAdjustTheLimits) {
     ASSERT_TRUE(view.OnCommand(cmd::kDosuu));
     EXPECT_TRUE(MessagesShown().empty());
     EXPECT_NE(Cp932ToUtf8(doc.GetResult()).find("階級数6\n100.0000～116.6667\t\t0"), std::string::npos);
+}
+
+// No numeric field takes infinity or not-a-number: limits of inf and -inf once printed "nan～nan".
+TEST(FrequencyTableSetting, NonFiniteLimitsAreRefused) {
+    for (const char* text : {"inf", "-inf", "nan", " +INFINITY", "-nan(1)"}) {
+        CNewDosuuDialog dialog;
+        dialog.SetClasses(8);
+        dialog.SetLimits(10, 0);
+        dialog.Find(CNewDosuuDialog::kLower)->text = text;
+        EXPECT_EQ(dialog.Validate(), KTEXT("数値を入力してください。")) << text;
+        EXPECT_EQ(dialog.Lower(), 0.0) << text;
+    }
+    CNewDosuuDialog dialog;
+    dialog.SetClasses(8);
+    dialog.SetLimits(10, 0);
+    EXPECT_EQ(dialog.Validate(), std::nullopt);
 }
 
 // Rows of a random table section: the numbers of each line.

@@ -65,6 +65,8 @@ TEST_F(Frame, RefusalsShowTheirMessageAndChangeNothing) {
          "データが正しくありません。"},
         {"chi-square on one column", cmd::kChiSquare, [](Session& f) { f.SetRange(1, 1, 1, 3, {{"1"}, {"2"}, {"3"}}); },
          "データは少なくとも２列２行以上ないと計算できません。"},
+        {"chi-square with a negative count", cmd::kChiSquare,
+         [](Session& f) { f.SetRange(1, 1, 2, 2, {{"-5", "10"}, {"3", "4"}}); }, "データが正しくありません。"},
         {"chi-square with a zero row", cmd::kChiSquare, [](Session& f) { f.SetRange(1, 1, 2, 2, {{"0", "0"}, {"3", "4"}}); },
          "少なくとも一つの行または列の合計値が０になっているため計算できません。"},
         {"goodness of fit unpaired", cmd::kGoodnessOfFit,

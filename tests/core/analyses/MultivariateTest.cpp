@@ -120,6 +120,34 @@ TEST_F(Principal, FewerThanTwoColumnsOrAConstantColumn) {
     EXPECT_NE(cor.find(KTEXT("固有値を計算することが出来ません。")), std::string::npos) << Cp932ToUtf8(cor);
 }
 
+// Ordinary data once gave a correlation matrix whose r(i, j) and r(j, i) differed in the last bit,
+// which the solver refuses as not symmetric. A million added to every value changes nothing.
+TEST_F(Principal, FourVariablesAndReadingsFarFromZeroAgreeWithR) {
+    const std::vector<std::vector<double>> columns = {
+        {8.8, 12.4, 13.5, 4.8, 6.7, 2.0, 10.0, 11.4, 8.5, 15.2},
+        {20.4, 18.8, 21.1, 19.6, 18.4, 21.0, 17.8, 16.8, 17.0, 16.9},
+        {27.1, 29.1, 30.4, 33.4, 28.2, 28.7, 28.9, 30.6, 32.1, 28.3},
+        {38.5, 40.8, 38.9, 43.7, 37.1, 38.8, 39.4, 41.2, 40.6, 37.4},
+    };
+    for (double offset : {0.0, 1e6}) {
+        SCOPED_TRACE(offset);
+        doc.ResetContents();
+        for (int c = 1; c <= 4; ++c) {
+            std::vector<std::string> cells;
+            for (double v : columns[static_cast<std::size_t>(c - 1)]) cells.push_back(Format("%.1f", v + offset));
+            Fill(c, "v" + std::to_string(c), cells);
+            doc.SetPrincipalMark(c, 1);
+        }
+        view.OnCommand(cmd::kPrincipal);
+        const std::string cov = Section(KTEXT("[分散共分散行列による方法]"), KTEXT("[相関行列による方法]"));
+        const std::string cor = Section(KTEXT("[相関行列による方法]"), "");
+        ExpectLinesIn("pca4_cov", cov);
+        ExpectLinesIn("pca4_cor", cor);
+        ExpectLinesIn("pca4_cov_abs", AbsoluteVectors(cov));
+        ExpectLinesIn("pca4_cor_abs", AbsoluteVectors(cor));
+    }
+}
+
 struct JacobiCase {
     const char* name;
     std::vector<std::vector<double>> a;
@@ -193,6 +221,18 @@ TEST_F(Discriminant, BoxMAndBothFunctionsAgreeWithR) {
     ExpectLinesIn("disc_quadratic", r.substr(quadratic));
     EXPECT_TRUE(view.RecordedText().ends_with("hanbetu();\r\n")) << view.RecordedText();
     testing::ExpectGolden("discriminant_two", r);
+}
+
+// The same groups a million further from zero: covariances from deviations, and both functions
+// judged about the means, leave Box's M and the classifications as they were.
+TEST_F(Discriminant, ReadingsFarFromZeroClassifyAsBefore) {
+    const std::vector<std::string>* groups[] = {&kG1x1, &kG1x2, &kG2x1, &kG2x2};
+    for (int c = 1; c <= 4; ++c)
+        for (int r = 1; r <= 9; ++r)
+            Put(c, r, Format("%.1f", 1e6 + std::strtod((*groups[c - 1])[static_cast<std::size_t>(r - 1)].c_str(), nullptr)));
+    view.OnCommand(cmd::kDiscriminant);
+    ExpectLinesIn("disc_offset", doc.GetResult());
+    EXPECT_EQ(doc.GetResult().find("nan"), std::string::npos) << Cp932ToUtf8(doc.GetResult());
 }
 
 TEST_F(Discriminant, RefusedOrUnfitDesignations) {

@@ -62,6 +62,8 @@ TEST_F(RankReports, SignedRank) {
     Run(cmd::kWilcoxon, {"sr_exact", {"bp_before", "bp_after"}, true, ""}, false);
     Run(cmd::kWilcoxon, {"sr_approx", {"bp_before", "bp_after20"}, false, ""}, false);
     Run(cmd::kWilcoxon, {"sr_noshift", {"noshift_x", "noshift_y"}, false, ""}, false);
+    // Tied absolute differences: the exact p counts over the signs of the mid-ranks observed.
+    Run(cmd::kWilcoxon, {"sr_tied", {"tied_before", "tied_after"}, false, ""}, false);
 }
 
 TEST_F(RankReports, SignedRankLeavesOutTheIncompleteRowForTheReportOnly) {
@@ -80,6 +82,8 @@ TEST_F(RankReports, MannWhitney) {
     Run(cmd::kMannWhitney, {"mw_twelve_nine", {"rt_twelve", "rt_nine"}, false, ""}, false);
     Run(cmd::kMannWhitney, {"mw_ten_ten", {"scores_a", "scores_b"}, true, ""}, false);
     Run(cmd::kMannWhitney, {"mw_noshift", {"noshift_x", "noshift_y"}, false, ""}, false);
+    // Ties across the groups: the exact p counts over the choices of the mid-ranks observed.
+    Run(cmd::kMannWhitney, {"mw_tied", {"tied_nine", "tied_twelve"}, false, ""}, false);
 }
 
 TEST_F(RankReports, MannWhitneyExactWithNineAgainstThirty) {

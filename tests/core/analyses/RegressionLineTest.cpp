@@ -34,7 +34,7 @@ TEST_F(AnalysisTest, ReportsHoldRsNumbers) {
         for (const char* set : {"grow", "decay"})
             cases.push_back({"curve" + std::to_string(kind) + "_" + set, set, Curve(kind)});
     cases.push_back({"curve5_recip", "recip", Curve(kCurveReciprocal)});
-    for (const char* set : {"tied", "round", "gaps", "grow", "flat"}) {
+    for (const char* set : {"tied", "round", "gaps", "grow", "flat", "likert"}) {
         cases.push_back({std::string("spearman_") + set, set, SpearmanRankCorrelation});
         cases.push_back({std::string("kendall_") + set, set, KendallRankCorrelation});
     }

@@ -83,6 +83,24 @@ TEST_F(TTests, FTestReports) {
               {"zero_y", "group_a", "threes", false}});
 }
 
+// Readings near a million share six digits; the statistics come from the deviations, so they are
+// those of the noise alone, as R computes them for both.
+TEST_F(TTests, ReadingsFarFromZeroGiveTheStatisticsOfTheirNoise) {
+    struct Case { int command; const char* prefix; const char* x; const char* y; };
+    const Case cases[] = {
+        {cmd::kUnpairedT, "unpaired_", "x", "y"},
+        {cmd::kPairedT, "paired_", "y", "w"},
+        {cmd::kFTest, "f_", "x", "y"},
+    };
+    for (const auto& c : cases)
+        for (const std::string set : {"noise", "million"}) {
+            SCOPED_TRACE(c.prefix + set);
+            Designate((set + "_" + c.x).c_str(), (set + "_" + c.y).c_str(), false);
+            ASSERT_TRUE(view.OnCommand(c.command));
+            testing::ExpectRLines(c.prefix + set, doc.GetResult());
+        }
+}
+
 TEST(TTestParts, WelchDegreesOfFreedomAreRoundedToTheNearest) {
     // df' = 1 / (c^2 / (nX - 1) + (1 - c)^2 / (nY - 1)) with c the share of X in the variance.
     EXPECT_EQ(WelchDegreesOfFreedom(1, 5, 1, 5), 8);       // equal parts: nX + nY - 2

@@ -85,6 +85,22 @@ TEST(GraphFrame, HistogramClassRule) {
     EXPECT_EQ(CountClasses({3, 3, 3}, 3, 3, 5), (std::vector<int>{0, 0, 3, 0, 0}));
 }
 
+TEST(GraphAnswers, DialogValuesMayBeQuotedToHoldBlanks) {
+    ScriptedAnswer a;
+    ASSERT_TRUE(ParseScriptedAnswer(R"(dialog CGraph 1101="Height and weight" 1102=x 1103="say \"hi\" \\" 1104="")", a, nullptr));
+    ASSERT_EQ(a.settings.size(), 4u);
+    EXPECT_EQ(a.settings[0].second, "Height and weight");
+    EXPECT_EQ(a.settings[1].second, "x");
+    EXPECT_EQ(a.settings[2].second, R"(say "hi" \)");
+    EXPECT_EQ(a.settings[3].second, "");
+    std::string error;
+    EXPECT_FALSE(ParseScriptedAnswer(R"(dialog CGraph 1101="open)", a, &error));
+    EXPECT_NE(error.find("unclosed"), std::string::npos);
+    EXPECT_FALSE(ParseScriptedAnswer("dialog CGraph 1101", a, &error));
+    ASSERT_TRUE(ParseScriptedAnswer("dialog CGraph cancel", a, nullptr));
+    EXPECT_EQ(a.kind, ScriptedAnswer::Kind::DialogCancel);
+}
+
 TEST_F(GraphTest, ScatterProposesSymmetricLimitsAndTicks) {
     Column(1, {"1", "2", "3", "37"});
     Column(2, {"0.001", "0.002", "0.003", "0.0025"});

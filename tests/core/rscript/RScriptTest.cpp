@@ -16,6 +16,8 @@
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
 
+#include "../TempFolder.h"
+
 namespace kaldo {
 namespace {
 
@@ -89,6 +91,23 @@ TEST(RText, NamesAreQuotedUnlessRReadsThemAsTheyAre) {
     // 表 and ソ end in the byte of a backslash and 圭 in that of a backtick: they stay one character.
     EXPECT_EQ(RName("\x95\x5C\x83\x5C\x8C\x60"), "`\x95\x5C\x83\x5C\x8C\x60`");
     EXPECT_EQ(RName(""), "``");
+}
+
+// A lead byte with no trail byte after it would swallow the closing quote (or the byte before it)
+// in R and on the clipboard; it becomes '?', as does a NUL, which R refuses.
+TEST(RText, IncompleteCharactersNeverTakeTheClosingQuote) {
+    struct Case { std::string name; const char* expected; };
+    const Case cases[] = {
+        {"a\x81", "`a?`"},
+        {"a\x81,<-1;system(\"id\")#", "`a?,<-1;system(\"id\")#`"},
+        {"\xE0`", "`\xE0``"},  // 0x60 after a lead byte is its trail byte: one character, no quote
+        {"\x9F\x5C", "`\x9F\x5C`"},
+        {std::string("a\0b", 3), "`a?b`"},
+        {"\xFC", "`?`"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RName(c.name), c.expected) << Cp932ToUtf8(c.name);
+    EXPECT_EQ(RString("x\x81\""), "\"x?\\\"\"");
+    EXPECT_EQ(RString("\x81"), "\"?\"");
 }
 
 TEST(RText, StringsEscapeQuotesBackslashesAndControlBytes) {
@@ -306,6 +325,53 @@ TEST_F(RScript, EveryRCommandIsRegisteredAndDisabledWhileRecording) {
         view.SetRecording(false);
     }
     EXPECT_TRUE(platform.Messages().empty());
+}
+
+// ---------------------------------------------------------------- R's own parser
+
+bool HaveR() { return std::system("Rscript --version >/dev/null 2>&1") == 0; }
+
+// Runs tests/rscript/parse_check.R on the code as the clipboard carries it (UTF-8); "OK" or why not.
+std::string ParseInR(const std::string& cp932Code, const std::string& mode, const std::string& argument) {
+    testing::TempFolder folder;
+    const std::string code = folder / "code.R", out = folder / "out.txt";
+    testing::WriteFile(code, Cp932ToUtf8(cp932Code));
+    const std::string checker = std::string(KALDO_TEST_DATA) + "/../rscript/parse_check.R";
+    const std::string command = "LANG=C.UTF-8 LC_ALL=C.UTF-8 Rscript --vanilla '" + checker + "' '" + code + "' " +
+                                mode + " '" + argument + "' >'" + out + "' 2>&1";
+    std::system(command.c_str());
+    std::string result = testing::ReadFile(out);
+    while (!result.empty() && result.back() == '\n') result.pop_back();
+    return result;
+}
+
+// Names that try every way out of their quotes; R must read each as the same text as a name and
+// as a string.
+TEST(RParse, NastyNamesStayOneNameAndOneString) {
+    if (!HaveR()) GTEST_SKIP() << "Rscript is not installed: the R parser check did not run";
+    const std::string names[] = {
+        "a\x81", "a\x81,<-1;system(\"id\")#", "\x81", "x\xE0\"", "a\x81\\", "\x95\x5C", "\x8C\x60`", "a`b",
+        "a\\", "\\`", "`", "a\"b", "\\x41", "a\tb\x7F", std::string("a\0b", 3), "\n#x\r", "if", "...", "..1",
+        "TRUE", "1st", "_x", "x y", "a);q(\"no\");(", "\xFD\xFE\xFF\x80\xA0", "\xB1\xB2\xB3", "\x85\x40",
+        "\xEF\x40\x22", "height",
+    };
+    std::string code;
+    for (const auto& name : names) code += RName(name) + "<-c(" + RString(name) + ")\n";
+    EXPECT_EQ(ParseInR(code, "assignments", std::to_string(std::size(names))), "OK");
+}
+
+TEST_F(RScript, ACommandOverNastyNamesCallsOnlyItsOwnFunctions) {
+    if (!HaveR()) GTEST_SKIP() << "Rscript is not installed: the R parser check did not run";
+    doc.SetCellText(25, 0, "a\x81");
+    doc.SetCellText(26, 0, "\x81,<-1;system(\"id\")#");
+    for (int r = 1; r <= 6; ++r) {
+        doc.SetCellText(25, r, std::to_string(r % 3));
+        doc.SetCellText(26, r, std::to_string(r % 2));
+    }
+    Answer("dialog RAnovaDialog 1000=0 1001=1 1000=24 1002=1 1000=25 1002=1 1000=7 1002=1\n");
+    ASSERT_TRUE(view.OnCommand(32955));
+    ASSERT_EQ(platform.Messages().size(), 1u);
+    EXPECT_EQ(ParseInR(Clipboard(), "calls", "<-,c,data.frame,aov,summary,~,*"), "OK") << Cp932ToUtf8(Clipboard());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "ReferenceData.h"
 #include "statlib/Numeric.h"
@@ -110,6 +111,106 @@ TEST(ExactTests, FisherTablesOfOneMarginSumToOne) {
         sum += FisherTableP(a, row1 - a, c, row2 - c);
     }
     EXPECT_NEAR(sum, 1.0, 1e-12);
+}
+
+// ---------------------------------------------------------------- exact p with ties
+
+// Twice the smaller tail of a statistic at w by counting every equally likely outcome.
+double TwiceSmallerTail(const std::vector<long long>& outcomes, long long w) {
+    double below = 0, above = 0;
+    for (long long s : outcomes) {
+        below += s <= w;
+        above += s >= w;
+    }
+    return std::min(1.0, 2 * std::min(below, above) / static_cast<double>(outcomes.size()));
+}
+
+// Every sum of m of the doubled ranks, and every sum of the ranks given a plus sign.
+std::vector<long long> ChoiceSums(const std::vector<int>& ranks, int m) {
+    std::vector<bool> chosen(ranks.size(), false);
+    std::fill(chosen.end() - m, chosen.end(), true);
+    std::vector<long long> sums;
+    do {
+        long long s = 0;
+        for (std::size_t i = 0; i < ranks.size(); ++i) s += chosen[i] ? ranks[i] : 0;
+        sums.push_back(s);
+    } while (std::next_permutation(chosen.begin(), chosen.end()));
+    return sums;
+}
+std::vector<long long> SignSums(const std::vector<int>& ranks) {
+    std::vector<long long> sums{0};
+    for (int r : ranks) {
+        const std::size_t half = sums.size();
+        for (std::size_t i = 0; i < half; ++i) sums.push_back(sums[i] + r);
+    }
+    return sums;
+}
+
+// Doubled mid-ranks of the values.
+std::vector<int> DoubledMidRanks(const std::vector<double>& v) {
+    std::vector<int> r;
+    for (double x : v) {
+        int below = 0, equal = 0;
+        for (double y : v) below += y < x, equal += y == x;
+        r.push_back(2 * below + equal + 1);
+    }
+    return r;
+}
+
+TEST(ExactTestsWithTies, WithoutTiesTheyAreTheUntiedDistributions) {
+    for (int n = 1; n <= 19; ++n) {
+        std::vector<int> ranks;
+        for (int i = 1; i <= n; ++i) ranks.push_back(2 * i);
+        for (int t = 0; t <= n * (n + 1) / 2; ++t)
+            EXPECT_TRUE(Close(SignedRankExactPWithTies(ranks, 2 * t), WilcoxonExactP(n, t), 1e-12)) << n << " " << t;
+    }
+    for (int m = 1; m <= 9; ++m)
+        for (int n : {1, 4, 9, 13}) {
+            std::vector<int> ranks;
+            for (int i = 1; i <= m + n; ++i) ranks.push_back(2 * i);
+            for (int u = 0; u <= m * n; ++u) {
+                const long long w = 2LL * u + static_cast<long long>(m) * (m + 1);
+                // The untied function takes the smaller of U and mn - U, as the report passes it.
+                EXPECT_TRUE(Close(RankSumExactPWithTies(ranks, m, w), MannWhitneyExactP(m, n, std::min(u, m * n - u)), 1e-12))
+                    << m << " " << n << " " << u;
+            }
+        }
+}
+
+// Scores with many ties, by counting every choice of group and every sign pattern; the untied
+// distribution at the truncated statistic would give less.
+TEST(ExactTestsWithTies, AgreeWithCountingEveryOutcome) {
+    const std::vector<double> x = {4, 5, 3, 2, 2, 3, 1, 5, 5}, y = {5, 6, 5, 4, 3, 4, 2, 5, 5, 6, 6, 5};
+    std::vector<double> both = x;
+    both.insert(both.end(), y.begin(), y.end());
+    const std::vector<int> ranks = DoubledMidRanks(both);
+    const std::vector<long long> choices = ChoiceSums(ranks, 9);
+    long long wx = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) wx += ranks[i];
+    const double p = RankSumExactPWithTies(ranks, 9, wx);
+    EXPECT_TRUE(Close(p, TwiceSmallerTail(choices, wx), 1e-12)) << p;
+    EXPECT_NEAR(p, 0.0512, 5e-5);  // R, by counting over the same mid-ranks (check_rank.R)
+    EXPECT_GT(p, MannWhitneyExactP(9, 12, 26));
+    // The larger group's sum tells the same, from the other side.
+    EXPECT_TRUE(Close(RankSumExactPWithTies(ranks, 12, 21 * 22 - wx), p, 1e-12));
+    for (long long w : {wx - 7, wx + 3, 9LL * 22, 9LL * 22 + 5, 2LL * 45, 2LL * 45 - 1})
+        EXPECT_TRUE(Close(RankSumExactPWithTies(ranks, 9, w), TwiceSmallerTail(choices, w), 1e-12)) << w;
+
+    const std::vector<double> d = {1, 1, 2, -1, 2, 1, -1, 3, 1, 1, 2};
+    std::vector<double> absolute;
+    for (double v : d) absolute.push_back(std::fabs(v));
+    const std::vector<int> abs = DoubledMidRanks(absolute);
+    const std::vector<long long> signs = SignSums(abs);
+    for (long long t : {0LL, 5LL, 20LL, 37LL, 66LL})
+        EXPECT_TRUE(Close(SignedRankExactPWithTies(abs, t), TwiceSmallerTail(signs, t), 1e-12)) << t;
+}
+
+TEST(ExactTestsWithTies, InvalidArguments) {
+    EXPECT_EQ(SignedRankExactPWithTies({2, -1}, 1), kInvalid);
+    EXPECT_EQ(SignedRankExactPWithTies({2, 4}, -1), kInvalid);
+    EXPECT_EQ(RankSumExactPWithTies({2, 4, 6}, 4, 6), kInvalid);
+    EXPECT_EQ(RankSumExactPWithTies({3, 3, 6}, -1, 6), kInvalid);
+    EXPECT_EQ(RankSumExactPWithTies({3, 3, 6}, 0, 0), 1.0);
 }
 
 TEST(ExactTests, CombinationsAreExactIntegersWhileRepresentable) {

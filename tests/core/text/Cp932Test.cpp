@@ -19,6 +19,26 @@ TEST(Cp932, UnmappableCharactersBecomeQuestionMarksAndAreCounted) {
     EXPECT_EQ(report.firstReplaced, 1u);
 }
 
+// A bad byte is replaced alone: the ASCII byte after a lead byte with no trail byte survives,
+// while a lead and trail byte pair with no Unicode form is one character.
+TEST(Cp932, OnlyTheBadByteIsReplaced) {
+    struct Case { std::string cp932; const char* utf8; std::size_t replaced, first; };
+    const Case cases[] = {
+        {"a\x81,b", "a\uFFFD,b", 1, 1},
+        {"a\x81", "a\uFFFD", 1, 1},
+        {"\x9F\"`", "\uFFFD\"`", 1, 0},
+        {"x\xFC\x1F\x81\x81\x81", "x\uFFFD\x1F\uFF1D\uFFFD", 2, 1},
+        {"\x85\x40z", "\uFFFDz", 1, 0},
+        {"\x93\xfa\x80", "\u65E5\uFFFD", 1, 2},
+    };
+    for (const auto& c : cases) {
+        ConversionReport report;
+        EXPECT_EQ(Cp932ToUtf8(c.cp932, &report), c.utf8) << c.utf8;
+        EXPECT_EQ(report.replaced, c.replaced) << c.utf8;
+        EXPECT_EQ(report.firstReplaced, c.first) << c.utf8;
+    }
+}
+
 TEST(Cp932, CutNeverSplitsADoubleByteCharacter) {
     std::string text = "abcdefghijklmnopqr\x93\xfa";  // 18 single bytes, then one double-byte
     EXPECT_EQ(CutCp932(text, 19), "abcdefghijklmnopqr");

@@ -61,10 +61,59 @@ TEST(SheetTextImport, LineEndsAndDecisionsBeyondTheFormat) {
 TEST(SheetTextImport, FieldsAreCutTo19BytesOnACharacterBoundary) {
     std::string label = std::string(18, 'a') + "\x93\xfa" + "tail";   // a double-byte character at bytes 19..20
     std::string number = std::string(25, '7');
-    Rows sheet = Import(label + "," + number + "\nb," + number);
+    TextImportReport report;
+    Rows sheet = Import(label + "," + number + "\nb," + number + "\nc,0." + number, 499, &report);
     EXPECT_EQ(sheet[0][0], std::string(18, 'a'));
     EXPECT_EQ(sheet[0][1], std::string(19, '7'));
-    EXPECT_EQ(sheet[1][1], std::string(19, '7'));
+    // Cutting digits before the point would store another number; digits after it may go.
+    EXPECT_EQ(sheet[1][1], "");
+    EXPECT_EQ(sheet[2][1], "0." + std::string(17, '7'));
+    EXPECT_EQ(report.cut, 3u);
+    EXPECT_EQ(report.dropped, 1u);
+    EXPECT_EQ(report.firstLostLine, 1);
+    EXPECT_EQ(report.firstLostField, 1);
+}
+
+// R and spreadsheets write exponents; a cell holds the plain decimal form with every digit that
+// fits, and a number of which no significant digit fits is not stored.
+TEST(SheetTextImport, ExponentNotationBecomesPlainDecimals) {
+    struct Case { const char* field; const char* cell; bool cut; };
+    const Case cases[] = {
+        {"1.5e2", "150", false},         {"2.5E-05", "0.000025", false},   {"-1E+3", "-1000", false},
+        {"+.5e1", "5", false},           {"0012.50e-1", "1.25", false},    {"-0e7", "0", false},
+        {"1e18", "1000000000000000000", false},
+        {"1.234567890123456789012e2", "123.456789012345678", true},
+        {"-1.5e-16", "-0.0000000000000001", true},
+        {"1e19", "", false},             {"1e-30", "", false},             {"1e99999999999", "", false},
+        {"e5", "", false},               {"1e", "", false},                {"1e+", "", false},
+        {"1.5e2x", "", false},           {"1.2.3e4", "", false},           {"nan", "", false},
+    };
+    for (const auto& c : cases) {
+        CKALDODoc doc(9);
+        TextImportReport report;
+        ASSERT_TRUE(ImportSheetText(std::string("\n,") + c.field, doc, &report));
+        EXPECT_EQ(doc.GetCellText(1, 1), c.cell) << c.field;
+        EXPECT_EQ(report.cut, c.cut ? 1u : 0u) << c.field;
+        EXPECT_EQ(report.dropped, *c.cell ? 0u : 1u) << c.field;
+    }
+    CKALDODoc doc(9);
+    ASSERT_TRUE(ImportSheetText("\n,2.5E-05", doc));
+    EXPECT_DOUBLE_EQ(doc.GetCellValue(1, 1), 0.000025);
+}
+
+TEST(SheetTextImport, Utf16WithAByteOrderMarkIsConverted) {
+    // "日本\n" then an emoji (a surrogate pair, with no CP932 form) and "1.5e2".
+    const std::string le = std::string("\xFF\xFE\xE5\x65\x2C\x67\n\0\x3D\xD8\x00\xDE,\0" "1\0.\0" "5\0e\0" "2\0", 24);
+    std::string be = "\xFE\xFF";
+    for (std::size_t i = 2; i + 1 < le.size(); i += 2) be += {le[i + 1], le[i]};
+    for (const std::string& bytes : {le, be}) {
+        TextImportReport report;
+        EXPECT_EQ(Import(bytes, 499, &report), (Rows{{"\x93\xfa\x96\x7b", ""}, {"?", "150"}}));
+        EXPECT_TRUE(report.fromUtf16);
+        EXPECT_EQ(report.replaced, 1u);
+        EXPECT_EQ(report.firstReplacedLine, 2);
+    }
+    EXPECT_EQ(Import(std::string("\xFF\xFE" "a\0,\0b\0x", 9)), (Rows{{"a", "b?"}})) << "an odd last byte";
 }
 
 TEST(SheetTextImport, SizeLimitsOfTheSheet) {
@@ -219,8 +268,21 @@ TEST_F(SheetTextFileTest, ReplacedCharactersAreToldOnceWithTheFirstPlace) {
     std::string path = folder / "emoji.csv";
     WriteFile(path, "名前,x\nok,\U0001F600\U0001F600\n");
     ASSERT_TRUE(ImportTextFile(doc, path, platform));
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Shift-JIS で表せない文字が 2 個あったので「?」に置き換えました。"
-                                                   "最初の文字は 2 行目の 2 番目の欄にあります。"});
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Shift-JIS で表せない文字が 2 個あったので「?」に置き換えました。"
+                                                    "最初の文字は 2 行目の 2 番目の欄にあります。",
+                                                    // "??" is no number: the data cell stays empty
+                                                    "セルに入らない欄（データ列の文字、19 バイトに収まらない数値）が "
+                                                    "1 個あったので空のセルにしました。最初の欄は 2 行目の 2 番目の欄にあります。"}));
+}
+
+TEST_F(SheetTextFileTest, FieldsACellCannotHoldAreToldOnceWithCountsAndTheFirstPlace) {
+    std::string path = folder / "lost.csv";
+    WriteFile(path, "name,x\na,1\nb,abc\nc," + std::string(20, '9') + "\n" + std::string(20, 'L') + ",0.12345678901234567890\n");
+    ASSERT_TRUE(ImportTextFile(doc, path, platform));
+    EXPECT_EQ(Messages(), std::vector<std::string>{
+                              "セルに入らない欄（データ列の文字、19 バイトに収まらない数値）が 2 個あったので空のセルにしました。"
+                              "19 バイトを超えていた 2 個の欄を 19 バイトまでに切り詰めました。"
+                              "最初の欄は 3 行目の 2 番目の欄にあります。"});
 }
 
 TEST_F(SheetTextFileTest, ExportWritesTheFileAndAFailureSaysWhy) {

@@ -5,6 +5,7 @@
 #include "doc/KALDODoc.h"
 #include "platform/ScriptedPlatform.h"
 #include "text/Cp932.h"
+#include "view/CommandIds.h"
 #include "view/KALDOView.h"
 
 namespace kaldo {
@@ -91,6 +92,48 @@ TEST_F(SheetInput, CellRulesApplyToTypedCharacters) {
         Type(c.typed);
         EXPECT_EQ(Cell(c.col, c.row), c.expected) << c.typed;
     }
+}
+
+// A key the cell rules refuse starts no entry: the value stays.
+TEST_F(SheetInput, ARefusedFirstCharacterKeepsTheCell) {
+    for (const std::string typed : {"x", "e", "\x93\xfa", "x5"}) {
+        doc.ClearCell(1, 1);
+        doc.SetCellText(1, 1, "42");
+        Select(1, 1);
+        doc.typing = 0;
+        doc.SetModifiedFlag(false);
+        Type(typed);
+        EXPECT_EQ(Cell(1, 1), typed == "x5" ? "5" : "42") << typed;
+        EXPECT_EQ(doc.IsModified(), typed == "x5") << typed;
+    }
+}
+
+// An exponent may be typed; the entry ends as the plain decimal a cell holds, and a command in
+// the middle of the entry already sees it so.
+TEST_F(SheetInput, TypedExponentsEndAsPlainDecimals) {
+    struct Case { const char* typed; const char* whileTyping; const char* stored; };
+    const Case cases[] = {
+        {"1.5e2", "1.5e2", "150"},     {"2.5E-05", "2.5E-05", "0.000025"}, {"-3e+1", "-3e+1", "-30"},
+        {"1e.5", "1e5", "100000"},     {"e1", "1", "1"},                  {"1ee-2", "1e-2", "0.01"},
+        {"7e", "7e", "7"},             {"7e-", "7e-", "7"},
+        {"-.e3", "-.3", "-.3"},        // no digit yet: the e is refused
+        {"1e25", "1e25", ""},          // no cell holds it
+    };
+    for (const auto& c : cases) {
+        doc.ClearCell(1, 1);
+        Select(1, 1);
+        doc.typing = 0;
+        Type(c.typed);
+        EXPECT_EQ(Cell(1, 1), c.whileTyping) << c.typed;
+        view.OnKeyDown(key::kReturn, false, false);
+        EXPECT_EQ(Cell(1, 1), c.stored) << c.typed;
+    }
+    EXPECT_EQ(doc.GetCellValue(1, 1), 0.0) << "nor keeps its value";
+    Select(2, 1);
+    Type("2.5e1");
+    view.OnCommand(cmd::kCopy);
+    EXPECT_EQ(Cell(2, 1), "25");
+    EXPECT_EQ(doc.GetCellValue(2, 1), 25.0);
 }
 
 TEST_F(SheetInput, ControlBytesNeitherEnterNorClearACell) {

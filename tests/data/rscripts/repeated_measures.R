@@ -5,4 +5,4 @@ rgroupdata<-c("a","a","a","a","a","a","b","b","b","b","b","b","c","c","c","c","c
 
 rrepeatdata<-c("1","2","3","4","5","6","1","2","3","4","5","6","1","2","3","4","5","6")
 
-summary(aov(rtaishoudata~rgroupdata*rrepeatdata))
+summary(aov(rtaishoudata~rgroupdata+rrepeatdata))

@@ -1,0 +1,154 @@
+// The graph files: golden SVG pictures of each graph (proposed settings and a changed sheet),
+// and the same graphs as EMF read back by another program's reader.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "doc/KALDODoc.h"
+#include "platform/Platform.h"
+#include "platform/ScriptedPlatform.h"
+#include "text/Cp932.h"
+#include "view/CommandIds.h"
+#include "view/KALDOView.h"
+#include "../TempFolder.h"
+
+namespace kaldo {
+namespace {
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class GraphFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* names[] = {"身長", "体重", "年齢", "握力"};
+        const char* rows[][4] = {{"171.2", "64.5", "21", "42.1"}, {"165.0", "58.2", "23", "35.4"}, {"180.4", "75.9", "22", "48.0"},
+                                 {"158.7", "50.1", "20", "28.3"}, {"176.3", "70.2", "24", "45.6"}, {"169.9", "62.8", "21", "39.9"},
+                                 {"162.5", "55.4", "25", "31.2"}, {"174.8", "68.0", "22", "44.3"}, {"167.1", "60.7", "23", "37.5"},
+                                 {"183.0", "80.3", "26", "51.2"}, {"160.2", "52.9", "20", "30.1"}, {"172.6", "66.4", "22", "41.8"}};
+        for (int c = 0; c < 4; ++c) doc.SetCellText(c + 1, 0, Utf8ToCp932(names[c]));
+        for (int r = 0; r < 12; ++r)
+            for (int c = 0; c < 4; ++c) doc.SetCellText(c + 1, r + 1, rows[r][c]);
+    }
+    void Answer(const std::string& line) {
+        ScriptedAnswer answer;
+        ASSERT_TRUE(ParseScriptedAnswer(line, answer, nullptr)) << line;
+        platform.Push(answer);
+    }
+    // Compares the drawn graph's SVG with its golden file; KALDO_UPDATE_GOLDEN=1 rewrites it.
+    void ExpectGolden(const std::string& name) {
+        const std::filesystem::path golden = std::filesystem::path(KALDO_TEST_DATA) / "graphs" / (name + ".svg");
+        const std::string svg = view.GraphPicture().svg;
+        if (std::getenv("KALDO_UPDATE_GOLDEN")) {
+            std::ofstream(golden, std::ios::binary) << svg;
+            return;
+        }
+        ASSERT_TRUE(std::filesystem::exists(golden)) << golden;
+        EXPECT_EQ(svg, ReadText(golden)) << "the picture of " << name << " changed; compare with " << golden;
+    }
+    void Scatter() {
+        doc.SetTwoGroupX(1);
+        doc.SetTwoGroupY(2);
+        view.OnCommand(cmd::kScatter);
+        ASSERT_EQ(doc.GetWindowMode(), kModeScatter);
+    }
+    void Matrix() {
+        doc.SetRegressionY(3);
+        for (int c : {1, 2, 4}) doc.SetRegressionX(c, 1);
+        view.OnCommand(cmd::kScatterMatrix);
+        ASSERT_EQ(doc.GetWindowMode(), kModeScatterMatrix);
+    }
+
+    ScriptedPlatform platform;
+    CKALDODoc doc;
+    CKALDOView view{doc, platform};
+};
+
+TEST_F(GraphFiles, ScatterPlotAsProposed) {
+    Scatter();
+    ExpectGolden("scatter");
+}
+
+TEST_F(GraphFiles, ScatterPlotWithAChangedSheet) {
+    // A natural-log curve in red, circles, limits that leave the origin out, a Mincho title.
+    const std::string u = "dialog CScatterSheet 1307=190 1308=150 1309=10 1407=90 1408=40 1409=10 1605=1 1611=" +
+                          Cp932ToUtf8(KTEXT("赤")) + " 1612=2 1502=" + Cp932ToUtf8(KTEXT("○")) + " 1503=3 1101=\"Height and weight\" 1102=\"" +
+                          Cp932ToUtf8(KTEXT("ＭＳ 明朝")) + "\" 1205=" + Cp932ToUtf8(KTEXT("白"));
+    Answer(u);
+    Scatter();
+    ExpectGolden("scatter-changed");
+}
+
+TEST_F(GraphFiles, ScatterMatrixAsProposed) {
+    Matrix();
+    ExpectGolden("scatter-matrix");
+}
+
+TEST_F(GraphFiles, ScatterMatrixWithAChangedSheet) {
+    Answer("dialog CScatterMSheet 1702=12 1703=" + Cp932ToUtf8(KTEXT("赤")) + " 1704=" + Cp932ToUtf8(KTEXT("緑")) + " 1101=Matrix");
+    Matrix();
+    ExpectGolden("scatter-matrix-changed");
+}
+
+TEST_F(GraphFiles, SavedGraphsTakeTheFormatOfTheirExtension) {
+    kaldo::testing::TempFolder folder;
+    Scatter();
+    view.SetRecording(true);
+    for (const char* name : {"g.emf", "g.svg", "g.EMF"}) {
+        const std::string path = folder / name;
+        platform.Push({ScriptedAnswer::Kind::File, path});
+        view.OnCommand(cmd::kSaveGraph);
+        const std::string bytes = ReadText(path);
+        ASSERT_GT(bytes.size(), 100u) << name;
+        if (std::string(name) == "g.svg") EXPECT_EQ(bytes.rfind("<?xml", 0), 0u);
+        else EXPECT_EQ(bytes.substr(0, 4), std::string("\x01\x00\x00\x00", 4)) << name;  // EMR_HEADER
+    }
+    EXPECT_EQ(view.RecordedText(), "savegraph();\r\nsavegraph();\r\nsavegraph();\r\n");
+    // PNG and PDF need a painter: the batch face refuses them, records nothing, writes nothing.
+    view.ClearRecording();
+    platform.Push({ScriptedAnswer::Kind::File, (folder / "g.png")});
+    view.OnCommand(cmd::kSaveGraph);
+    EXPECT_FALSE(std::filesystem::exists((folder / "g.png")));
+    EXPECT_EQ(view.RecordedText(), "");
+    // A folder that is not there: a message, nothing recorded.
+    platform.Push({ScriptedAnswer::Kind::File, (folder / "missing/g.emf")});
+    const std::size_t messages = platform.Messages().size();
+    view.OnCommand(cmd::kSaveGraph);
+    EXPECT_EQ(platform.Messages().size(), messages + 1);
+    EXPECT_EQ(view.RecordedText(), "");
+}
+
+// Another program's reader opens our metafiles: Debian's emf2svg converter.
+TEST_F(GraphFiles, MetafilesOpenInAnotherReaderWithTheirFrame) {
+    const char* converter = "/usr/bin/emf2svg-conv";
+    if (!std::filesystem::exists(converter)) GTEST_SKIP() << "emf2svg-conv is not installed (package emf2svg)";
+    kaldo::testing::TempFolder folder;
+    for (int graph = 0; graph < 2; ++graph) {
+        if (graph == 0) Scatter();
+        else Matrix();
+        const std::string emf = (folder / "g.emf"), svg = (folder / "g.svg");
+        std::ofstream(emf, std::ios::binary) << view.GraphPicture().emf;
+        const std::string command = std::string(converter) + " -i '" + emf + "' -o '" + svg + "' 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const std::string out = ReadText(svg);
+        EXPECT_NE(out.find("width=\"600"), std::string::npos) << out.substr(0, 300);
+        EXPECT_NE(out.find("height=\"450"), std::string::npos);
+        EXPECT_NE(out.find(graph == 0 ? "散布図" : "散布図行列"), std::string::npos);
+        EXPECT_NE(out.find("<rect"), std::string::npos);
+        if (graph == 0) {
+            EXPECT_NE(out.find("有意水準５％相関関係あり"), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kaldo
