@@ -453,12 +453,12 @@ TEST_F(HistoBoxTest, GoldenPictures) {
     const std::string none = Cp932ToUtf8(KTEXT("なし")), black = Cp932ToUtf8(KTEXT("黒"));
     struct Case { std::string file; int command; std::string answer; };
     const Case cases[] = {
-        {"histogram_default", cmd::kHistogram, ""},
-        {"histogram_changed", cmd::kHistogram,
+        {"histogram", cmd::kHistogram, ""},
+        {"histogram-changed", cmd::kHistogram,
          "dialog CHistoSheet 1810=8 1801=" + red + " 1907=1 1903=12 1904=2 2002=" + grey + " 2003=100 1202=" + black + " 1205=" + none},
-        {"hakohigexy_default", cmd::kBox2, ""},
-        {"hakohigeone_default", cmd::kBox3, ""},
-        {"hakohigeone_changed", cmd::kBox3,
+        {"hakohigexy", cmd::kBox2, ""},
+        {"hakohigeone", cmd::kBox3, ""},
+        {"hakohigeone-changed", cmd::kBox3,
          "dialog CHakohigeSheet 2902=" + red + " 2903=2 2905=" + green + " 2208=1 2101=" + red + " 1101=Boxes 1103=16"},
     };
     for (const Case& c : cases) {
@@ -470,7 +470,7 @@ TEST_F(HistoBoxTest, GoldenPictures) {
         ASSERT_TRUE(cmd::IsGraphMode(doc.GetWindowMode())) << c.file;
         const std::string svg = view.GraphPicture().svg;
         const std::string path = std::string(KALDO_TEST_DATA) + "/graphs/" + c.file + ".svg";
-        if (std::getenv("KALDO_WRITE_GOLDEN")) testing::WriteFile(path, svg);
+        if (std::getenv("KALDO_UPDATE_GOLDEN")) testing::WriteFile(path, svg);
         EXPECT_EQ(svg, testing::ReadFile(path)) << path;
         doc.SetWindowMode(kModeData);
     }
