@@ -53,6 +53,16 @@ inline constexpr int kBarLineGroup = 3001, kBarLineColor = 3002, kBarLineWidth =
                      kBarFillColor = 3005, kBarErrorGroup = 3006;
 // TwowayBarGraphData (グラフの色と凡例): colour of Ai at kBarColors + i (i = 1..10)
 inline constexpr int kBarColorGroup = 3101, kBarColors = 3101, kBarLegendGroup = 3112, kBarLegendFirst = 3113;
+// CHistoX (Ｘ軸) of the histogram
+inline constexpr int kHistoXColor = 1801, kHistoXWidth = 1802, kHistoXFont = 1803, kHistoXSize = 1804, kHistoDataMax = 1805,
+                     kHistoDataMin = 1806, kHistoDataCount = 1807, kHistoMax = 1808, kHistoMin = 1809, kHistoClasses = 1810;
+// CHistoY (Ｙ軸): the side is kHistoSideFirst + 0 (左側) or + 1 (右側)
+inline constexpr int kHistoYColor = 1901, kHistoYWidth = 1902, kHistoYMax = 1903, kHistoYTick = 1904, kHistoSideGroup = 1905,
+                     kHistoSideFirst = 1906, kHistoYFont = 1908, kHistoYSize = 1909;
+// CHistoData (データ書式)
+inline constexpr int kHistoBarGroup = 2001, kHistoBarColor = 2002, kHistoBarWidth = 2003;
+// CHakohigeData (データ書式) of the box plots
+inline constexpr int kBoxLineGroup = 2901, kBoxLineColor = 2902, kBoxLineWidth = 2903, kBoxFillGroup = 2904, kBoxFillColor = 2905;
 }  // namespace graphid
 
 // The lists the pages offer (CP932).

@@ -53,5 +53,7 @@ CGraphFamily& ScatterFamily();
 CGraphFamily& ScatterMatrixFamily();
 CGraphFamily& LineGraphFamily();
 CGraphFamily& BarGraphFamily();
+CGraphFamily& HistogramFamily();
+CGraphFamily& BoxPlotFamily();
 
 }  // namespace kaldo

@@ -17,6 +17,9 @@ CGraphSettings::CGraphSettings() {
     scatter.markerPen = scatter.markerFill = KTEXT("青");
     matrix.fontName = KTEXT("ＭＳ ゴシック");
     matrix.markerColor = matrix.histogramColor = KTEXT("青");
+    histogram.barColor = KTEXT("青");
+    box.lineColor = KTEXT("青");
+    box.fillColor = KTEXT("白");
 }
 
 void CGraphSettings::ResetShared() {
@@ -56,6 +59,7 @@ Color GraphColor(const std::string& name, ColorUse use) {
         case ColorUse::Series: return primary || name == KTEXT("黄") ? *named : kBlack;
         case ColorUse::SeriesFill:
             return primary || name == KTEXT("黄") || name == KTEXT("白") ? *named : kBlack;
+        case ColorUse::HistogramBar: return primary || name == KTEXT("黒") ? *named : kDarkGrey;
     }
     return kBlack;
 }

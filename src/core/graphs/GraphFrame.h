@@ -17,6 +17,7 @@ enum class ColorUse {
     Marker,       // 赤 緑 青 白, else black
     Series,       // 赤 緑 青 黄, else black (the lines of the two-factor line graph)
     SeriesFill,   // 赤 緑 青 白 黄, else black (their markers, the two-factor bars)
+    HistogramBar, // 赤 緑 青 黒, else grey
 };
 Color GraphColor(const std::string& name, ColorUse use);
 // The RGB of a colour name of the pages, or nothing for a name that is none of them.

@@ -40,6 +40,26 @@ struct ScatterMatrixSettings {
 // histogram's class count.
 struct HistogramSettings {
     int classes = 10;
+    int column = 1;
+    double lower = 0, upper = 1;    // class limits
+    std::vector<int> frequencies;   // counted when the settings are confirmed
+    int yMax = 1, yTick = 1;
+    int side = 0;                   // 0 left, 1 right
+    std::string barColor;
+    int barWidth = 90;              // percent of the class width
+};
+
+// One box of a box plot: the column's statistics when the graph was made.
+struct BoxGroup {
+    int column = 0;
+    int count = 0;                  // valid values; a group without any draws only its labels
+    double median = 0, first = 0, third = 0, max = 0, min = 0;
+};
+
+struct BoxSettings {
+    std::string lineColor, fillColor;
+    int lineWidth = 1;
+    std::vector<BoxGroup> groups;
 };
 
 // The value axis of the line graphs, box plots and bar graphs (their Ｙ軸 page).
@@ -113,6 +133,7 @@ struct CGraphSettings {
     HistogramSettings histogram;
     LineGraphSettings line;
     BarGraphSettings bar;
+    BoxSettings box;
 };
 
 // Where a graph is drawn: the target's size in its units, the base line height of the view's

@@ -1,6 +1,9 @@
 #include "graphs/HistogramClasses.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace kaldo {
 
@@ -12,8 +15,37 @@ int ProposedClassCount(int n) {
 }
 
 ClassLimits ProposedLimits(double min, double max, int k) {
+    if (k < 1) k = 1;
+    if (!(max > min)) {
+        const double w = min != 0 ? std::fabs(min) / 10 : 1.0;
+        return {min - w * k / 2, min + w * k / 2};
+    }
     const double w = k > 1 ? (max - min) / (k - 1) : 0.0;
     return {min - w / 2, max + w / 2};
+}
+
+int TrialPeakCount(const std::vector<double>& values, double min, double max) {
+    if (!(max > min)) return static_cast<int>(values.size());
+    const double d = (max - min) / 5;
+    int bins[5] = {0, 0, 0, 0, 0};
+    for (double v : values) {
+        const double at = std::floor((v - min) / d);
+        ++bins[at < 0 ? 0 : at > 4 ? 4 : static_cast<int>(at)];
+    }
+    return *std::max_element(bins, bins + 5);
+}
+
+std::string ClassLimitText(double limit, double dataEdge, bool lower) {
+    char text[512];  // "%.17f" of the largest double a cell can hold
+    // A limit that cuts off the data itself is shown as it is, for the check to refuse.
+    const bool cuts = lower ? limit > dataEdge : limit < dataEdge;
+    for (int decimals = 2; decimals <= 17 && !cuts; ++decimals) {
+        std::snprintf(text, sizeof text, "%.*f", decimals, limit);
+        const double shown = std::strtod(text, nullptr);
+        if (lower ? !(shown > dataEdge) : !(shown < dataEdge)) return text;
+    }
+    std::snprintf(text, sizeof text, cuts ? "%.2f" : "%.17g", limit);
+    return text;
 }
 
 std::vector<int> CountClasses(const std::vector<double>& values, double lower, double upper, int k) {

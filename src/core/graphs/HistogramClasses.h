@@ -1,5 +1,6 @@
 #pragma once
 // The class rule of the histograms (also the scatter matrix's diagonal).
+#include <string>
 #include <vector>
 
 namespace kaldo {
@@ -7,11 +8,22 @@ namespace kaldo {
 // floor(sqrt(n)) + 1 classes; a count above 20 becomes 10 and one below 5 becomes 5.
 int ProposedClassCount(int n);
 
-// k classes of width w = (max - min)/(k - 1) centred on min, min + w, ..., max.
+// k classes of width w = (max - min)/(k - 1) centred on min, min + w, ..., max. Values without
+// spread would give classes of no width: they get classes of a tenth of their magnitude (1 for
+// zeros) with the value in the middle class.
 struct ClassLimits {
     double lower, upper;
 };
 ClassLimits ProposedLimits(double min, double max, int k);
+
+// The largest count of a five-bin trial with bins of (max - min)/5 from min (the maximum in the
+// last bin); with no spread every value is in one bin.
+int TrialPeakCount(const std::vector<double>& values, double min, double max);
+
+// A limit as the sheet shows it: two decimals unless the shown text, read back, would cut off
+// the data (a lower limit above the data's minimum, an upper limit below its maximum), in which
+// case as many more decimals as it takes.
+std::string ClassLimitText(double limit, double dataEdge, bool lower);
 
 // Frequencies of k classes of equal width from lower to upper: class i holds the values v with
 // lower + i*c <= v < lower + (i + 1)*c, the last class also upper. Values outside are not

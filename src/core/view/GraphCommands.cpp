@@ -27,6 +27,9 @@ const std::vector<GraphKind>& GraphKinds() {
         {cmd::kBar2, kModeBar, 0, "bargraphxy();\r\n", &BarGraphFamily(), true, false},
         {cmd::kBar3, kModeBar, 1, "bargraphone();\r\n", &BarGraphFamily(), true, false},
         {cmd::kBarTwoFactor, kModeBar, 2, "bargraphtwo();\r\n", &BarGraphFamily(), true, true},
+        {cmd::kHistogram, kModeHistogram, 0, "histogram();\r\n", &HistogramFamily(), false, false},
+        {cmd::kBox2, kModeBox, 0, "hakohigexy();\r\n", &BoxPlotFamily(), true, false},
+        {cmd::kBox3, kModeBox, 1, "hakohigeone();\r\n", &BoxPlotFamily(), true, false},
     };
     return kinds;
 }
