@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -145,9 +146,18 @@ std::optional<std::string> QtPlatform::FileDialog(const FileDialogRequest& reque
     if (request.save) {
         QFileDialog::Options options;
         if (!request.overwritePrompt) options |= QFileDialog::DontConfirmOverwrite;
-        path = QFileDialog::getSaveFileName(parent_, QString::fromStdString(request.title), proposed, filter, nullptr, options);
-        if (!path.isEmpty() && !request.defaultExt.empty() && !path.contains(u'.', Qt::CaseSensitive))
-            path += "." + QString::fromStdString(request.defaultExt);
+        QString chosenFilter;
+        path = QFileDialog::getSaveFileName(parent_, QString::fromStdString(request.title), proposed, filter, &chosenFilter, options);
+        if (!path.isEmpty() && !request.defaultExt.empty() && QFileInfo(path).suffix().isEmpty()) {
+            // A name typed without an extension takes the chosen type's, else the default one.
+            QString ext = QString::fromStdString(request.defaultExt);
+            const qsizetype star = chosenFilter.indexOf(u"*.");
+            if (star >= 0) {
+                const QString pattern = chosenFilter.mid(star + 2).section(u' ', 0, 0).remove(u')');
+                if (!pattern.isEmpty() && pattern != u"*") ext = pattern;
+            }
+            path += "." + ext;
+        }
     } else {
         path = QFileDialog::getOpenFileName(parent_, QString::fromStdString(request.title), proposed, filter);
     }
