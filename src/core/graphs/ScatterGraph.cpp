@@ -230,6 +230,19 @@ void ForTicks(double from, double to, double t, F each) {
     for (double i = start; i * t <= to && guard < 200000; i += 1, ++guard) each(i * t);
 }
 
+// The ticks of an axis from min to max: 0, t, 2t, ... above min up to max, and -t, -2t, ...
+// down to min below max; each with whether it is the outermost of its side.
+template <class F>
+void ForAxisTicks(double min, double max, double tick, F each) {
+    const double t = std::fabs(tick);
+    ForTicks(std::max(0.0, min), max, t, [&](double v) {
+        if (v >= 0 && v > min) each(v, max - v < t);
+    });
+    ForTicks(-std::min(0.0, max), -min, t, [&](double m) {
+        if (m > 0 && -m < max) each(-m, -m - min < t);
+    });
+}
+
 void DrawScatter(Canvas& canvas, const CKALDODoc& doc, CGraphSettings& g, const GraphTarget& t) {
     ScatterSettings& s = g.scatter;
     const int base = t.screen ? t.baseLineHeight : 0;
@@ -291,38 +304,20 @@ void DrawScatter(Canvas& canvas, const CKALDODoc& doc, CGraphSettings& g, const 
     // X ticks: outermost labels with two decimals, "0" at the origin.
     canvas.SetPen(GraphColor(g.x.color, ColorUse::Axis), std::clamp(g.x.width, 0, 50));
     SelectGraphFont(canvas, g.x.fontName, g.x.fontSize, t);
-    const double tx = std::fabs(s.xTick);
-    ForTicks(std::max(0.0, s.xMin), s.xMax, tx, [&](double v) {
-        if (v < 0 || !(v > s.xMin)) return;
+    ForAxisTicks(s.xMin, s.xMax, s.xTick, [&](double v, bool outermost) {
         const int x = plot.x(v);
         canvas.Line(x, axisY - xw / 2, x, axisY + xw / 2);
-        if (s.xMax - v < tx) GraphText(canvas, x, axisY + xw, Format("%.2f", v), TextAlign::Center);
+        if (outermost) GraphText(canvas, x, axisY + xw, Format("%.2f", v), TextAlign::Center);
         else if (v == 0) GraphText(canvas, x + xw, axisY + xw, "0");
-    });
-    ForTicks(-std::min(0.0, s.xMax), -s.xMin, tx, [&](double m) {
-        const double v = -m;
-        if (!(m > 0) || !(v < s.xMax)) return;
-        const int x = plot.x(v);
-        canvas.Line(x, axisY - xw / 2, x, axisY + xw / 2);
-        if (v - s.xMin < tx) GraphText(canvas, x, axisY + xw, Format("%.2f", v), TextAlign::Center);
     });
 
     // Y ticks: only the outermost carry labels.
     canvas.SetPen(GraphColor(g.y.color, ColorUse::Axis), std::clamp(g.y.width, 0, 50));
     SelectGraphFont(canvas, g.y.fontName, g.y.fontSize, t);
-    const double ty = std::fabs(s.yTick);
-    ForTicks(std::max(0.0, s.yMin), s.yMax, ty, [&](double v) {
-        if (v < 0 || !(v > s.yMin)) return;
+    ForAxisTicks(s.yMin, s.yMax, s.yTick, [&](double v, bool outermost) {
         const int y = plot.y(v);
         canvas.Line(axisX - xw / 2, y, axisX + xw / 2, y);
-        if (s.yMax - v < ty) GraphText(canvas, axisX + xw, y, Format("%.2f", v));
-    });
-    ForTicks(-std::min(0.0, s.yMax), -s.yMin, ty, [&](double m) {
-        const double v = -m;
-        if (!(m > 0) || !(v < s.yMax)) return;
-        const int y = plot.y(v);
-        canvas.Line(axisX - xw / 2, y, axisX + xw / 2, y);
-        if (v - s.yMin < ty) GraphText(canvas, axisX + xw, y, Format("%.2f", v));
+        if (outermost) GraphText(canvas, axisX + xw, y, Format("%.2f", v));
     });
 
     // The fitted form and the text block.
