@@ -1,44 +1,11 @@
 #include "analyses/Report.h"
 
 #include <algorithm>
-#include <clocale>
-#include <cstdarg>
 #include <cstdio>
-#include <locale.h>
 
 #include "text/Cp932.h"
 
 namespace kaldo {
-namespace {
-
-locale_t CLocale() {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
-}
-
-}  // namespace
-
-std::string FormatText(const char* format, ...) {
-    locale_t previous = uselocale(CLocale());
-    char small[256];
-    va_list args;
-    va_start(args, format);
-    int length = std::vsnprintf(small, sizeof small, format, args);
-    va_end(args);
-    std::string out;
-    if (length >= 0 && static_cast<std::size_t>(length) < sizeof small) {
-        out.assign(small, static_cast<std::size_t>(length));
-    } else if (length > 0) {
-        out.resize(static_cast<std::size_t>(length) + 1);
-        va_start(args, format);
-        std::vsnprintf(out.data(), out.size(), format, args);
-        va_end(args);
-        out.resize(static_cast<std::size_t>(length));
-    }
-    uselocale(previous);
-    return out;
-}
-
 void AppendText(CKALDODoc& doc, std::string_view text) { doc.AppendResult(text); }
 
 std::string PValueText(double p) {

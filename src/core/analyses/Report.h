@@ -1,7 +1,7 @@
 #pragma once
-// What every report shares: printf formatting in the "C" locale, p values, significance marks,
-// verdict lines, hyphen rules, the echo of the analysed data and the list of excluded rows.
-// Each piece goes to the result store as soon as it is formatted.
+// What every report shares: p values, significance marks, verdict lines, hyphen rules, the echo of
+// the analysed data and the list of excluded rows. Each piece goes to the result store as soon as
+// it is formatted (by Format, in the "C" locale).
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
@@ -12,46 +12,9 @@
 #include <type_traits>
 
 #include "doc/KALDODoc.h"
+#include "text/Numbers.h"
 
 namespace kaldo {
-
-// printf with the "C" locale whatever the process locale is (the Qt face sets the user's).
-std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-namespace report_detail {
-// A NaN may carry a sign (0/0 gives one on x86) and glibc would print "-nan"; reports always
-// show "nan". Infinities keep their sign.
-inline double Printable(double x) { return std::isnan(x) ? std::numeric_limits<double>::quiet_NaN() : x; }
-
-template <class T>
-auto Hold(const T& x) {
-    using D = std::decay_t<T>;
-    if constexpr (std::is_floating_point_v<D>) return Printable(static_cast<double>(x));
-    else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return std::string(x);
-    else return x;
-}
-
-template <class T>
-auto Pass(const T& x) {
-    if constexpr (std::is_same_v<T, std::string>) return x.c_str();
-    else return x;
-}
-}  // namespace report_detail
-
-// Formats with printf conversions; strings and string views are passed to %s, doubles to %f.
-template <class... A>
-std::string Format(const std::string& format, const A&... args) {
-    auto held = std::make_tuple(report_detail::Hold(args)...);
-    return std::apply(
-        [&](const auto&... h) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-#pragma GCC diagnostic ignored "-Wformat-security"
-            return FormatText(format.c_str(), report_detail::Pass(h)...);
-#pragma GCC diagnostic pop
-        },
-        held);
-}
 
 // Formats one piece and appends it to the result store.
 template <class... A>

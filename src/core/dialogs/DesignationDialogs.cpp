@@ -6,6 +6,7 @@
 #include "doc/SheetColumn.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
+#include "text/Numbers.h"
 
 namespace kaldo {
 
@@ -42,12 +43,11 @@ std::vector<std::string> ColumnEntries(const CKALDODoc& doc) {
 }
 
 std::string FormatEditNumber(double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    if (std::strtod(text, nullptr) == value) return text;
+    std::string text = FormatText("%.2f", value);
+    if (ParseDouble(text.c_str()) == value) return text;
     for (int digits = 1; digits <= 17; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, value);
-        if (std::strtod(text, nullptr) == value) break;
+        text = FormatText("%.*g", digits, value);
+        if (ParseDouble(text.c_str()) == value) break;
     }
     return text;
 }
@@ -217,22 +217,22 @@ int CMultiDialog::Method() const {
 }
 
 double CMultiDialog::FIn() const {
-    const double f = CSheetColumn::ReadNumber(Find(kFIn)->text);
+    const double f = ReadNumber(Find(kFIn)->text);
     return f >= 1.0 && f <= 4.0 ? f : 2.0;
 }
 
 double CMultiDialog::FOut() const {
-    const double f = CSheetColumn::ReadNumber(Find(kFOut)->text);
+    const double f = ReadNumber(Find(kFOut)->text);
     return f >= 1.0 && f <= 4.0 ? f : 2.0;
 }
 
 double CMultiDialog::PIn() const {
-    const double p = CSheetColumn::ReadNumber(Find(kPIn)->text);
+    const double p = ReadNumber(Find(kPIn)->text);
     return p > 0.0 && p < 1.0 ? p : 0.2;
 }
 
 double CMultiDialog::POut() const {
-    const double p = CSheetColumn::ReadNumber(Find(kPOut)->text);
+    const double p = ReadNumber(Find(kPOut)->text);
     return p > 0.0 && p < 1.0 ? p : 0.2;
 }
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <optional>
 
-#include "analyses/Report.h"
 #include "text/Cp932.h"
+#include "text/Numbers.h"
 
 namespace kaldo {
 

@@ -1,8 +1,8 @@
 #include "dialogs/OnewayDialog.h"
 
-#include "analyses/Report.h"
 #include "doc/KALDODoc.h"
 #include "text/Cp932.h"
+#include "text/Numbers.h"
 
 namespace kaldo {
 

@@ -1,8 +1,8 @@
 #include "dialogs/RandomDialog.h"
 
-#include "analyses/Report.h"
 #include "dialogs/NewDosuuDialog.h"
 #include "text/Cp932.h"
+#include "text/Numbers.h"
 
 namespace kaldo {
 

@@ -1,10 +1,10 @@
 #include "doc/SheetColumn.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
 #include "text/Cp932.h"
+#include "text/Numbers.h"
 
 namespace kaldo {
 
@@ -192,26 +192,7 @@ void CSheetColumn::Backspace(int row) {
     ParseValue(row);
 }
 
-double CSheetColumn::ReadNumber(std::string_view text) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    std::size_t start = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-    std::size_t digits = i - start;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        std::size_t fraction = i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-        digits += i - fraction;
-    }
-    if (digits == 0) return 0.0;
-    std::string number = "0";  // from_chars wants a digit before a leading point
-    number.append(text.substr(start, i - start));
-    double value = 0.0;
-    std::from_chars(number.data(), number.data() + number.size(), value);
-    return negative ? -value : value;
-}
+double CSheetColumn::ReadNumber(std::string_view text) { return kaldo::ReadNumber(text); }
 
 void CSheetColumn::ParseValue(int row) {
     if (!InStore(row)) return;

@@ -12,6 +12,7 @@
 #include "graphs/GraphFrame.h"
 #include "platform/Canvas.h"
 #include "text/Cp932.h"
+#include "text/Numbers.h"
 #include "view/KALDOView.h"
 
 namespace kaldo {
@@ -100,14 +101,12 @@ void DrawBoxes(Canvas& canvas, const CKALDODoc& doc, int kind, const CGraphSetti
     if (tick > 0 && !TooManyTicks(a.min, a.max, tick)) {
         // A hair of slack keeps a multiple that lands on a limit through rounding.
         const double slack = tick * 1e-9;
-        char label[400];
         for (double q = std::trunc(a.min / tick), last = std::trunc(a.max / tick); q <= last; q += 1) {
             const double v = q * tick + 0.0;  // so that trunc(-0.4) labels 0 as "0.00", not "-0.00"
             if (v < a.min - slack || v > a.max + slack) continue;
             const int at = y(v);
             canvas.Line(axisX, at, axisX + out * xw, at);
-            std::snprintf(label, sizeof label, "%.2f", v);
-            GraphText(canvas, axisX + out * 2 * xw, at, label, a.side == 1 ? TextAlign::Left : TextAlign::Right,
+            GraphText(canvas, axisX + out * 2 * xw, at, FormatText("%.2f", v), a.side == 1 ? TextAlign::Left : TextAlign::Right,
                       TextVAlign::Bottom);
         }
     }

@@ -6,6 +6,7 @@
 
 #include "graphs/GraphFonts.h"
 #include "text/Cp932.h"
+#include "text/Numbers.h"
 
 namespace kaldo {
 
@@ -72,7 +73,7 @@ int LeadingInt(const std::string& text) {
 }
 
 double LeadingDouble(const std::string& text) {
-    const double v = std::strtod(text.c_str(), nullptr);
+    const double v = ParseDouble(text.c_str());
     return std::isfinite(v) ? v : 0.0;
 }
 
@@ -89,17 +90,12 @@ double InitialTick(double range) {
 }
 
 std::string FormatLimit(double value) {
-    char text[64];
     const double a = std::fabs(value);
-    if (a == 0 || a >= 0.1 || !std::isfinite(a)) {
-        std::snprintf(text, sizeof text, "%.2f", value);
-        return text;
-    }
+    if (a == 0 || a >= 0.1 || !std::isfinite(a)) return FormatText("%.2f", value);
     // Two significant digits for small values.
     int decimals = 1 - static_cast<int>(std::floor(std::log10(a)));
     if (decimals > 20) decimals = 20;
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
+    return FormatText("%.*f", decimals, value);
 }
 
 bool TooManyTicks(double low, double high, double tick) {

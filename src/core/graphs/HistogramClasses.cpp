@@ -1,4 +1,5 @@
 #include "graphs/HistogramClasses.h"
+#include "text/Numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,16 +37,14 @@ int TrialPeakCount(const std::vector<double>& values, double min, double max) {
 }
 
 std::string ClassLimitText(double limit, double dataEdge, bool lower) {
-    char text[512];  // "%.17f" of the largest double a cell can hold
     // A limit that cuts off the data itself is shown as it is, for the check to refuse.
     const bool cuts = lower ? limit > dataEdge : limit < dataEdge;
     for (int decimals = 2; decimals <= 17 && !cuts; ++decimals) {
-        std::snprintf(text, sizeof text, "%.*f", decimals, limit);
-        const double shown = std::strtod(text, nullptr);
+        std::string text = FormatText("%.*f", decimals, limit);
+        const double shown = ParseDouble(text.c_str());
         if (lower ? !(shown > dataEdge) : !(shown < dataEdge)) return text;
     }
-    std::snprintf(text, sizeof text, cuts ? "%.2f" : "%.17g", limit);
-    return text;
+    return cuts ? FormatText("%.2f", limit) : FormatText("%.17g", limit);
 }
 
 std::vector<int> CountClasses(const std::vector<double>& values, double lower, double upper, int k) {

@@ -13,6 +13,7 @@
 #include "platform/Canvas.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
+#include "text/Numbers.h"
 #include "view/KALDOView.h"
 
 namespace kaldo {
@@ -33,9 +34,7 @@ std::vector<double> ColumnValues(const CKALDODoc& doc, int c) {
 }
 
 std::string Format(const char* format, double v) {
-    char text[400];
-    std::snprintf(text, sizeof text, format, v);
-    return text;
+    return FormatText(format, v);
 }
 
 std::string Title(const CKALDODoc& doc, int c) {

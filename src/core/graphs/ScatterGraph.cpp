@@ -13,6 +13,7 @@
 #include "graphs/GraphFrame.h"
 #include "platform/Canvas.h"
 #include "text/Cp932.h"
+#include "text/Numbers.h"
 #include "view/KALDOView.h"
 
 namespace kaldo {
@@ -22,15 +23,11 @@ namespace {
 using namespace graphid;
 
 std::string Format(const char* format, double v) {
-    char text[80];
-    std::snprintf(text, sizeof text, format, v);
-    return text;
+    return FormatText(format, v);
 }
 
 std::string Format2(const char* format, double a, double b) {
-    char text[160];
-    std::snprintf(text, sizeof text, format, a, b);
-    return text;
+    return FormatText(format, a, b);
 }
 
 // 1.2 times the larger magnitude of the column's extremes; 1 when every value is 0, so that the

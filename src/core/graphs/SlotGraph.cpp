@@ -6,6 +6,7 @@
 
 #include "doc/KALDODoc.h"
 #include "text/Cp932.h"
+#include "text/Numbers.h"
 
 namespace kaldo::slotgraph {
 
@@ -15,11 +16,7 @@ bool NearZero(double v) { return std::fabs(v) < 1e-28; }
 
 int PenWidth(int width) { return std::clamp(width, 0, 50); }
 
-std::string Fixed2(double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", v);
-    return text;
-}
+std::string Fixed2(double v) { return kaldo::FormatText("%.2f", v); }
 
 }  // namespace
 

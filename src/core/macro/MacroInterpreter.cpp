@@ -11,18 +11,12 @@
 #include "macro/MacroProgram.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
+#include "text/Numbers.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
 
 namespace kaldo {
 namespace {
-
-std::string Format(const char* format, double x) {
-    int n = std::snprintf(nullptr, 0, format, x);
-    std::string s(static_cast<std::size_t>(n < 0 ? 0 : n), '\0');
-    std::snprintf(s.data(), s.size() + 1, format, x);
-    return s;
-}
 
 const std::unordered_map<std::string, int>& MenuCommands() {
     static const std::unordered_map<std::string, int> commands = {
@@ -203,7 +197,7 @@ bool CMacroInterpreter::Execute(const MacroStep& step, std::size_t& next, MacroR
         const std::string& x = step.operand;
         if (!x.empty() && x[0] == '#') {
             auto it = numbers_.find(x);
-            return push(Format("%f", it == numbers_.end() ? 0.0 : it->second));
+            return push(FormatText("%f", it == numbers_.end() ? 0.0 : it->second));
         }
         if (!x.empty() && x[0] == '$') {
             auto it = texts_.find(x);
@@ -223,7 +217,7 @@ bool CMacroInterpreter::Execute(const MacroStep& step, std::size_t& next, MacroR
         double l, r;
         binaryNumbers(l, r);
         double v = op == "+" ? l + r : op == "-" ? l - r : op == "*" ? l * r : l / r;
-        return push(Format("%.4f", v));
+        return push(FormatText("%.4f", v));
     }
     if (op == ">" || op == ">=" || op == "<" || op == "<=") {
         double l, r;
@@ -314,11 +308,11 @@ bool CMacroInterpreter::Execute(const MacroStep& step, std::size_t& next, MacroR
     if (op == "log" || op == "logten" || op == "exp" || op == "sqrt") {
         double x = ReadNumber(Pop());
         double v = op == "log" ? std::log(x) : op == "logten" ? std::log10(x) : op == "exp" ? std::exp(x) : std::sqrt(x);
-        return push(Format("%f", v));
+        return push(FormatText("%f", v));
     }
     if (op == "pow") {
         double b = ReadNumber(Pop()), a = ReadNumber(Pop());
-        return push(Format("%f", std::pow(a, b)));
+        return push(FormatText("%f", std::pow(a, b)));
     }
     if (op == "message") {
         view_.Message(Pop());

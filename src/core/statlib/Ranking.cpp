@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "statlib/Numeric.h"
+#include "text/Numbers.h"
 
 namespace kaldo {
 namespace {
@@ -47,8 +48,7 @@ double CRanking::Round7(double x) {
     char buffer[400];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 7);
     if (result.ec != std::errc()) {
-        std::snprintf(buffer, sizeof buffer, "%.7f", x);
-        return std::strtod(buffer, nullptr);
+        return ParseDouble(FormatText("%.7f", x).c_str());
     }
     double rounded = 0.0;
     std::from_chars(buffer, result.ptr, rounded);

@@ -1,0 +1,65 @@
+#include "text/Numbers.h"
+
+#include <charconv>
+#include <clocale>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <locale.h>
+
+namespace kaldo {
+namespace {
+
+locale_t CLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+}  // namespace
+
+std::string FormatText(const char* format, ...) {
+    // uselocale changes only this thread's locale, so other threads formatting meanwhile are safe.
+    locale_t previous = uselocale(CLocale());
+    char small[256];
+    va_list args;
+    va_start(args, format);
+    int length = std::vsnprintf(small, sizeof small, format, args);
+    va_end(args);
+    std::string out;
+    if (length >= 0 && static_cast<std::size_t>(length) < sizeof small) {
+        out.assign(small, static_cast<std::size_t>(length));
+    } else if (length > 0) {
+        out.resize(static_cast<std::size_t>(length) + 1);
+        va_start(args, format);
+        std::vsnprintf(out.data(), out.size(), format, args);
+        va_end(args);
+        out.resize(static_cast<std::size_t>(length));
+    }
+    uselocale(previous);
+    return out;
+}
+
+double ParseDouble(const char* text, char** end) { return strtod_l(text, end, CLocale()); }
+
+double ReadNumber(std::string_view text) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    std::size_t digits = i - start;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        std::size_t fraction = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        digits += i - fraction;
+    }
+    if (digits == 0) return 0.0;
+    std::string number = "0";  // from_chars wants a digit before a leading point
+    number.append(text.substr(start, i - start));
+    double value = 0.0;
+    std::from_chars(number.data(), number.data() + number.size(), value);
+    return negative ? -value : value;
+}
+
+}  // namespace kaldo
