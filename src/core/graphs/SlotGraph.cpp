@@ -52,6 +52,34 @@ ValueAxisSettings ProposedAxis(double top, double bottom) {
     return axis;
 }
 
+GroupSet TwoFactorGroups(const CKALDODoc& doc) {
+    const Designations& d = doc.Designation();
+    GroupSet s;
+    s.levelsA = doc.TwoFactorLevelsA();
+    s.levelsB = doc.TwoFactorLevelsB();
+    for (int a = 1; a <= s.levelsA; ++a) {
+        s.labelsA.push_back(d.labelsA[static_cast<std::size_t>(a)]);
+        for (int b = 1; b <= s.levelsB; ++b)
+            s.groups.push_back(Describe(doc, d.twoFactor[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)]));
+    }
+    for (int b = 1; b <= s.levelsB; ++b) s.labelsB.push_back(d.labelsB[static_cast<std::size_t>(b)]);
+    return s;
+}
+
+ValueAxisSettings ProposedAxis(const std::vector<GroupStatistics>& groups, Spread spread) {
+    double top = 0, bottom = 0;
+    bool any = false;
+    for (const GroupStatistics& st : groups) {
+        if (st.count == 0) continue;
+        const double hi = spread == Spread::Extremes ? st.max : st.mean + st.sd;
+        const double lo = spread == Spread::Extremes ? st.min : st.mean - st.sd;
+        top = any ? std::max(top, hi) : hi;
+        bottom = any ? std::min(bottom, lo) : lo;
+        any = true;
+    }
+    return ProposedAxis(top, bottom);
+}
+
 int Frame::Y(double v) const { return std::clamp(map(v), -2 * height, 3 * height); }
 
 int Frame::SlotX(int i) const { return static_cast<int>(left + (2 * i - 1) * slot); }
@@ -108,7 +136,7 @@ void DrawAxes(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t, con
     const int out = rightSide ? xw : -xw;
     const double slack = tick * 1e-9;  // a multiple such as 11 * 0.1 lands a hair beyond 1.1
     for (double q = std::trunc(min / tick); q <= std::trunc(max / tick); q += 1) {
-        const double v = q * tick;
+        const double v = q * tick + 0.0;  // so that trunc(-0.4) labels 0 as "0.00", not "-0.00"
         if (v < min - slack || v > max + slack) continue;
         const int y = f.Y(v);
         canvas.Line(axisX, y, axisX + out, y);

@@ -25,6 +25,12 @@ ValueAxisSettings ProposedAxis(double top, double bottom);
 
 // Which margins the plot rectangle keeps: the one-factor graphs, or the two-factor graphs with
 // their legend beside the plot.
+// The cells of the two-factor designation, A major, with the labels of both factors.
+GroupSet TwoFactorGroups(const CKALDODoc& doc);
+// The proposed value axis over groups: their extremes, or their means +- SD.
+enum class Spread { Extremes, MeanSd };
+ValueAxisSettings ProposedAxis(const std::vector<GroupStatistics>& groups, Spread spread);
+
 enum class Margins { OneFactor, TwoFactor };
 
 struct Frame {
