@@ -455,12 +455,7 @@ public:
     bool Confirm(CKALDOView& view, int, const CGraphSheet& sheet, CGraphSettings& g, bool) override {
         CGraphSettings entered = g;
         static_cast<const CLineSheet&>(sheet).Read(entered);
-        if (auto refusal = ValueAxisRefusal(entered.value)) {
-            view.Message(*refusal);
-            return false;
-        }
-        g = std::move(entered);
-        return true;
+        return slotgraph::TakeValueAxisEntries(view, entered, g);
     }
 
     void Draw(Canvas& canvas, const CKALDODoc& doc, int kind, CGraphSettings& g, const GraphTarget& t) override {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "doc/KALDODoc.h"
 #include "text/Cp932.h"
+#include "view/KALDOView.h"
 
 namespace kaldo::slotgraph {
 
@@ -78,6 +80,15 @@ ValueAxisSettings ProposedAxis(const std::vector<GroupStatistics>& groups, Sprea
         any = true;
     }
     return ProposedAxis(top, bottom);
+}
+
+bool TakeValueAxisEntries(CKALDOView& view, CGraphSettings& entered, CGraphSettings& g) {
+    if (auto refusal = ValueAxisRefusal(entered.value)) {
+        view.Message(*refusal);
+        return false;
+    }
+    g = std::move(entered);
+    return true;
 }
 
 int Frame::Y(double v) const { return std::clamp(map(v), -2 * height, 3 * height); }

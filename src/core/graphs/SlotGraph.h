@@ -11,6 +11,7 @@
 namespace kaldo {
 
 class CKALDODoc;
+class CKALDOView;
 
 namespace slotgraph {
 
@@ -30,6 +31,10 @@ GroupSet TwoFactorGroups(const CKALDODoc& doc);
 // The proposed value axis over groups: their extremes, or their means +- SD.
 enum class Spread { Extremes, MeanSd };
 ValueAxisSettings ProposedAxis(const std::vector<GroupStatistics>& groups, Spread spread);
+
+// Takes the settings entered on a sheet unless their value axis is refused; a refusal is shown
+// and g stays as it was.
+bool TakeValueAxisEntries(CKALDOView& view, CGraphSettings& entered, CGraphSettings& g);
 
 enum class Margins { OneFactor, TwoFactor };
 
