@@ -1,6 +1,6 @@
 // kaldo-screenshots: starts the main window with a small data set, and saves pictures of the
-// sheet, the result window, a graph's property sheet, the scatter plot and the scatter matrix
-// for the README (scripts/screenshots runs it under Xvfb).
+// sheet, the result window, graph property sheets and one graph of each family for the README
+// (scripts/screenshots runs it under Xvfb).
 #include <QApplication>
 #include <QDir>
 #include <QFont>
@@ -8,7 +8,9 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "AppIcon.h"
 #include "DialogRenderer.h"
@@ -39,6 +41,25 @@ void FillSample(CKALDODoc& doc) {
         for (int c = 0; c < 4; ++c) {
             std::snprintf(text, sizeof text, c == 2 ? "%.0f" : "%.1f", data[r][c]);
             doc.SetCellText(c + 1, r + 1, text);
+        }
+    }
+    // Grip strength before and after three training plans: the cells of a two-factor design.
+    const char* plans[] = {"なし", "週１回", "週３回"};
+    const char* times[] = {"前", "後"};
+    const double grip[3][2][4] = {{{35.2, 38.1, 33.9, 36.4}, {35.8, 38.0, 34.6, 36.9}},
+                                  {{34.7, 37.5, 36.2, 33.8}, {37.1, 40.2, 38.4, 36.0}},
+                                  {{36.0, 33.9, 38.3, 35.1}, {40.8, 38.6, 43.1, 39.7}}};
+    for (int a = 0; a < 3; ++a) {
+        doc.SetTwoFactorLabelA(a + 1, Utf8ToCp932(plans[a]));
+        for (int b = 0; b < 2; ++b) {
+            const int c = 6 + 2 * a + b;
+            doc.SetTwoFactorLabelB(b + 1, Utf8ToCp932(times[b]));
+            doc.SetTwoFactorCell(a + 1, b + 1, c);
+            doc.SetCellText(c, 0, Utf8ToCp932(std::string(plans[a]) + times[b]));
+            for (int r = 0; r < 4; ++r) {
+                std::snprintf(text, sizeof text, "%.1f", grip[a][b][r]);
+                doc.SetCellText(c, r + 1, text);
+            }
         }
     }
     doc.SetSelection(3, 2, 3, 2);
@@ -90,35 +111,63 @@ int main(int argc, char* argv[]) {
     window.resize(1280, 720);
     window.show();
     int status = 0;
-    QTimer::singleShot(500, [&] {
-        window.UpdateActions();
-        if (!window.grab().save(out + "/sheet.png")) status = 1;
-        doc.SetWindowMode(kModeResult);
-        window.Sheet()->viewport()->update();
+    // Each step sets up a picture; the window is grabbed into the step's file once it has painted.
+    struct Step {
+        std::function<void()> action;
+        QString file;
+    };
+    const std::vector<Step> steps = {
+        {[] {}, "sheet.png"},
+        {[&] {
+             doc.SetWindowMode(kModeResult);
+             window.Sheet()->viewport()->update();
+         },
+         "report.png"},
+        {[&] {  // height against weight, with its sheet
+             doc.SetTwoGroupX(1);
+             doc.SetTwoGroupY(2);
+             platform.nextDialogPicture = out + "/scatter-sheet.png";
+             view.OnCommand(cmd::kScatter);
+         },
+         "scatter.png"},
+        {[&] {  // height, weight and grip strength
+             doc.SetRegressionY(3);
+             for (int c : {1, 2, 4}) doc.SetRegressionX(c, 1);
+             view.OnCommand(cmd::kScatterMatrix);
+         },
+         "scatter-matrix.png"},
+        {[&] {  // the heights
+             doc.SetSelection(1, 1, 1, 1);
+             view.OnCommand(cmd::kHistogram);
+         },
+         "histogram.png"},
+        {[&] { view.OnCommand(cmd::kLineTwoFactor); }, "line-two-factor.png"},
+        {[&] {  // weight, age and grip strength as three groups
+             for (int c : {2, 3, 4}) doc.SetOneFactorMark(c, 1);
+             view.OnCommand(cmd::kBox3);
+         },
+         "box-plot.png"},
+        {[&] {
+             platform.nextDialogPicture = out + "/bar-two-factor-sheet.png";
+             view.OnCommand(cmd::kBarTwoFactor);
+         },
+         "bar-two-factor.png"},
+    };
+    std::size_t next = 0;
+    std::function<void()> run = [&] {
+        steps[next].action();
         window.UpdateActions();
         QTimer::singleShot(300, [&] {
-            if (!window.grab().save(out + "/report.png")) status = 1;
-            // The scatter plot of height against weight, with its sheet.
-            doc.SetTwoGroupX(1);
-            doc.SetTwoGroupY(2);
-            platform.nextDialogPicture = out + "/scatter-sheet.png";
-            view.OnCommand(cmd::kScatter);
-            window.UpdateActions();
-            QTimer::singleShot(300, [&] {
-                if (!window.grab().save(out + "/scatter.png")) status = 1;
-                // The scatter matrix of height, weight and grip strength.
-                doc.SetRegressionY(3);
-                for (int c : {1, 2, 4}) doc.SetRegressionX(c, 1);
-                view.OnCommand(cmd::kScatterMatrix);
-                window.UpdateActions();
-                QTimer::singleShot(300, [&] {
-                    if (!window.grab().save(out + "/scatter-matrix.png")) status = 1;
-                    doc.SetModifiedFlag(false);
-                    app.quit();
-                });
-            });
+            if (!window.grab().save(out + "/" + steps[next].file)) status = 1;
+            if (++next < steps.size()) {
+                run();
+            } else {
+                doc.SetModifiedFlag(false);
+                app.quit();
+            }
         });
-    });
+    };
+    QTimer::singleShot(500, run);
     QApplication::exec();
     return status;
 }

@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "BatchOptions.h"
 #include "BatchRun.h"
@@ -137,6 +139,67 @@ TEST_F(Batch, GraphsAreDrawnAndSavedHeadless) {
         EXPECT_NE(err.find("graph."), std::string::npos) << err;
         EXPECT_FALSE(fs::exists(dir / target));
     }
+}
+
+// Whether an XML text is well formed: one root element, every element closed in order, nothing
+// but blanks after the root.
+bool WellFormedXml(const std::string& xml, std::string& why) {
+    std::vector<std::string> open;
+    bool rootSeen = false;
+    for (std::size_t at = xml.find('<'); at != std::string::npos; at = xml.find('<', at)) {
+        if (rootSeen && open.empty()) return why = "text after the root element", false;
+        if (xml.compare(at, 4, "<!--") == 0 || xml.compare(at, 2, "<?") == 0) {
+            const std::size_t end = xml.find(xml[at + 1] == '!' ? "-->" : "?>", at);
+            if (end == std::string::npos) return why = "unclosed comment or declaration", false;
+            at = end + 2;
+            continue;
+        }
+        const std::size_t end = xml.find('>', at);
+        if (end == std::string::npos) return why = "unclosed tag", false;
+        const std::string tag = xml.substr(at + 1, end - at - 1);
+        const std::string name = tag.substr(tag[0] == '/', tag.find_first_of(" \t\r\n/", 1) - (tag[0] == '/'));
+        if (tag.empty() || name.empty()) return why = "empty tag", false;
+        if (tag[0] == '/') {
+            if (open.empty() || open.back() != name) return why = "</" + name + "> closes nothing open", false;
+            open.pop_back();
+        } else if (tag.back() != '/') {
+            if (open.empty() && rootSeen) return why = "a second root element", false;
+            open.push_back(name);
+            rootSeen = true;
+        } else if (open.empty()) {
+            return why = "an empty root element", false;
+        }
+        at = end + 1;
+    }
+    if (!rootSeen || !open.empty()) return why = rootSeen ? "<" + open.back() + "> is not closed" : "no root element", false;
+    return true;
+}
+
+TEST_F(Batch, TheGraphsExampleDrawsAndSavesEveryGraph) {
+    const std::string examples = KALDO_EXAMPLES;
+    EXPECT_EQ(Run({"-q", "-o", examples + "/graphs.csv", "-a", examples + "/graphs-answers.txt", examples + "/graphs.klm"}), 0) << err;
+    EXPECT_EQ(err, "");
+    const char* files[] = {"scatter", "scatter-matrix", "histogram", "line-two-groups", "line-two-groups-paired",
+                           "line-groups", "line-groups-paired", "line-two-factor", "box-two-groups", "box-groups",
+                           "bar-two-groups", "bar-groups", "bar-two-factor"};
+    std::set<std::string> pictures;
+    for (const char* name : files) {
+        const std::string svg = Read(dir / (std::string(name) + ".svg"));
+        ASSERT_FALSE(svg.empty()) << name << ".svg was not written";
+        std::string why;
+        EXPECT_TRUE(WellFormedXml(svg, why)) << name << ".svg: " << why;
+        EXPECT_NE(svg.find("<svg"), std::string::npos) << name;
+        EXPECT_NE(svg.find("width=\"600\""), std::string::npos) << name;
+        pictures.insert(svg);
+    }
+    EXPECT_EQ(pictures.size(), std::size(files));  // thirteen different graphs, not one saved again
+}
+
+TEST(BatchXml, TheWellFormedCheckFindsBrokenFiles) {
+    std::string why;
+    EXPECT_TRUE(WellFormedXml("<?xml version=\"1.0\"?>\n<!-- c --><svg a=\"1\"><g><rect/></g><text>x</text></svg>\n", why)) << why;
+    for (const char* broken : {"<svg><g></svg>", "<svg></svg><svg></svg>", "<svg>", "text", "<svg></g></svg>", "<svg><g"})
+        EXPECT_FALSE(WellFormedXml(broken, why)) << broken;
 }
 
 TEST_F(Batch, RowsOptionSetsTheSheetSize) {

@@ -236,29 +236,12 @@ public:
             for (int c : doc.OneFactorGroups()) s.data.groups.push_back(slotgraph::Describe(doc, c));
             groups = s.data.groups;
         } else {
-            s.data.levelsA = doc.TwoFactorLevelsA();
-            s.data.levelsB = doc.TwoFactorLevelsB();
-            for (int a = 1; a <= s.data.levelsA; ++a) {
-                s.data.labelsA.push_back(d.labelsA[static_cast<std::size_t>(a)]);
-                for (int b = 1; b <= s.data.levelsB; ++b)
-                    s.data.groups.push_back(slotgraph::Describe(doc, d.twoFactor[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)]));
-            }
-            for (int b = 1; b <= s.data.levelsB; ++b) s.data.labelsB.push_back(d.labelsB[static_cast<std::size_t>(b)]);
+            s.data = slotgraph::TwoFactorGroups(doc);
             groups = s.data.groups;
         }
 
         // One-factor bars cover every value, two-factor bars their means +- SD.
-        double top = 0, bottom = 0;
-        bool any = false;
-        for (const GroupStatistics& st : groups) {
-            if (st.count == 0) continue;
-            const double hi = kind == kTwoFactorBars ? st.mean + st.sd : st.max;
-            const double lo = kind == kTwoFactorBars ? st.mean - st.sd : st.min;
-            top = any ? std::max(top, hi) : hi;
-            bottom = any ? std::min(bottom, lo) : lo;
-            any = true;
-        }
-        g.value = slotgraph::ProposedAxis(top, bottom);
+        g.value = slotgraph::ProposedAxis(groups, kind == kTwoFactorBars ? slotgraph::Spread::MeanSd : slotgraph::Spread::Extremes);
     }
 
     std::unique_ptr<CGraphSheet> MakeSheet(CKALDODoc&, int kind, const CGraphSettings& g, bool) override {
@@ -269,12 +252,7 @@ public:
     bool Confirm(CKALDOView& view, int, const CGraphSheet& sheet, CGraphSettings& g, bool) override {
         CGraphSettings entered = g;
         static_cast<const CBarSheet&>(sheet).Read(entered);
-        if (auto refusal = ValueAxisRefusal(entered.value)) {
-            view.Message(*refusal);
-            return false;
-        }
-        g = std::move(entered);
-        return true;
+        return slotgraph::TakeValueAxisEntries(view, entered, g);
     }
 
     void Draw(Canvas& canvas, const CKALDODoc& doc, int kind, CGraphSettings& g, const GraphTarget& t) override {

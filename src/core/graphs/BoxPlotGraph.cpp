@@ -10,6 +10,7 @@
 #include "doc/KALDODoc.h"
 #include "graphs/GraphFamily.h"
 #include "graphs/GraphFrame.h"
+#include "graphs/SlotGraph.h"
 #include "platform/Canvas.h"
 #include "text/Cp932.h"
 #include "text/Numbers.h"
@@ -41,8 +42,7 @@ BoxGroup Statistics(CKALDODoc& doc, int column) {
     return b;
 }
 
-// The proposed value axis: the groups' range widened by a tenth, from 0 when all values share a
-// sign.
+// The proposed value axis: the groups' range, proposed as the line and bar graphs propose theirs.
 ValueAxisSettings ProposedAxis(const std::vector<BoxGroup>& groups) {
     bool any = false;
     double top = 0, bottom = 0;
@@ -52,67 +52,20 @@ ValueAxisSettings ProposedAxis(const std::vector<BoxGroup>& groups) {
         bottom = any ? std::min(bottom, b.min) : b.min;
         any = true;
     }
-    const double margin = (top - bottom) / 10;
-    top += margin;
-    bottom -= margin;
-    if (top > 0 && bottom >= 0) bottom = 0;
-    else if (top < 0 && bottom < 0) top = 0;
-    // Every value 0: the scale rule needs a range.
-    if (!(top > bottom)) top = bottom + 1;
-    ValueAxisSettings axis;
-    axis.max = top;
-    axis.min = bottom;
-    axis.tick = InitialTick(top - bottom);
-    axis.side = 0;
-    return axis;
+    return slotgraph::ProposedAxis(top, bottom);
 }
 
-bool NearZero(double v) { return std::fabs(v) < 1e-28; }
-
+// The plot area, value axis and title are those of the one-factor line and bar graphs; the boxes
+// keep slots of whole pixels.
 void DrawBoxes(Canvas& canvas, const CKALDODoc& doc, int kind, const CGraphSettings& g, const GraphTarget& t) {
-    const ValueAxisSettings& a = g.value;
     const BoxSettings& s = g.box;
-    if (!(a.max > a.min)) return;
-    const int W = t.width, H = t.height;
-    const GraphFont title = SelectGraphFont(canvas, g.titleFont, g.titleSize, t);
-    const GraphFont xf = SelectGraphFont(canvas, g.x.fontName, g.x.fontSize, t);
-    const GraphFont yf = SelectGraphFont(canvas, g.y.fontName, g.y.fontSize, t);
-    const int xw = xf.charWidth;
-
-    const int left = 10 * yf.charWidth, right = W - 10 * yf.charWidth, bottom = H - 4 * xf.lineHeight;
-    const int top = t.metafile ? 4 * title.lineHeight : (t.screen ? t.baseLineHeight : 0) + 2 * title.lineHeight;
-    const AxisMap y{a.max, a.min, top, bottom};
-
-    SetAreaPenAndBrush(canvas, g);
-    canvas.Box({left, top, right, bottom});
-    canvas.SetBrush(std::nullopt);
-
-    canvas.SetPen(GraphColor(g.x.color, ColorUse::Axis), std::clamp(g.x.width, 0, 50));
-    const bool crossesZero = NearZero(a.min) || NearZero(a.max) || a.min * a.max < 0;
-    const int axisY = crossesZero ? y(0) : bottom;
-    canvas.Line(left, axisY, right, axisY);
-
-    canvas.SetPen(GraphColor(g.y.color, ColorUse::Axis), std::clamp(g.y.width, 0, 50));
-    const int axisX = a.side == 1 ? right : left;
-    canvas.Line(axisX, top, axisX, bottom);
-    SelectGraphFont(canvas, g.y.fontName, g.y.fontSize, t);
-    const int out = a.side == 1 ? 1 : -1;
-    const double tick = a.tick;
-    if (tick > 0 && !TooManyTicks(a.min, a.max, tick)) {
-        // A hair of slack keeps a multiple that lands on a limit through rounding.
-        const double slack = tick * 1e-9;
-        for (double q = std::trunc(a.min / tick), last = std::trunc(a.max / tick); q <= last; q += 1) {
-            const double v = q * tick + 0.0;  // so that trunc(-0.4) labels 0 as "0.00", not "-0.00"
-            if (v < a.min - slack || v > a.max + slack) continue;
-            const int at = y(v);
-            canvas.Line(axisX, at, axisX + out * xw, at);
-            GraphText(canvas, axisX + out * 2 * xw, at, FormatText("%.2f", v), a.side == 1 ? TextAlign::Left : TextAlign::Right,
-                      TextVAlign::Bottom);
-        }
-    }
-
+    if (!(g.value.max > g.value.min)) return;
     const int k = static_cast<int>(s.groups.size());
+    const slotgraph::Frame f = slotgraph::Layout(canvas, g, t, slotgraph::Margins::OneFactor, k);
+    slotgraph::DrawAxes(canvas, g, t, f);
     if (k == 0) return;
+
+    const int left = f.left, right = f.right;
     const int slot = (right - left) / (2 * k);
     const auto centreOf = [&](int i) {
         if (kind == 0) return i == 0 ? (3 * left + right) / 4 : (left + 3 * right) / 4;
@@ -125,12 +78,12 @@ void DrawBoxes(Canvas& canvas, const CKALDODoc& doc, int kind, const CGraphSetti
         const BoxGroup& b = s.groups[static_cast<std::size_t>(i)];
         if (b.count == 0) continue;
         const int c = centreOf(i);
-        canvas.Box({c - h, y(b.third), c + h, y(b.first)});
-        canvas.Line(c - h * 12 / 10, y(b.median), c + h * 12 / 10, y(b.median));
-        canvas.Line(c, y(b.first), c, y(b.min));
-        canvas.Line(c - h, y(b.min), c + h, y(b.min));
-        canvas.Line(c, y(b.third), c, y(b.max));
-        canvas.Line(c - h, y(b.max), c + h, y(b.max));
+        canvas.Box({c - h, f.Y(b.third), c + h, f.Y(b.first)});
+        canvas.Line(c - h * 12 / 10, f.Y(b.median), c + h * 12 / 10, f.Y(b.median));
+        canvas.Line(c, f.Y(b.first), c, f.Y(b.min));
+        canvas.Line(c - h, f.Y(b.min), c + h, f.Y(b.min));
+        canvas.Line(c, f.Y(b.third), c, f.Y(b.max));
+        canvas.Line(c - h, f.Y(b.max), c + h, f.Y(b.max));
     }
     canvas.SetBrush(std::nullopt);
 
@@ -139,12 +92,11 @@ void DrawBoxes(Canvas& canvas, const CKALDODoc& doc, int kind, const CGraphSetti
     for (int i = 0; i < k; ++i) {
         const int column = s.groups[static_cast<std::size_t>(i)].column;
         std::snprintf(label, sizeof label, KTEXT("第%d列").c_str(), column);
-        GraphText(canvas, centreOf(i), bottom + xf.lineHeight / 2, label, TextAlign::Center);
-        GraphText(canvas, centreOf(i), bottom + 2 * xf.lineHeight, std::string(doc.GetColumnName(column)), TextAlign::Center);
+        GraphText(canvas, centreOf(i), f.bottom + f.xf.lineHeight / 2, label, TextAlign::Center);
+        GraphText(canvas, centreOf(i), f.bottom + 2 * f.xf.lineHeight, std::string(doc.GetColumnName(column)),
+                  TextAlign::Center);
     }
-
-    SelectGraphFont(canvas, g.titleFont, g.titleSize, t);
-    GraphText(canvas, (left + right) / 2, top - title.lineHeight / 2, g.title, TextAlign::Center, TextVAlign::Bottom);
+    slotgraph::DrawTitle(canvas, g, t, f);
 }
 
 class CHakohigeSheet : public CGraphSheet {
@@ -216,12 +168,7 @@ public:
     bool Confirm(CKALDOView& view, int, const CGraphSheet& sheet, CGraphSettings& g, bool) override {
         CGraphSettings entered = g;
         static_cast<const CHakohigeSheet&>(sheet).Read(entered);
-        if (auto refusal = ValueAxisRefusal(entered.value)) {
-            view.Message(*refusal);
-            return false;
-        }
-        g = entered;
-        return true;
+        return slotgraph::TakeValueAxisEntries(view, entered, g);
     }
 
     void Draw(Canvas& canvas, const CKALDODoc& doc, int kind, CGraphSettings& g, const GraphTarget& t) override {

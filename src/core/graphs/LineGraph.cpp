@@ -436,14 +436,7 @@ public:
         if (kind == kMeansOfTwo || kind == kPairedTwo) {
             groups = {slotgraph::Describe(doc, d.x), slotgraph::Describe(doc, d.y)};
         } else if (kind == kTwoFactor) {
-            s.data.levelsA = doc.TwoFactorLevelsA();
-            s.data.levelsB = doc.TwoFactorLevelsB();
-            for (int a = 1; a <= s.data.levelsA; ++a) {
-                s.data.labelsA.push_back(d.labelsA[static_cast<std::size_t>(a)]);
-                for (int b = 1; b <= s.data.levelsB; ++b)
-                    s.data.groups.push_back(slotgraph::Describe(doc, d.twoFactor[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)]));
-            }
-            for (int b = 1; b <= s.data.levelsB; ++b) s.data.labelsB.push_back(d.labelsB[static_cast<std::size_t>(b)]);
+            s.data = slotgraph::TwoFactorGroups(doc);
             groups = s.data.groups;
         } else {
             for (int c : doc.OneFactorGroups()) s.data.groups.push_back(slotgraph::Describe(doc, c));
@@ -451,17 +444,7 @@ public:
         }
 
         // The scale covers mean +- SD whatever error bars are chosen; paired graphs show every value.
-        double top = 0, bottom = 0;
-        bool any = false;
-        for (const GroupStatistics& st : groups) {
-            if (st.count == 0) continue;
-            const double hi = IsPaired(kind) ? st.max : st.mean + st.sd;
-            const double lo = IsPaired(kind) ? st.min : st.mean - st.sd;
-            top = any ? std::max(top, hi) : hi;
-            bottom = any ? std::min(bottom, lo) : lo;
-            any = true;
-        }
-        g.value = slotgraph::ProposedAxis(top, bottom);
+        g.value = slotgraph::ProposedAxis(groups, IsPaired(kind) ? slotgraph::Spread::Extremes : slotgraph::Spread::MeanSd);
     }
 
     std::unique_ptr<CGraphSheet> MakeSheet(CKALDODoc&, int kind, const CGraphSettings& g, bool) override {
@@ -472,12 +455,7 @@ public:
     bool Confirm(CKALDOView& view, int, const CGraphSheet& sheet, CGraphSettings& g, bool) override {
         CGraphSettings entered = g;
         static_cast<const CLineSheet&>(sheet).Read(entered);
-        if (auto refusal = ValueAxisRefusal(entered.value)) {
-            view.Message(*refusal);
-            return false;
-        }
-        g = std::move(entered);
-        return true;
+        return slotgraph::TakeValueAxisEntries(view, entered, g);
     }
 
     void Draw(Canvas& canvas, const CKALDODoc& doc, int kind, CGraphSettings& g, const GraphTarget& t) override {

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "doc/KALDODoc.h"
 #include "text/Cp932.h"
 #include "text/Numbers.h"
+#include "view/KALDOView.h"
 
 namespace kaldo::slotgraph {
 
@@ -47,6 +49,43 @@ ValueAxisSettings ProposedAxis(double top, double bottom) {
     axis.min = bottom;
     axis.tick = InitialTick(top - bottom);
     return axis;
+}
+
+GroupSet TwoFactorGroups(const CKALDODoc& doc) {
+    const Designations& d = doc.Designation();
+    GroupSet s;
+    s.levelsA = doc.TwoFactorLevelsA();
+    s.levelsB = doc.TwoFactorLevelsB();
+    for (int a = 1; a <= s.levelsA; ++a) {
+        s.labelsA.push_back(d.labelsA[static_cast<std::size_t>(a)]);
+        for (int b = 1; b <= s.levelsB; ++b)
+            s.groups.push_back(Describe(doc, d.twoFactor[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)]));
+    }
+    for (int b = 1; b <= s.levelsB; ++b) s.labelsB.push_back(d.labelsB[static_cast<std::size_t>(b)]);
+    return s;
+}
+
+ValueAxisSettings ProposedAxis(const std::vector<GroupStatistics>& groups, Spread spread) {
+    double top = 0, bottom = 0;
+    bool any = false;
+    for (const GroupStatistics& st : groups) {
+        if (st.count == 0) continue;
+        const double hi = spread == Spread::Extremes ? st.max : st.mean + st.sd;
+        const double lo = spread == Spread::Extremes ? st.min : st.mean - st.sd;
+        top = any ? std::max(top, hi) : hi;
+        bottom = any ? std::min(bottom, lo) : lo;
+        any = true;
+    }
+    return ProposedAxis(top, bottom);
+}
+
+bool TakeValueAxisEntries(CKALDOView& view, CGraphSettings& entered, CGraphSettings& g) {
+    if (auto refusal = ValueAxisRefusal(entered.value)) {
+        view.Message(*refusal);
+        return false;
+    }
+    g = std::move(entered);
+    return true;
 }
 
 int Frame::Y(double v) const { return std::clamp(map(v), -2 * height, 3 * height); }
@@ -105,7 +144,7 @@ void DrawAxes(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t, con
     const int out = rightSide ? xw : -xw;
     const double slack = tick * 1e-9;  // a multiple such as 11 * 0.1 lands a hair beyond 1.1
     for (double q = std::trunc(min / tick); q <= std::trunc(max / tick); q += 1) {
-        const double v = q * tick;
+        const double v = q * tick + 0.0;  // so that trunc(-0.4) labels 0 as "0.00", not "-0.00"
         if (v < min - slack || v > max + slack) continue;
         const int y = f.Y(v);
         canvas.Line(axisX, y, axisX + out, y);

@@ -11,6 +11,7 @@
 namespace kaldo {
 
 class CKALDODoc;
+class CKALDOView;
 
 namespace slotgraph {
 
@@ -25,6 +26,16 @@ ValueAxisSettings ProposedAxis(double top, double bottom);
 
 // Which margins the plot rectangle keeps: the one-factor graphs, or the two-factor graphs with
 // their legend beside the plot.
+// The cells of the two-factor designation, A major, with the labels of both factors.
+GroupSet TwoFactorGroups(const CKALDODoc& doc);
+// The proposed value axis over groups: their extremes, or their means +- SD.
+enum class Spread { Extremes, MeanSd };
+ValueAxisSettings ProposedAxis(const std::vector<GroupStatistics>& groups, Spread spread);
+
+// Takes the settings entered on a sheet unless their value axis is refused; a refusal is shown
+// and g stays as it was.
+bool TakeValueAxisEntries(CKALDOView& view, CGraphSettings& entered, CGraphSettings& g);
+
 enum class Margins { OneFactor, TwoFactor };
 
 struct Frame {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "doc/KALDODoc.h"
 #include "platform/Platform.h"
@@ -16,9 +17,12 @@
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
 #include "../TempFolder.h"
+#include "SlotGraphTestSupport.h"
 
 namespace kaldo {
 namespace {
+
+using test::SlotGraphTest;
 
 std::string ReadText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -128,25 +132,75 @@ TEST_F(GraphFiles, SavedGraphsTakeTheFormatOfTheirExtension) {
 }
 
 // Another program's reader opens our metafiles: Debian's emf2svg converter.
+const char* const kConverter = "/usr/bin/emf2svg-conv";
+
+// The metafile as the other reader's SVG, or "" when it refuses it.
+std::string ReadBack(const std::string& emfBytes, const kaldo::testing::TempFolder& folder) {
+    const std::string emf = (folder / "g.emf"), svg = (folder / "g.svg");
+    std::filesystem::remove(svg);
+    std::ofstream(emf, std::ios::binary) << emfBytes;
+    const std::string command = std::string(kConverter) + " -i '" + emf + "' -o '" + svg + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return "";
+    return ReadText(svg);
+}
+
+void ExpectFrame(const std::string& out) {
+    EXPECT_NE(out.find("width=\"600"), std::string::npos) << out.substr(0, 300);
+    EXPECT_NE(out.find("height=\"450"), std::string::npos) << out.substr(0, 300);
+}
+
 TEST_F(GraphFiles, MetafilesOpenInAnotherReaderWithTheirFrame) {
-    const char* converter = "/usr/bin/emf2svg-conv";
-    if (!std::filesystem::exists(converter)) GTEST_SKIP() << "emf2svg-conv is not installed (package emf2svg)";
+    if (!std::filesystem::exists(kConverter)) GTEST_SKIP() << "emf2svg-conv is not installed (package emf2svg)";
     kaldo::testing::TempFolder folder;
     for (int graph = 0; graph < 2; ++graph) {
         if (graph == 0) Scatter();
         else Matrix();
-        const std::string emf = (folder / "g.emf"), svg = (folder / "g.svg");
-        std::ofstream(emf, std::ios::binary) << view.GraphPicture().emf;
-        const std::string command = std::string(converter) + " -i '" + emf + "' -o '" + svg + "' 2>/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        const std::string out = ReadText(svg);
-        EXPECT_NE(out.find("width=\"600"), std::string::npos) << out.substr(0, 300);
-        EXPECT_NE(out.find("height=\"450"), std::string::npos);
+        const std::string out = ReadBack(view.GraphPicture().emf, folder);
+        ASSERT_FALSE(out.empty()) << "the reader refused graph " << graph;
+        ExpectFrame(out);
         EXPECT_NE(out.find(graph == 0 ? "散布図" : "散布図行列"), std::string::npos);
         EXPECT_NE(out.find("<rect"), std::string::npos);
         if (graph == 0) {
             EXPECT_NE(out.find("有意水準５％相関関係あり"), std::string::npos);
         }
+    }
+}
+
+// The histogram, line, box and bar graphs as metafiles, read back by the same reader: each
+// converts, keeps the 600 x 450 frame and its title, and carries the shapes its kind draws.
+TEST_F(SlotGraphTest, EveryGraphKindOpensInAnotherReader) {
+    if (!std::filesystem::exists(kConverter)) GTEST_SKIP() << "emf2svg-conv is not installed (package emf2svg)";
+    GroupData();
+    TwoFactorData();
+    doc.SetTwoGroupX(1);
+    doc.SetTwoGroupY(2);
+    doc.SetSelection(1, 1, 1, 1);
+    // Bars and boxes are rectangles; means, whiskers and error bars are lines; the paired graphs
+    // join rows with polylines; the two-factor graphs name the levels of B under their slots.
+    struct Case { int command; std::vector<std::string> shapes; };
+    const Case cases[] = {
+        {cmd::kHistogram, {"<rect"}},
+        {cmd::kLine2, {"<rect", "<path"}},
+        {cmd::kLine3, {"<rect", "<path"}},
+        {cmd::kLine2Paired, {"<path"}},
+        {cmd::kLine3Paired, {"<path"}},
+        {cmd::kLineTwoFactor, {"<path", "Day1", "Day2"}},
+        {cmd::kBox2, {"<rect", "<path"}},
+        {cmd::kBox3, {"<rect", "<path"}},
+        {cmd::kBar2, {"<rect"}},
+        {cmd::kBar3, {"<rect"}},
+        {cmd::kBarTwoFactor, {"<rect", "Day1", "Day2"}},
+    };
+    kaldo::testing::TempFolder folder;
+    for (const Case& c : cases) {
+        doc.SetWindowMode(kModeData);
+        view.OnCommand(c.command);
+        ASSERT_TRUE(cmd::IsGraphMode(doc.GetWindowMode())) << c.command << ": " << LastMessage();
+        const std::string out = ReadBack(view.GraphPicture().emf, folder);
+        ASSERT_FALSE(out.empty()) << "the reader refused graph " << c.command;
+        ExpectFrame(out);
+        EXPECT_NE(out.find(Cp932ToUtf8(view.GraphSettings().title)), std::string::npos) << c.command;
+        for (const std::string& shape : c.shapes) EXPECT_NE(out.find(shape), std::string::npos) << c.command << ": " << shape;
     }
 }
 

@@ -149,6 +149,29 @@ TEST_F(SlotGraphTest, LineSheetRefusesAxisEntriesAndKeepsTheGraph) {
     EXPECT_DOUBLE_EQ(view.GraphSettings().value.tick, 0.004);
 }
 
+// The value axis of the line, bar and box plot graphs labels the tick at 0 of an axis that
+// starts just below 0 as "0.00", not "-0.00".
+TEST_F(SlotGraphTest, ValueAxisFromJustBelowZeroLabelsZero) {
+    GroupData();
+    doc.SetTwoGroupX(1);
+    doc.SetTwoGroupY(2);
+    struct Case { int command; std::string sheet; };
+    const Case cases[] = {{cmd::kLine2, "COresenSheet"}, {cmd::kBar2, "BarGraphXY"}, {cmd::kBox2, "CHakohigeSheet"}};
+    for (const Case& c : cases) {
+        Answer("dialog " + c.sheet + " 2203=10 2204=-0.5 2205=1");
+        view.OnCommand(c.command);
+        ASSERT_TRUE(cmd::IsGraphMode(doc.GetWindowMode())) << c.sheet << ": " << LastMessage();
+        int zeros = 0;
+        for (const auto& t : Drawn().texts) {
+            EXPECT_NE(t.text, "-0.00") << c.sheet;
+            zeros += t.text == "0.00";
+        }
+        EXPECT_EQ(zeros, 1) << c.sheet;
+        doc.SetWindowMode(kModeData);
+    }
+    EXPECT_FALSE(platform.Failed()) << platform.Failure();
+}
+
 TEST_F(SlotGraphTest, ErrorBarsShowSdSeOrNothingAndSkipGroupsWithOneValue) {
     GroupData();
     doc.SetOneFactorMark(4, 1);
