@@ -40,6 +40,16 @@ QComboBox* MakeCombo() {
     combo->setMinimumContentsLength(10);
     return combo;
 }
+
+// A list shows its entries, at least five lines and at most ten before it scrolls, so what is set
+// can be seen; a list of one entry is one line tall.
+void SizeList(QListWidget* list, bool oneEntry) {
+    const int row = std::max(list->count() > 0 ? list->sizeHintForRow(0) : 0, list->fontMetrics().lineSpacing() + 2);
+    const int rows = oneEntry ? 1 : std::clamp(list->count(), 5, 10);
+    const int height = rows * row + 2 * list->frameWidth() + (oneEntry ? 0 : 4);
+    if (oneEntry) list->setFixedHeight(height);
+    else list->setMinimumHeight(height);
+}
 }  // namespace
 
 DialogRenderer::DialogRenderer(CDialogModel& model, IPlatform& platform, QWidget* parent)
@@ -85,9 +95,9 @@ void DialogRenderer::Build() {
         QWidget* widget = nullptr;
         switch (c.kind) {
             case ControlKind::Label: {
-                auto* label = new QLabel(Q(c.label));
-                label->setWordWrap(true);
-                widget = label;
+                // A label keeps its words whole: Japanese text would otherwise break between any
+                // two characters. Longer texts bring their own line ends.
+                widget = new QLabel(Q(c.label));
                 break;
             }
             case ControlKind::Edit: {
@@ -117,7 +127,7 @@ void DialogRenderer::Build() {
                 if (!c.label.empty()) target->addWidget(new QLabel(Q(c.label)));
                 auto* list = new QListWidget;
                 list->setMinimumWidth(220);
-                if (c.entries.size() <= 1 && i != 0) list->setMaximumHeight(list->fontMetrics().height() * 2);
+                SizeList(list, c.oneEntry);
                 const int button = activation ? activation->ButtonForDoubleClick(c.id) : 0;
                 if (button) connect(list, &QListWidget::itemDoubleClicked, this, [this, button] { PressButton(button); });
                 widget = list;
@@ -242,6 +252,7 @@ void DialogRenderer::AddSheetRow(QFormLayout* form, const DialogControl& c, std:
         case ControlKind::List: {
             auto* list = new QListWidget;
             list->setMinimumWidth(160);
+            SizeList(list, c.oneEntry);
             widget = list;
             labelBeside = true;
             break;
@@ -291,6 +302,7 @@ void DialogRenderer::FromModel() {
                 list->clear();
                 for (const auto& e : c.entries) list->addItem(Q(e));
                 list->setCurrentRow(c.selected);
+                SizeList(list, c.oneEntry);
                 break;
             }
             case ControlKind::DropDown: {

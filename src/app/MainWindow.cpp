@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPageSetupDialog>
@@ -14,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QProcess>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -39,17 +41,17 @@ constexpr int kRecentFiles = 4;
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-QIcon ToolIcon(int id, QStyle* style) {
+QIcon ToolIconFor(int id) {
     switch (id) {
-        case cmd::kFileNew: return style->standardIcon(QStyle::SP_FileIcon);
-        case cmd::kFileOpen: return style->standardIcon(QStyle::SP_DialogOpenButton);
-        case cmd::kFileSave: return style->standardIcon(QStyle::SP_DialogSaveButton);
-        case cmd::kCut: return QIcon::fromTheme("edit-cut", style->standardIcon(QStyle::SP_TrashIcon));
-        case cmd::kCopy: return QIcon::fromTheme("edit-copy", style->standardIcon(QStyle::SP_FileDialogContentsView));
-        case cmd::kPaste: return QIcon::fromTheme("edit-paste", style->standardIcon(QStyle::SP_FileDialogDetailedView));
-        case cmd::kPrint: return QIcon::fromTheme("document-print", style->standardIcon(QStyle::SP_DriveFDIcon));
-        case cmd::kAbout: return style->standardIcon(QStyle::SP_MessageBoxInformation);
-        case cmd::kContextHelp: return style->standardIcon(QStyle::SP_DialogHelpButton);
+        case cmd::kFileNew: return ToolIcon(ToolGlyph::New);
+        case cmd::kFileOpen: return ToolIcon(ToolGlyph::Open);
+        case cmd::kFileSave: return ToolIcon(ToolGlyph::Save);
+        case cmd::kCut: return ToolIcon(ToolGlyph::Cut);
+        case cmd::kCopy: return ToolIcon(ToolGlyph::Copy);
+        case cmd::kPaste: return ToolIcon(ToolGlyph::Paste);
+        case cmd::kPrint: return ToolIcon(ToolGlyph::Print);
+        case cmd::kAbout: return ToolIcon(ToolGlyph::About);
+        case cmd::kContextHelp: return ToolIcon(ToolGlyph::Help);
         default: return {};
     }
 }
@@ -76,7 +78,12 @@ MainWindow::MainWindow(CKALDOView& view, QtPlatform& platform)
     RegisterAppCommands();
     BuildMenus();
     BuildToolBar();
-    statusBar()->showMessage(U("レディ"));
+    // A prompt is a temporary message over the idle text, which shows again once the prompt is
+    // gone; the recorder's field stays beside it.
+    idle_ = new QLabel(U("レディ"));
+    statusBar()->addWidget(idle_, 1);
+    recording_ = new QLabel;
+    statusBar()->addPermanentWidget(recording_);
     RebuildRecentFiles();
     UpdateActions();
     UpdateTitle();
@@ -189,7 +196,7 @@ void MainWindow::BuildToolBar() {
         }
         QAction* action = Action(id);
         if (!action) continue;
-        action->setIcon(ToolIcon(id, style()));
+        action->setIcon(ToolIconFor(id));
         toolBar_->addAction(action);
     }
     connect(toolBar_, &QToolBar::visibilityChanged, this, [this](bool on) { Action(cmd::kToolBar)->setChecked(on); });
@@ -218,6 +225,19 @@ void MainWindow::UpdateActions() {
         action->setEnabled(view_.IsCommandEnabled(id));
     }
     for (QAction* a : recentActions_) a->setEnabled(view_.IsCommandEnabled(cmd::kFileOpen));
+    recording_->setText(view_.IsRecording() ? U("記録中") : QString());
+}
+
+QString MainWindow::IdleText() const { return idle_->isVisible() && statusBar()->currentMessage().isEmpty() ? idle_->text() : QString(); }
+
+QString MainWindow::RecordingText() const { return recording_->text(); }
+
+void MainWindow::RestoreGeometry() {
+    const QByteArray saved = QtPlatform::Settings().value("Window/Geometry").toByteArray();
+    if (!saved.isEmpty() && restoreGeometry(saved)) return;
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QSize size(screen.width() * 4 / 5, screen.height() * 4 / 5);
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, screen));
 }
 
 void MainWindow::UpdateTitle() {
@@ -281,8 +301,13 @@ int MainWindow::PrintTo(QPrinter& printer) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (SaveModifiedDocument(view_)) event->accept();
-    else event->ignore();
+    if (!SaveModifiedDocument(view_)) {
+        event->ignore();
+        return;
+    }
+    QtPlatform::Settings().setValue("Window/Geometry", saveGeometry());
+    QtPlatform::Settings().sync();
+    event->accept();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -305,7 +330,11 @@ void MainWindow::OpenHelp() {
     };
     for (const QString& path : candidates)
         if (QFileInfo::exists(path)) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).canonicalFilePath()));
+            const QString page = QFileInfo(path).canonicalFilePath();
+            // Without a web browser nothing would show: say where the page is instead.
+            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+                view_.Message(KTEXT("ヘルプを表示できません。Webブラウザーで次のファイルを開いてください：\n") +
+                              Utf8ToCp932(page.toStdString()));
             return;
         }
     view_.Message(KTEXT("ヘルプファイルが見つかりません。"));

@@ -10,6 +10,7 @@
 
 class QMenu;
 class QAction;
+class QLabel;
 
 namespace kaldo {
 
@@ -35,6 +36,11 @@ public:
     bool OpenFile(const QString& path);
     // Prints every page of the current window; returns the number of pages.
     int PrintTo(QPrinter& printer);
+    // Most of the screen, or the size and place the window had when it was last closed.
+    void RestoreGeometry();
+    // The idle text of the status bar, and what stands in its recording field.
+    QString IdleText() const;
+    QString RecordingText() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -59,6 +65,8 @@ private:
     QAction* recentAnchor_ = nullptr;
     std::vector<QAction*> recentActions_;
     std::unique_ptr<QPrinter> printer_;
+    QLabel* idle_ = nullptr;
+    QLabel* recording_ = nullptr;
 };
 
 }  // namespace kaldo

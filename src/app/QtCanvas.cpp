@@ -5,6 +5,7 @@
 
 #include "graphs/GraphFonts.h"
 #include "text/Cp932.h"
+#include "view/DrawingHelpers.h"
 
 namespace kaldo {
 
@@ -100,6 +101,14 @@ void QtCanvas::SetFont(int pointSize, const std::string& face) {
         font = QFont(QString::fromStdString(GraphFontFamily(face)));
         font.setStyleHint(GraphGenericFamily(face) == std::string_view("serif") ? QFont::Serif : QFont::SansSerif);
         font.setPointSize(pointSize);
+    } else if (!face.empty()) {
+        // A face without a size takes the screen font's size, as the result window does.
+        font.setFamilies({QString::fromStdString(GraphFontFamily(face))});
+    }
+    // The reports are laid out for a fixed-pitch face.
+    if (face == ReportFace()) {
+        font.setStyleHint(QFont::Monospace);
+        font.setFixedPitch(true);
     }
     painter_.setFont(font);
     metrics_ = QFontMetrics(font, painter_.device());

@@ -8,6 +8,9 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QImage>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -21,6 +24,7 @@
 
 #include "DialogRenderer.h"
 #include "QtCanvas.h"
+#include "platform/ProfileFile.h"
 #include "text/Cp932.h"
 
 namespace kaldo {
@@ -99,8 +103,23 @@ std::string WritePdf(QSaveFile& file, const Picture& picture) {
 QtPlatform::QtPlatform() = default;
 
 QSettings& QtPlatform::Settings() {
-    static QSettings settings(QSettings::IniFormat, QSettings::UserScope, "KALDO", "KALDO");
+    // The same file kaldo-batch reads, so a row count or a link set in one holds in the other.
+    static QSettings settings(QString::fromStdString(ProfileFile::DefaultPath()), QSettings::IniFormat);
     return settings;
+}
+
+bool QtPlatform::InstallTranslations() {
+    static QTranslator* installed = nullptr;
+    if (installed) return true;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_",
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+    return true;
 }
 
 MsgAnswer QtPlatform::MessageBox(const std::string& text, MsgButtons buttons) {
@@ -141,13 +160,15 @@ bool QtPlatform::RunDialog(CDialogModel& dialog) {
 
 std::optional<std::string> QtPlatform::FileDialog(const FileDialogRequest& request) {
     const QString filter = QtFilter(request.filter);
+    const QString title = request.title == "Open" ? U("開く") : request.title == "Save As" ? U("名前を付けて保存")
+                                                                                          : QString::fromStdString(request.title);
     const QString proposed = QString::fromStdString(request.defaultName);
     QString path;
     if (request.save) {
         QFileDialog::Options options;
         if (!request.overwritePrompt) options |= QFileDialog::DontConfirmOverwrite;
         QString chosenFilter;
-        path = QFileDialog::getSaveFileName(parent_, QString::fromStdString(request.title), proposed, filter, &chosenFilter, options);
+        path = QFileDialog::getSaveFileName(parent_, title, proposed, filter, &chosenFilter, options);
         if (!path.isEmpty() && !request.defaultExt.empty() && QFileInfo(path).suffix().isEmpty()) {
             // A name typed without an extension takes the chosen type's, else the default one.
             QString ext = QString::fromStdString(request.defaultExt);
@@ -159,7 +180,7 @@ std::optional<std::string> QtPlatform::FileDialog(const FileDialogRequest& reque
             path += "." + ext;
         }
     } else {
-        path = QFileDialog::getOpenFileName(parent_, QString::fromStdString(request.title), proposed, filter);
+        path = QFileDialog::getOpenFileName(parent_, title, proposed, filter);
     }
     if (path.isEmpty()) return std::nullopt;
     return path.toStdString();

@@ -36,6 +36,9 @@ public:
 
     // The per-user settings: ~/.config/KALDO/KALDO.conf, the file kaldo-batch reads too.
     static QSettings& Settings();
+    // Loads Qt's own Japanese texts, so the file, print and message dialogs speak the program's
+    // language. False when they are not installed.
+    static bool InstallTranslations();
 
 private:
     QWidget* parent_ = nullptr;

@@ -15,6 +15,7 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName("KALDO");
     QApplication::setWindowIcon(kaldo::AppIcon());
     QApplication::setDesktopFileName("kaldo");
+    kaldo::QtPlatform::InstallTranslations();
     // The printed fonts of the program are Japanese Windows faces; use an installed Japanese font.
     const QStringList japanese = {"Noto Sans Mono CJK JP", "Noto Sans CJK JP", "IPAGothic", "IPAexGothic"};
     QFont::insertSubstitutions(QString::fromUtf8("ＭＳ ゴシック"), japanese);
@@ -24,7 +25,8 @@ int main(int argc, char* argv[]) {
     kaldo::CKALDODoc doc(kaldo::CKALDODoc::RowSettingFromProfile(platform));
     kaldo::CKALDOView view(doc, platform);
     kaldo::MainWindow window(view, platform);
-    window.showMaximized();
+    window.RestoreGeometry();
+    window.show();
 
     const QStringList args = QApplication::arguments();
     if (args.size() > 1 && !window.OpenFile(args[1])) return 1;

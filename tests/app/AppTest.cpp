@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -17,6 +18,9 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,8 +31,13 @@
 #include "QtCanvas.h"
 #include "QtPlatform.h"
 #include "SheetWidget.h"
+#include "dialogs/DesignationDialogs.h"
 #include "dialogs/GraphSheet.h"
+#include "dialogs/MacroDialog.h"
+#include "dialogs/RDialogs.h"
+#include "dialogs/SortDialog.h"
 #include "doc/KALDODoc.h"
+#include "platform/ProfileFile.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
@@ -252,6 +261,132 @@ private slots:
         window->Action(cmd::kSetTwoGroup)->trigger();
         QCOMPARE(doc->Designation().x, 4);
         QCOMPARE(doc->Designation().y, 6);
+    }
+
+    void listsShowTheirEntriesAndLabelsKeepWholeWords() {
+        for (int c = 1; c <= 4; ++c) doc->SetCellText(c, 0, "group" + std::to_string(c));
+        // Lines a list shows without scrolling.
+        auto lines = [](QWidget* w) {
+            auto* list = qobject_cast<QListWidget*>(w);
+            return list->viewport()->height() / list->sizeHintForRow(0);
+        };
+        auto mark = [](DialogRenderer& dialog, int listId, int buttonId, std::initializer_list<int> rows) {
+            auto* list = qobject_cast<QListWidget*>(dialog.ControlWidget(listId));
+            for (int row : rows) {
+                list->setCurrentRow(row);
+                qobject_cast<QPushButton*>(dialog.ControlWidget(buttonId))->click();
+            }
+        };
+        // Every label at its full width, at the default font and at twice its size.
+        auto labelsWhole = [](DialogRenderer& dialog) {
+            for (QLabel* label : dialog.findChildren<QLabel*>()) {
+                QVERIFY2(!label->wordWrap(), qPrintable(label->text()));
+                QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+            }
+        };
+        for (qreal scale : {1.0, 2.0}) {
+            QFont font = QApplication::font();
+            font.setPointSizeF(font.pointSizeF() * scale);
+            COneFactorDialog oneFactor(*doc);
+            DialogRenderer oneFactorDialog(oneFactor, platform);
+            oneFactorDialog.setFont(font);
+            mark(oneFactorDialog, COneFactorDialog::kList, COneFactorDialog::kAdd, {0, 1, 2});
+            oneFactorDialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&oneFactorDialog));
+            QCOMPARE(qobject_cast<QListWidget*>(oneFactorDialog.ControlWidget(COneFactorDialog::kMarked))->count(), 3);
+            QVERIFY(lines(oneFactorDialog.ControlWidget(COneFactorDialog::kMarked)) >= 5);
+            labelsWhole(oneFactorDialog);
+
+            RMultiregDialog multireg(KTEXT("重回帰分析"), *doc);
+            DialogRenderer multiregDialog(multireg, platform);
+            multiregDialog.setFont(font);
+            mark(multiregDialog, RMultiregDialog::kList, RMultiregDialog::kAdd, {1, 2});
+            multiregDialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&multiregDialog));
+            QVERIFY(lines(multiregDialog.ControlWidget(RMultiregDialog::kExplanatory)) >= 5);
+
+            CSortDialog sort(*doc, &platform);
+            DialogRenderer sortDialog(sort, platform);
+            sortDialog.setFont(font);
+            sortDialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&sortDialog));
+            mark(sortDialog, CSortDialog::kList, CSortDialog::kAdd, {2, 3});
+            mark(sortDialog, CSortDialog::kList, CSortDialog::kSetKey, {1});
+            QVERIFY(lines(sortDialog.ControlWidget(CSortDialog::kTargets)) >= 5);
+            QCOMPARE(lines(sortDialog.ControlWidget(CSortDialog::kKey)), 1);  // holds one column
+            labelsWhole(sortDialog);
+
+            CTwoGroupDialog twoGroup(*doc);
+            DialogRenderer twoGroupDialog(twoGroup, platform);
+            twoGroupDialog.setFont(font);
+            twoGroupDialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&twoGroupDialog));
+            labelsWhole(twoGroupDialog);
+            CMacroDialog macro;
+            DialogRenderer macroDialog(macro, platform);
+            macroDialog.setFont(font);
+            macroDialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&macroDialog));
+            labelsWhole(macroDialog);
+        }
+    }
+
+    void settingsFileIsSharedWithTheBatchRunner() {
+        QCOMPARE(QtPlatform::Settings().fileName(), QString::fromStdString(ProfileFile::DefaultPath()));
+        QVERIFY(QtPlatform::Settings().fileName().endsWith("/KALDO/KALDO.conf"));
+        platform.WriteProfileInt("ProgramData", "Row", 1234);
+        QCOMPARE(ProfileFile().GetInt("ProgramData", "Row", 0), 1234);
+        ProfileFile batchSide;
+        QVERIFY(batchSide.WriteInt("ProgramData", "Row", 777));
+        QtPlatform::Settings().sync();
+        QCOMPARE(platform.GetProfileInt("ProgramData", "Row", 0), 777);
+        // The desktop program's own entries survive the batch runner's write.
+        QtPlatform::Settings().setValue("Links/HomePage", "https://example.org/kaldo");
+        QtPlatform::Settings().sync();
+        QVERIFY(ProfileFile().WriteInt("ProgramData", "Row", 5000));
+        QtPlatform::Settings().sync();
+        QCOMPARE(QtPlatform::Settings().value("Links/HomePage").toString(), QString("https://example.org/kaldo"));
+        platform.WriteProfileInt("ProgramData", "Row", 5000);
+    }
+
+    void qtDialogsSpeakJapanese() {
+        QVERIFY(QtPlatform::InstallTranslations());
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("キャンセル"));
+        QVERIFY(QCoreApplication::translate("QFileDialog", "File &name:") != "File &name:");
+    }
+
+    void windowOpensLargeAndRemembersItsPlace() {
+        QtPlatform::Settings().remove("Window/Geometry");
+        {
+            MainWindow first(*view, platform);
+            first.RestoreGeometry();
+            const QRect screen = first.screen()->availableGeometry();
+            QVERIFY(first.width() >= screen.width() * 3 / 4 && first.height() >= screen.height() * 3 / 4);
+            first.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&first));
+            first.resize(640, 480);
+            QVERIFY(first.close());
+        }
+        MainWindow second(*view, platform);
+        second.RestoreGeometry();
+        QCOMPARE(second.size(), QSize(640, 480));
+        QtPlatform::Settings().remove("Window/Geometry");
+    }
+
+    void statusBarReturnsToReadyAndShowsTheRecorder() {
+        QCOMPARE(window->IdleText(), QString::fromUtf8("レディ"));
+        QStatusTipEvent hover(QString::fromUtf8("既存のファイルを開く"));
+        QApplication::sendEvent(window.get(), &hover);
+        QCOMPARE(window->IdleText(), QString());
+        QStatusTipEvent leave{QString()};
+        QApplication::sendEvent(window.get(), &leave);
+        QCOMPARE(window->IdleText(), QString::fromUtf8("レディ"));
+        view->SetRecording(true);
+        window->UpdateActions();
+        QCOMPARE(window->RecordingText(), QString::fromUtf8("記録中"));
+        view->SetRecording(false);
+        window->UpdateActions();
+        QCOMPARE(window->RecordingText(), QString());
     }
 
     void statisticsCommandFromTheMenuEndsInTheResultWindow() {

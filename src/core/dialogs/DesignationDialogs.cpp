@@ -173,7 +173,7 @@ CMultiDialog::CMultiDialog(const CKALDODoc& doc, IPlatform* platform)
     std::vector<std::string> yLine{Entry(entries_, y_)};
     Add({.id = kList, .kind = ControlKind::List, .label = KTEXT("ﾃﾞｰﾀ・ﾘｽﾄ"), .entries = entries_, .selected = 0});
     Add({.id = kSetY, .kind = ControlKind::Button, .label = "->"});
-    Add({.id = kYList, .kind = ControlKind::List, .label = KTEXT("Ｙの設定"), .entries = yLine});
+    Add({.id = kYList, .kind = ControlKind::List, .label = KTEXT("Ｙの設定"), .entries = yLine, .oneEntry = true});
     Add({.id = kAddX, .kind = ControlKind::Button, .label = "->"});
     Add({.id = kRemoveX, .kind = ControlKind::Button, .label = "<-"});
     Add({.id = kXList, .kind = ControlKind::List, .label = KTEXT("Ｘの設定（最大15個）"), .entries = marked,

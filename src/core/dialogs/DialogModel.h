@@ -23,6 +23,7 @@ struct DialogControl {
     int page = 0;                       // the tab a control of a property sheet stands on
     int inGroup = 0;                    // id of the Group box a control of a sheet stands in, or 0
     bool sorted = false;                // a combo shows its entries sorted
+    bool oneEntry = false;              // a list that never holds more than one entry is one line tall
     // An edit holding an integer: on OK its text must be an integer in [minValue, maxValue].
     bool integer = false;
     int minValue = 0, maxValue = 0;

@@ -19,7 +19,7 @@ CSortDialog::CSortDialog(const CKALDODoc& doc, IPlatform* platform)
     Add({.id = kRemove, .kind = ControlKind::Button, .label = "<-"});
     Add({.id = kTargets, .kind = ControlKind::List, .label = KTEXT("対象ﾃﾞｰﾀ列")});
     Add({.id = kSetKey, .kind = ControlKind::Button, .label = "->"});
-    Add({.id = kKey, .kind = ControlKind::List, .label = KTEXT("並べ替えの基準列")});
+    Add({.id = kKey, .kind = ControlKind::List, .label = KTEXT("並べ替えの基準列"), .oneEntry = true});
     Add({.id = 1010, .kind = ControlKind::Group, .label = KTEXT("並べ替えの方向")});
     Add({.id = kAscending, .kind = ControlKind::Radio, .label = KTEXT("昇順"), .checked = 1, .radioGroup = 1});
     Add({.id = kDescending, .kind = ControlKind::Radio, .label = KTEXT("降順"), .checked = 0, .radioGroup = 1});

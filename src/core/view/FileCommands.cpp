@@ -23,7 +23,8 @@ FileDialogRequest DocumentDialog(bool save, const CKALDODoc& doc) {
     request.overwritePrompt = save;
     if (save) {
         std::filesystem::path p(doc.GetPathName());
-        request.defaultName = p.empty() ? "untitled.kld" : p.filename().replace_extension(".kld").string();
+        // An unnamed document is proposed under its title, as the window shows it.
+        request.defaultName = p.empty() ? Cp932ToUtf8(DocumentTitle(doc)) + ".kld" : p.filename().replace_extension(".kld").string();
     }
     return request;
 }
@@ -32,7 +33,9 @@ FileDialogRequest TextDialog(bool save) {
     FileDialogRequest request;
     request.save = save;
     request.title = save ? "Save As" : "Open";
-    request.filter = KTEXT("テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*||");
+    // Reading takes tab- and comma-separated files alike; writing makes tab-separated text.
+    request.filter = save ? KTEXT("テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*||")
+                          : KTEXT("テキスト (*.txt *.csv *.tsv)|*.txt;*.csv;*.tsv|すべてのファイル(*.*)|*.*||");
     if (save) {
         request.defaultName = "data.txt";
         request.defaultExt = "txt";

@@ -62,7 +62,7 @@ struct ResultLayout {
 };
 
 ResultLayout LayOutResult(const std::string& text, Canvas& printer) {
-    SetPrinterFont(printer);
+    printer.SetFont(10, ReportFace());
     ResultLayout layout;
     const int height = printer.Height();
     layout.step = std::max({height / kResultLinesPerPage, printer.TextHeight(), 1});

@@ -9,22 +9,31 @@
 
 namespace kaldo {
 
+const std::string& ReportFace() {
+    static const std::string face = "Noto Sans Mono CJK JP";
+    return face;
+}
+
+// Reports are laid out in cells of a fixed-pitch font: a single-byte character is one cell and a
+// double-byte one two, so a CP932 byte is exactly one cell. Every run starts at the x of its first
+// cell rather than where the previous run ended, so the columns stay under their headings even
+// where the font's own widths stray from the cells.
 void DrawTabbedLine(Canvas& canvas, std::string_view line, int x0, int y, int clipRight) {
-    const int tab = 8 * std::max(canvas.AverageCharWidth(), 1);
-    int x = x0;
-    while (!line.empty() && x < clipRight) {
+    const int tab = std::max(canvas.TextExtent("00000000").cx, 8);
+    auto cellX = [&](long cell) { return x0 + static_cast<int>(cell * tab / 8); };
+    long cell = 0;
+    while (!line.empty() && cellX(cell) < clipRight) {
         const std::size_t cut = line.find('\t');
         const std::string_view segment = line.substr(0, cut);
         if (!segment.empty()) {
-            const std::string s(segment);
-            canvas.Text(x, y, s);
-            x += canvas.TextExtent(s).cx;
+            canvas.Text(cellX(cell), y, std::string(segment));
+            cell += static_cast<long>(segment.size());
         }
         if (cut == std::string_view::npos) break;
         line.remove_prefix(cut + 1);
-        // The next of the ten stops to the right of x; past the tenth, a fixed step.
-        int k = x <= x0 ? 1 : (x - x0) / tab + 1;
-        x = k <= 10 ? x0 + tab * k : x + tab;
+        // The next of the ten stops to the right; past the tenth, a fixed step.
+        const long k = cell / 8 + 1;
+        cell = k <= 10 ? 8 * k : cell + 8;
     }
 }
 
@@ -54,6 +63,7 @@ std::string WrapText(Canvas& canvas, std::string_view text, int maxWidth) {
 }
 
 void CKALDOView::DrawResult(Canvas& canvas) {
+    canvas.SetFont(0, ReportFace());
     const int step = std::max(canvas.TextHeight(), 1);
     const int x0 = 5 - static_cast<int>(doc_.resultScroll[0]);
     int y = step - static_cast<int>(doc_.resultScroll[1]) + 20;
@@ -70,6 +80,7 @@ void CKALDOView::DrawResult(Canvas& canvas) {
         if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);
     }
+    canvas.SetFont(0, std::string());
     DrawHintStrip(canvas, KTEXT("Esc：データ入力画面に戻ります。ARROW KEY：スクロールします。"));
 }
 

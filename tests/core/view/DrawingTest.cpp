@@ -4,10 +4,13 @@
 #include <map>
 #include <string>
 
+#include "analyses/Descriptive.h"
+#include "analyses/TTests.h"
 #include "doc/KALDODoc.h"
 #include "platform/ScriptedPlatform.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
+#include "view/DrawingHelpers.h"
 #include "view/KALDOView.h"
 #include "RecordingCanvas.h"
 
@@ -67,6 +70,79 @@ TEST_F(Drawing, ResultLinesExpandTabsAndStopAtTheWindowBottom) {
     EXPECT_NE(canvas.FindText("line0"), nullptr);
     EXPECT_EQ(canvas.FindText("line50"), nullptr);
     ASSERT_NE(canvas.FindText(KTEXT("Esc：データ入力画面に戻ります。ARROW KEY：スクロールします。")), nullptr);
+}
+
+// Widths that are not whole cells, as in a proportional font: a double-byte character is narrower
+// than two single-byte ones and digits are narrower than letters.
+class ProportionalCanvas : public RecordingCanvas {
+public:
+    using RecordingCanvas::RecordingCanvas;
+    TextSize TextExtent(const std::string& text) override {
+        int width = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (IsCp932LeadByte(c) && i + 1 < text.size()) {
+                width += 13;
+                ++i;
+            } else {
+                width += c >= '0' && c <= '9' ? 7 : 9;
+            }
+        }
+        return {width, 16};
+    }
+};
+
+// The texts of each drawn line, left to right, keyed by y.
+std::map<int, std::vector<RecordingCanvas::TextOp>> Lines(const RecordingCanvas& canvas) {
+    std::map<int, std::vector<RecordingCanvas::TextOp>> lines;
+    for (const auto& t : canvas.texts) lines[t.y].push_back(t);
+    for (auto& [y, texts] : lines)
+        std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+    return lines;
+}
+
+const std::vector<RecordingCanvas::TextOp>* LineStartingWith(const std::map<int, std::vector<RecordingCanvas::TextOp>>& lines,
+                                                             const std::string& first) {
+    for (const auto& [y, texts] : lines)
+        if (!texts.empty() && texts.front().text == first) return &texts;
+    return nullptr;
+}
+
+TEST_F(Drawing, ReportValuesStartUnderTheirHeadingsInTheFixedPitchFace) {
+    const char* x[] = {"12.5", "13.25", "11", "14.75", "12"};
+    const char* y[] = {"15", "16.5", "14.25", "17", "15.5", "16"};
+    for (int r = 0; r < 5; ++r) doc.SetCellText(1, r + 1, x[r]);
+    for (int r = 0; r < 6; ++r) doc.SetCellText(2, r + 1, y[r]);
+    doc.SetTwoGroupX(1);
+    doc.SetTwoGroupY(2);
+    UnpairedTTest(doc);
+    doc.SetSelection(1, 1, 1, 1);
+    BasicStatistics(doc);
+    doc.SetWindowMode(kModeResult);
+
+    ProportionalCanvas canvas(1200, 2000);
+    view.OnDraw(canvas);
+    const auto lines = Lines(canvas);
+    const auto* headings = LineStartingWith(lines, KTEXT("変数　"));
+    const auto* first = LineStartingWith(lines, KTEXT("第1列"));
+    const auto* second = LineStartingWith(lines, KTEXT("第2列"));
+    ASSERT_TRUE(headings && first && second);
+    ASSERT_EQ(headings->size(), 5u);
+    for (const auto* values : {first, second}) {
+        ASSERT_EQ(values->size(), 5u);
+        for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ((*values)[i].x, (*headings)[i].x) << (*headings)[i].text;
+    }
+    // Labels of 2 to 12 cells, half-width katakana among them: every value in one column.
+    std::vector<int> valueX;
+    for (const char* label : {"個数", "平均値", "25ﾊﾟｰｾﾝﾀｲﾙ", "標準偏差", "標本標準偏差", "尖度"}) {
+        const auto* line = LineStartingWith(lines, ProgramText(label));
+        ASSERT_TRUE(line && line->size() == 2) << label;
+        valueX.push_back((*line)[1].x);
+    }
+    EXPECT_EQ(std::count(valueX.begin(), valueX.end(), 5 + 16 * canvas.TextExtent("0").cx), 6);
+    for (const auto& t : canvas.texts)
+        if (t.y > 20) { EXPECT_EQ(t.face, ReportFace()) << t.text; }
+    EXPECT_EQ(canvas.FindText(KTEXT("Esc：データ入力画面に戻ります。ARROW KEY：スクロールします。"))->face, "");
 }
 
 TEST_F(Drawing, TwoFactorScreenShowsLevelsAndDesignatedColumns) {
@@ -158,6 +234,7 @@ TEST_F(Printing, ResultPrintsFiftyLinesAPageEachOnce) {
     const auto pages = PrintAll();
     EXPECT_EQ(pages[0].FindText("r1")->y, 0);
     EXPECT_EQ(pages[0].FindText("r1")->x, 200);
+    EXPECT_EQ(pages[0].FindText("r1")->face, ReportFace());
     EXPECT_EQ(pages[1].FindText("r51")->y, 0);
     EXPECT_EQ(pages[2].FindText("r120")->y, 19 * 6600 / 50);
     int lines = 0;
