@@ -4,6 +4,12 @@
 // script); without R the tests are skipped with a message saying so.
 #include <gtest/gtest.h>
 
+// GCC 12 reports std::function members inside <regex> as maybe uninitialised when it optimises
+// with the sanitizers on; the warning is about the library's code, not this test's.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include <cmath>
 #include <cstdlib>
 #include <functional>
