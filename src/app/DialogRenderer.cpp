@@ -108,14 +108,7 @@ void DialogRenderer::Build() {
                 break;
             }
             case ControlKind::Check: widget = new QCheckBox(Q(c.label)); break;
-            case ControlKind::Radio: {
-                auto* radio = new QRadioButton(Q(c.label));
-                auto*& group = radioGroups[c.radioGroup];
-                if (!group) group = new QButtonGroup(this);
-                group->addButton(radio);
-                widget = radio;
-                break;
-            }
+            case ControlKind::Radio: widget = MakeRadio(c, radioGroups); break;
             case ControlKind::Group: {
                 auto* box = new QGroupBox(Q(c.label));
                 groupBoxLayout = new QVBoxLayout(box);
@@ -228,6 +221,14 @@ void DialogRenderer::BuildSheet() {
     AddButtonBox(outer);
 }
 
+QWidget* DialogRenderer::MakeRadio(const DialogControl& c, std::map<int, QButtonGroup*>& radioGroups) {
+    auto* radio = new QRadioButton(Q(c.label));
+    auto*& group = radioGroups[c.radioGroup];
+    if (!group) group = new QButtonGroup(this);
+    group->addButton(radio);
+    return radio;
+}
+
 void DialogRenderer::AddSheetRow(QFormLayout* form, const DialogControl& c, std::map<int, QButtonGroup*>& radioGroups) {
     QWidget* widget = nullptr;
     bool labelBeside = false;
@@ -241,14 +242,7 @@ void DialogRenderer::AddSheetRow(QFormLayout* form, const DialogControl& c, std:
             break;
         }
         case ControlKind::Check: widget = new QCheckBox(Q(c.label)); break;
-        case ControlKind::Radio: {
-            auto* radio = new QRadioButton(Q(c.label));
-            auto*& group = radioGroups[c.radioGroup];
-            if (!group) group = new QButtonGroup(this);
-            group->addButton(radio);
-            widget = radio;
-            break;
-        }
+        case ControlKind::Radio: widget = MakeRadio(c, radioGroups); break;
         case ControlKind::List: {
             auto* list = new QListWidget;
             list->setMinimumWidth(160);

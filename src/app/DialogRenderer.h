@@ -41,6 +41,8 @@ private:
     QDialogButtonBox* AddButtonBox(QLayout* outer);
     // A sheet's control as a row of form: its label beside its widget.
     void AddSheetRow(QFormLayout* form, const DialogControl& c, std::map<int, QButtonGroup*>& radioGroups);
+    // A radio button joined to the button group of its model group.
+    QWidget* MakeRadio(const DialogControl& c, std::map<int, QButtonGroup*>& radioGroups);
     // Shows a refusal with the page of the field at fault in front.
     void Refuse(const std::string& message);
     void ToModel();
