@@ -1,9 +1,9 @@
 // Each statistics command on a full 20000-row column pair, through the view as a menu command
 // runs it (checks, result store, dialog with its initial values, report).
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "doc/KALDODoc.h"
 #include "platform/ScriptedPlatform.h"

@@ -1,9 +1,6 @@
 // Opening, saving, importing and exporting a full sheet (100 data columns by 20000 rows), each
 // beside its floor: merely reading the file's bytes and parsing its numbers with strtod. The
 // ratios to the floor are printed at the end.
-#include <benchmark/benchmark.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +8,9 @@
 #include <map>
 #include <random>
 #include <string>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
 
 #include "doc/KALDODoc.h"
 #include "doc/KldArchive.h"
@@ -157,7 +157,7 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         const std::pair<const char*, const char*> pairs[] = {
-            {"OpenKld", "FloorKld"}, {"SaveKld", "FloorKld"}, {"WriteKldImage", "FloorKld"},
+            {"OpenKld", "FloorKld"},     {"SaveKld", "FloorKld"},     {"WriteKldImage", "FloorKld"},
             {"ImportText", "FloorText"}, {"ExportText", "FloorText"},
         };
         for (const auto& [name, floor] : pairs)

@@ -1,10 +1,10 @@
 // Graph files of 20000 markers: each marker a small outlined, filled box, the way a scatter plot
 // of a full column draws them, written as SVG and as an enhanced metafile. The target is well
 // under 50 ms for each; the file size is reported so that memory can be seen to follow the count.
-#include <benchmark/benchmark.h>
-
 #include <random>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "graphs/EmfCanvas.h"
 #include "graphs/SvgCanvas.h"

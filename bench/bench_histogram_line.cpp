@@ -1,11 +1,11 @@
 // The histogram of 20000 values and the two-group line graphs over 20000 rows (the means, and
 // every row joined for the paired graph), drawn by the graph routines into each file format. The
 // bytes written are reported so that the size of a file can be seen to follow the rows drawn.
-#include <benchmark/benchmark.h>
-
 #include <random>
 #include <string>
 #include <type_traits>
+
+#include <benchmark/benchmark.h>
 
 #include "doc/KALDODoc.h"
 #include "graphs/EmfCanvas.h"
@@ -67,7 +67,11 @@ void BM_GraphFile(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 void Graphs(benchmark::internal::Benchmark* b) {
-    b->ArgName("command")->Arg(cmd::kHistogram)->Arg(cmd::kLine2)->Arg(cmd::kLine2Paired)->Unit(benchmark::kMillisecond);
+    b->ArgName("command")
+        ->Arg(cmd::kHistogram)
+        ->Arg(cmd::kLine2)
+        ->Arg(cmd::kLine2Paired)
+        ->Unit(benchmark::kMillisecond);
 }
 BENCHMARK_TEMPLATE(BM_GraphFile, SvgCanvas)->Apply(Graphs);
 BENCHMARK_TEMPLATE(BM_GraphFile, EmfCanvas)->Apply(Graphs);

@@ -1,17 +1,20 @@
 // Compile time of a macro of about 2000 instructions: recorded lines mixed with loops,
 // conditions and cell arithmetic, as a long hand-edited macro looks.
-#include "macro/MacroCompiler.h"
+#include <string>
 
 #include <benchmark/benchmark.h>
 
-#include <string>
+#include "macro/MacroCompiler.h"
 
 namespace {
 
 std::string Unit(int n) {
     const std::string r = std::to_string(n);
-    return "selectcell (1," + r + ")::(1," + r + ");\r\n"
-           "cell(1," + r + ")=\"" + r + "\"; // typed value\r\n"
+    return "selectcell (1," + r + ")::(1," + r +
+           ");\r\n"
+           "cell(1," +
+           r + ")=\"" + r +
+           "\"; // typed value\r\n"
            "#i = #i + 1;\r\n"
            "if (#i > 10 && cell(1, #i) != \"\") {\r\n"
            "    #s = #s + cell(1, #i) * 2;\r\n"

@@ -13,8 +13,7 @@ namespace {
 void BM_MacroLoopWritingCells(benchmark::State& state) {
     const long iterations = state.range(0);
     kaldo::MacroProgram program;
-    kaldo::CompileMacro("#i = 0; while (#i < " + std::to_string(iterations) +
-                            ") { cell(1, 1) = #i; #i = #i + 1; }",
+    kaldo::CompileMacro("#i = 0; while (#i < " + std::to_string(iterations) + ") { cell(1, 1) = #i; #i = #i + 1; }",
                         program);
     for (auto _ : state) {
         kaldo::ScriptedPlatform platform;

@@ -1,10 +1,10 @@
 // The scatter plot of 20000 pairs with its fitted line, drawn by the graph routine into each file
 // format (the target is under 50 ms for each). The bytes written are reported so that the
 // memory of a file can be seen to follow the number of points.
-#include <benchmark/benchmark.h>
-
 #include <random>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "doc/KALDODoc.h"
 #include "graphs/EmfCanvas.h"

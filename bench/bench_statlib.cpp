@@ -1,9 +1,9 @@
 // Costs of the statistics library: exact rank distributions, quantiles over their grids, and the
 // critical-value look-ups, cold and remembered.
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "statlib/CriticalValues.h"
 #include "statlib/Distributions.h"
@@ -51,7 +51,8 @@ std::vector<int> DoubledTiedRanks(int total, int levels) {
 void BM_RankSumExactPWithTies(benchmark::State& state) {
     const int m = 9, n = static_cast<int>(state.range(0));
     const std::vector<int> ranks = DoubledTiedRanks(m + n, static_cast<int>(state.range(1)));
-    const long long w = state.range(2) ? 2LL * FivePercentU(m, n) + m * (m + 1) : static_cast<long long>(m) * (m + n + 1) - 1;
+    const long long w =
+        state.range(2) ? 2LL * FivePercentU(m, n) + m * (m + 1) : static_cast<long long>(m) * (m + n + 1) - 1;
     for (auto _ : state) benchmark::DoNotOptimize(RankSumExactPWithTies(ranks, m, w));
 }
 BENCHMARK(BM_RankSumExactPWithTies)

@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t split = size == 0 ? 0 : static_cast<std::size_t>(data[0]) % size;
     const std::string_view name = bytes.substr(0, split), text = bytes.substr(split);
 
-    if (!name.empty()) Check("\n" + kaldo::RName(name) + "<-c(" + kaldo::RString(text) + ")\n", kaldo::IsPlainRName(name));
+    if (!name.empty())
+        Check("\n" + kaldo::RName(name) + "<-c(" + kaldo::RString(text) + ")\n", kaldo::IsPlainRName(name));
 
     // The same through the writer, with the name and cell as the sheet holds them.
     kaldo::CKALDODoc doc(9);

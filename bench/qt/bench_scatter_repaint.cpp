@@ -1,15 +1,15 @@
 // A repaint of the scatter-plot window at 1920 x 1080 with 20000 pairs, as the desktop program
 // paints it (antialiased, through the Qt canvas). The target is under 16 ms, one frame.
-#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 
 #include <QApplication>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
 
-#include <cstdio>
-#include <cstdlib>
-#include <random>
+#include <benchmark/benchmark.h>
 
 #include "QtCanvas.h"
 #include "doc/KALDODoc.h"

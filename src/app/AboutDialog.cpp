@@ -33,8 +33,11 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     connect(download, &QPushButton::clicked, this, [this] { OpenHomePage(this); });
     connect(mail, &QPushButton::clicked, this, [this] {
         if (MailAddress().isEmpty()) {
-            QMessageBox::information(this, "KALDO", QString::fromUtf8("メールアドレスが設定されていません。\n設定ファイル %1 の [Links] に Mail=... を書いてください。")
-                                                        .arg(QtPlatform::Settings().fileName()));
+            QMessageBox::information(
+                this, "KALDO",
+                QString::fromUtf8(
+                    "メールアドレスが設定されていません。\n設定ファイル %1 の [Links] に Mail=... を書いてください。")
+                    .arg(QtPlatform::Settings().fileName()));
             return;
         }
         QDesktopServices::openUrl(QUrl("mailto:" + MailAddress()));
@@ -52,7 +55,8 @@ QString AboutDialog::MailAddress() { return QtPlatform::Settings().value("Links/
 void AboutDialog::OpenHomePage(QWidget* parent) {
     if (HomePage().isEmpty()) {
         QMessageBox box(QMessageBox::NoIcon, "KALDO",
-                        QString::fromUtf8("ホームページのアドレスが設定されていません。\n設定ファイル %1 の [Links] に HomePage=... を書いてください。")
+                        QString::fromUtf8("ホームページのアドレスが設定されていません。\n設定ファイル %1 の [Links] に "
+                                          "HomePage=... を書いてください。")
                             .arg(QtPlatform::Settings().fileName()),
                         QMessageBox::Ok, parent);
         box.exec();

@@ -60,9 +60,7 @@ void DrawGlyph(QPainter& p, ToolGlyph glyph) {
     pen.setJoinStyle(Qt::MiterJoin);
     p.setPen(pen);
     switch (glyph) {
-        case ToolGlyph::New:
-            Page(p, 3.5, 1.5, 12.5, 14.5);
-            break;
+        case ToolGlyph::New: Page(p, 3.5, 1.5, 12.5, 14.5); break;
         case ToolGlyph::Open: {
             p.setBrush(kFolder.darker(115));
             p.drawPolygon(QPolygonF({QPointF(1.5, 3.5), QPointF(5.5, 3.5), QPointF(6.5, 4.5), QPointF(12.5, 4.5),

@@ -122,7 +122,8 @@ void DialogRenderer::Build() {
                 list->setMinimumWidth(220);
                 SizeList(list, c.oneEntry);
                 const int button = activation ? activation->ButtonForDoubleClick(c.id) : 0;
-                if (button) connect(list, &QListWidget::itemDoubleClicked, this, [this, button] { PressButton(button); });
+                if (button)
+                    connect(list, &QListWidget::itemDoubleClicked, this, [this, button] { PressButton(button); });
                 widget = list;
                 break;
             }

@@ -228,7 +228,9 @@ void MainWindow::UpdateActions() {
     recording_->setText(view_.IsRecording() ? U("記録中") : QString());
 }
 
-QString MainWindow::IdleText() const { return idle_->isVisible() && statusBar()->currentMessage().isEmpty() ? idle_->text() : QString(); }
+QString MainWindow::IdleText() const {
+    return idle_->isVisible() && statusBar()->currentMessage().isEmpty() ? idle_->text() : QString();
+}
 
 QString MainWindow::RecordingText() const { return recording_->text(); }
 
@@ -311,7 +313,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls() && !event->mimeData()->urls().isEmpty() && event->mimeData()->urls()[0].isLocalFile())
+    if (event->mimeData()->hasUrls() && !event->mimeData()->urls().isEmpty() &&
+        event->mimeData()->urls()[0].isLocalFile())
         event->acceptProposedAction();
 }
 
@@ -344,7 +347,11 @@ void MainWindow::StartCalculator() {
     const QString configured = QtPlatform::Settings().value("Programs/Calculator").toString();
     QStringList programs;
     if (!configured.isEmpty()) programs << configured;
-    programs << "gnome-calculator" << "kcalc" << "galculator" << "mate-calc" << "xcalc";
+    programs << "gnome-calculator"
+             << "kcalc"
+             << "galculator"
+             << "mate-calc"
+             << "xcalc";
     for (const QString& program : programs)
         if (QProcess::startDetached(program, {})) return;
     view_.Message(KTEXT("電卓を起動できません。"));

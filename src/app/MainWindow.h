@@ -7,7 +7,6 @@
 #include <QMainWindow>
 #include <QPrinter>
 
-
 class QMenu;
 class QAction;
 class QLabel;

@@ -6,9 +6,9 @@
 namespace kaldo {
 
 struct MenuEntry {
-    int id;                 // command id; 0 separator; -1 sub-menu start; -2 sub-menu end
-    const char* caption;    // "caption\tkeys" as in the menu
-    const char* prompt;     // status-bar prompt, "\n", tool tip; nullptr none
+    int id;               // command id; 0 separator; -1 sub-menu start; -2 sub-menu end
+    const char* caption;  // "caption\tkeys" as in the menu
+    const char* prompt;   // status-bar prompt, "\n", tool tip; nullptr none
 };
 
 struct Menu {
@@ -19,7 +19,7 @@ struct Menu {
 const std::vector<Menu>& MenuBar();
 
 struct Accelerator {
-    const char* keys;       // in Qt's portable key-sequence text
+    const char* keys;  // in Qt's portable key-sequence text
     int id;
 };
 // Keys that run a command besides the one shown in its caption.

@@ -14,9 +14,13 @@ QColor ToQColor(Color c) { return QColor(c.r, c.g, c.b); }
 }  // namespace
 
 QtCanvas::QtCanvas(QPainter& painter, int width, int height, const QFont& screenFont)
-    : painter_(painter), cache_(painter.device()->devType() == QInternal::Widget || painter.device()->devType() == QInternal::Image ||
-                                painter.device()->devType() == QInternal::Pixmap),
-      width_(width), height_(height), screenFont_(screenFont), metrics_(screenFont, painter.device()) {
+    : painter_(painter),
+      cache_(painter.device()->devType() == QInternal::Widget || painter.device()->devType() == QInternal::Image ||
+             painter.device()->devType() == QInternal::Pixmap),
+      width_(width),
+      height_(height),
+      screenFont_(screenFont),
+      metrics_(screenFont, painter.device()) {
     painter_.setFont(screenFont_);
     fontKey_ = FontKey(screenFont_);
 }
@@ -142,9 +146,7 @@ void QtCanvas::ClearClip() {
     clipped_ = false;
 }
 
-void QtCanvas::SetBrush(std::optional<Color> color) {
-    brush_ = color ? QBrush(ToQColor(*color)) : QBrush(Qt::NoBrush);
-}
+void QtCanvas::SetBrush(std::optional<Color> color) { brush_ = color ? QBrush(ToQColor(*color)) : QBrush(Qt::NoBrush); }
 
 // Shapes cover [left, right) x [top, bottom) like the window system's: the outline runs through
 // the middle of the first and the last pixel, a pen of width w centred on it.

@@ -8,11 +8,10 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <QImage>
 #include <QInputDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -20,6 +19,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStringList>
+#include <QTranslator>
 #include <QUrl>
 
 #include "DialogRenderer.h"
@@ -160,8 +160,9 @@ bool QtPlatform::RunDialog(CDialogModel& dialog) {
 
 std::optional<std::string> QtPlatform::FileDialog(const FileDialogRequest& request) {
     const QString filter = QtFilter(request.filter);
-    const QString title = request.title == "Open" ? U("開く") : request.title == "Save As" ? U("名前を付けて保存")
-                                                                                          : QString::fromStdString(request.title);
+    const QString title = request.title == "Open"      ? U("開く")
+                          : request.title == "Save As" ? U("名前を付けて保存")
+                                                       : QString::fromStdString(request.title);
     const QString proposed = QString::fromStdString(request.defaultName);
     QString path;
     if (request.save) {
@@ -253,7 +254,9 @@ void QtPlatform::Redraw() {
     if (onRedraw) onRedraw();
 }
 
-bool QtPlatform::OpenUrl(const std::string& url) { return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); }
+bool QtPlatform::OpenUrl(const std::string& url) {
+    return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+}
 
 int QtPlatform::GetProfileInt(const std::string& section, const std::string& entry, int defaultValue) {
     return Settings().value(QString::fromStdString(section + "/" + entry), defaultValue).toInt();

@@ -22,7 +22,8 @@ int VirtualKey(int qtKey) {
     switch (qtKey) {
         case Qt::Key_Backspace: return key::kBack;
         case Qt::Key_Tab: return key::kTab;
-        case Qt::Key_Return: case Qt::Key_Enter: return key::kReturn;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return key::kReturn;
         case Qt::Key_Escape: return key::kEscape;
         case Qt::Key_PageUp: return key::kPrior;
         case Qt::Key_PageDown: return key::kNext;
@@ -84,7 +85,8 @@ void SheetWidget::OnScrollAction(Qt::Orientation orientation, int action) {
     if (orientation == Qt::Horizontal) view_.OnHScroll(request, bar->sliderPosition());
     else view_.OnVScroll(request, bar->sliderPosition());
     // The thumb shows the core's offset, not Qt's idea of the step.
-    bar->setSliderPosition(orientation == Qt::Horizontal ? view_.HorizontalScrollPosition() : view_.VerticalScrollPosition());
+    bar->setSliderPosition(orientation == Qt::Horizontal ? view_.HorizontalScrollPosition()
+                                                         : view_.VerticalScrollPosition());
 }
 
 void SheetWidget::paintEvent(QPaintEvent*) {
@@ -116,8 +118,7 @@ void SheetWidget::keyPressEvent(QKeyEvent* event) {
 void SheetWidget::FeedText(const QString& text) {
     ConversionReport report;
     const std::string bytes = Utf8ToCp932(text.toStdString(), &report);
-    if (report.replaced > 0)
-        view_.Message(KTEXT("シフトJISにない文字は「?」に置き換えました。"));
+    if (report.replaced > 0) view_.Message(KTEXT("シフトJISにない文字は「?」に置き換えました。"));
     for (unsigned char b : bytes) view_.OnChar(b);
 }
 
@@ -177,7 +178,8 @@ void SheetWidget::wheelEvent(QWheelEvent* event) {
 }
 
 void SheetWidget::UpdateCursor(const QPoint& pos) {
-    viewport()->setCursor(view_.PointerAt(pos.x(), pos.y()) == PointerShape::SizeColumn ? Qt::SplitHCursor : Qt::ArrowCursor);
+    viewport()->setCursor(view_.PointerAt(pos.x(), pos.y()) == PointerShape::SizeColumn ? Qt::SplitHCursor
+                                                                                        : Qt::ArrowCursor);
 }
 
 }  // namespace kaldo

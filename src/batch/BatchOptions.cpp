@@ -63,7 +63,10 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
             }
         }
         auto take = [&](std::string& out) {
-            if (hasInlineValue) { out = value; return true; }
+            if (hasInlineValue) {
+                out = value;
+                return true;
+            }
             if (i + 1 >= args.size()) return false;
             out = args[++i];
             return true;
@@ -81,19 +84,23 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
         if (arg == "-h" || arg == "--help") o.help = true;
         else if (arg == "--version") o.version = true;
         else if (arg == "-q" || arg == "--quiet") o.quiet = true;
-        else if (arg == "-o" || arg == "--open") { if (!needsFile(o.openFile)) return false; }
-        else if (arg == "-a" || arg == "--answers") { if (!needsFile(o.answersFile)) return false; }
-        else if (arg == "-s" || arg == "--save") { if (!needsFile(o.saveFile)) return false; }
-        else if (arg == "-r" || arg == "--result") { if (!needsFile(o.resultFile)) return false; }
-        else if (arg == "--clipboard") { if (!needsFile(o.clipboardFile)) return false; }
-        else if (arg == "--command") {
+        else if (arg == "-o" || arg == "--open") {
+            if (!needsFile(o.openFile)) return false;
+        } else if (arg == "-a" || arg == "--answers") {
+            if (!needsFile(o.answersFile)) return false;
+        } else if (arg == "-s" || arg == "--save") {
+            if (!needsFile(o.saveFile)) return false;
+        } else if (arg == "-r" || arg == "--result") {
+            if (!needsFile(o.resultFile)) return false;
+        } else if (arg == "--clipboard") {
+            if (!needsFile(o.clipboardFile)) return false;
+        } else if (arg == "--command") {
             std::string text;
             long long id = 0;
             if (!needs(text)) return false;
             if (!ParseNumber(text, 1, 65535, id)) return fail("--command needs a command id from 1 to 65535");
             o.commands.push_back(static_cast<int>(id));
-        }
-        else if (arg == "-e") {
+        } else if (arg == "-e") {
             std::string text;
             if (!needs(text)) return false;
             o.macroText = text;
@@ -123,7 +130,8 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
     if (o.macroText && !positional.empty()) return fail("give either a macro file or -e, not both");
     if (!o.macroText && positional.empty() && !o.commands.empty()) return true;  // commands alone
     if (!o.macroText) {
-        if (positional.size() != 1) return fail(positional.empty() ? "no macro given" : "more than one macro file given");
+        if (positional.size() != 1)
+            return fail(positional.empty() ? "no macro given" : "more than one macro file given");
         o.macroFile = positional[0];
     }
     return true;

@@ -6,14 +6,14 @@
 namespace kaldo {
 
 struct BatchOptions {
-    std::string macroFile;       // empty when the macro text comes from -e
+    std::string macroFile;  // empty when the macro text comes from -e
     std::optional<std::string> macroText;
     std::string openFile, answersFile, saveFile, resultFile;
-    std::vector<int> commands;   // menu commands run by id after the macro, in order
-    std::string clipboardFile;   // where the clipboard goes at the end (UTF-8)
+    std::vector<int> commands;  // menu commands run by id after the macro, in order
+    std::string clipboardFile;  // where the clipboard goes at the end (UTF-8)
     std::optional<int> rows;
     bool cp932Output = false;
-    long long maxSteps = 0;      // 0: no limit
+    long long maxSteps = 0;  // 0: no limit
     bool quiet = false;
     bool help = false, version = false;
 };

@@ -122,7 +122,8 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     int status = 0;
     using S = MacroRunOutcome::Status;
     switch (outcome.status) {
-        case S::Completed: case S::Exited: break;
+        case S::Completed:
+        case S::Exited: break;
         case S::StepLimit:
             err << "kaldo-batch: stopped after " << options.maxSteps << " instructions (--max-steps)\n";
             status = 1;
@@ -131,7 +132,8 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
             err << "kaldo-batch: " << platform.Failure() << "\n";
             status = 1;
             break;
-        case S::CompileError: case S::RuntimeError:
+        case S::CompileError:
+        case S::RuntimeError:
             err << "kaldo-batch: the macro stopped at instruction " << outcome.instruction << ": "
                 << OneLine(Cp932ToUtf8(outcome.message)) << "\n";
             status = 1;

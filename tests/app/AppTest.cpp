@@ -13,12 +13,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QRegularExpression>
 #include <QMimeData>
 #include <QPainter>
-#include <QScrollBar>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
@@ -223,17 +223,24 @@ private slots:
     }
 
     void menuEnablingFollowsTheWindow() {
-        struct Case { int mode; int id; bool enabled; };
+        struct Case {
+            int mode;
+            int id;
+            bool enabled;
+        };
         const Case cases[] = {
-            {kModeData, cmd::kDataWindow, false}, {kModeData, cmd::kSort, true}, {kModeData, cmd::kResultWindow, true},
-            {kModeResult, cmd::kDataWindow, true}, {kModeResult, cmd::kSort, false}, {kModeResult, cmd::kPaste, false},
-            {kModeResult, cmd::kCut, false}, {kModeTwoFactor, cmd::kPrint, false}, {kModeTwoFactor, cmd::kCopy, false},
-            {kModeTwoFactor, cmd::kSetTwoGroup, false}, {kModeBar, cmd::kSaveGraph, true}, {kModeData, cmd::kSaveGraph, false},
+            {kModeData, cmd::kDataWindow, false},  {kModeData, cmd::kSort, true},
+            {kModeData, cmd::kResultWindow, true}, {kModeResult, cmd::kDataWindow, true},
+            {kModeResult, cmd::kSort, false},      {kModeResult, cmd::kPaste, false},
+            {kModeResult, cmd::kCut, false},       {kModeTwoFactor, cmd::kPrint, false},
+            {kModeTwoFactor, cmd::kCopy, false},   {kModeTwoFactor, cmd::kSetTwoGroup, false},
+            {kModeBar, cmd::kSaveGraph, true},     {kModeData, cmd::kSaveGraph, false},
         };
         for (const Case& c : cases) {
             doc->SetWindowMode(c.mode);
             window->UpdateActions();
-            QVERIFY2(window->Action(c.id)->isEnabled() == c.enabled, qPrintable(QString("mode %1 id %2").arg(c.mode).arg(c.id)));
+            QVERIFY2(window->Action(c.id)->isEnabled() == c.enabled,
+                     qPrintable(QString("mode %1 id %2").arg(c.mode).arg(c.id)));
         }
         doc->SetWindowMode(kModeResult);
         window->UpdateActions();
@@ -253,7 +260,8 @@ private slots:
             QCOMPARE(list->item(3)->text(), QString::fromUtf8("第 4列：before"));
             list->setCurrentRow(3);
             qobject_cast<QPushButton*>(dialog->ControlWidget(1004))->click();
-            QCOMPARE(qobject_cast<QLineEdit*>(dialog->ControlWidget(1000))->text(), QString::fromUtf8("第 4列：before"));
+            QCOMPARE(qobject_cast<QLineEdit*>(dialog->ControlWidget(1000))->text(),
+                     QString::fromUtf8("第 4列：before"));
             list->setCurrentRow(5);
             qobject_cast<QPushButton*>(dialog->ControlWidget(1005))->click();
             dialog->accept();
@@ -481,7 +489,8 @@ private slots:
         std::vector<std::string> sorted = graphlist::AreaColors();
         std::sort(sorted.begin(), sorted.end());
         QCOMPARE(colour->count(), int(sorted.size()));
-        for (int i = 0; i < colour->count(); ++i) QCOMPARE(colour->itemText(i), QtCanvas::ToQString(sorted[std::size_t(i)]));
+        for (int i = 0; i < colour->count(); ++i)
+            QCOMPARE(colour->itemText(i), QtCanvas::ToQString(sorted[std::size_t(i)]));
         // A data range is shown, selectable, and not editable.
         QLineEdit* range = Edit(dialog, TestSheet::kDataMax);
         QVERIFY(range->isReadOnly() && range->isEnabled());
@@ -510,10 +519,12 @@ private slots:
             QVERIFY(dialog);
             Edit(*dialog, TestSheet::kClasses)->setText("21");
             dialog->Tabs()->setCurrentIndex(0);
-            WhenModal([&](QWidget* box) {
-                pageShown = dialog->Tabs()->currentIndex();
-                CloseMessageBox(box, &refusal);
-            }, dialog);
+            WhenModal(
+                [&](QWidget* box) {
+                    pageShown = dialog->Tabs()->currentIndex();
+                    CloseMessageBox(box, &refusal);
+                },
+                dialog);
             dialog->accept();
             QVERIFY(dialog->isVisible());
             Edit(*dialog, TestSheet::kClasses)->setText("20");
@@ -572,15 +583,20 @@ private slots:
                 canvas.Text(70, 70, "x");
                 canvas.Line(2, 40, 9, 40);
             }
-            struct Pixel { int x, y; bool dark; };
+            struct Pixel {
+                int x, y;
+                bool dark;
+            };
             const Pixel pixels[] = {
-                {2, 2, true}, {11, 7, true}, {12, 7, false}, {11, 8, false}, {2, 8, false},       // box outline
-                {31, 8, true}, {32, 8, false}, {20, 8, true}, {19, 8, false}, {26, 13, true}, {26, 14, false},  // ellipse
-                {26, 8, false},                                                                    // hollow
-                {2, 20, true}, {8, 20, true}, {8, 26, true}, {8, 27, false}, {9, 20, false}, {1, 20, false},  // polyline
-                {2, 30, true}, {7, 30, true}, {8, 30, false},                                      // line without its end
-                {40, 40, true}, {41, 40, false}, {40, 41, false},                                  // pixel
-                {49, 7, true}, {51, 7, true}, {48, 7, false}, {53, 7, false},                      // wide pen on the outline
+                {2, 2, true},    {11, 7, true},   {12, 7, false},  {11, 8, false}, {2, 8, false},  // box outline
+                {31, 8, true},   {32, 8, false},  {20, 8, true},   {19, 8, false}, {26, 13, true},
+                {26, 14, false},  // ellipse
+                {26, 8, false},   // hollow
+                {2, 20, true},   {8, 20, true},   {8, 26, true},   {8, 27, false}, {9, 20, false},
+                {1, 20, false},                                                     // polyline
+                {2, 30, true},   {7, 30, true},   {8, 30, false},                   // line without its end
+                {40, 40, true},  {41, 40, false}, {40, 41, false},                  // pixel
+                {49, 7, true},   {51, 7, true},   {48, 7, false},  {53, 7, false},  // wide pen on the outline
             };
             for (const Pixel& p : pixels)
                 QVERIFY2(p.dark ? Dark(image, p.x, p.y) : White(image, p.x, p.y),
@@ -591,8 +607,12 @@ private slots:
     }
 
     void alignedTextAndGraphFonts() {
-        struct Case { TextAlign h; TextVAlign v; };
-        const Case cases[] = {{TextAlign::Left, TextVAlign::Top}, {TextAlign::Center, TextVAlign::Top},
+        struct Case {
+            TextAlign h;
+            TextVAlign v;
+        };
+        const Case cases[] = {{TextAlign::Left, TextVAlign::Top},
+                              {TextAlign::Center, TextVAlign::Top},
                               {TextAlign::Right, TextVAlign::Bottom}};
         for (const Case& c : cases) {
             QImage image(300, 200, QImage::Format_RGB32);
@@ -611,10 +631,14 @@ private slots:
             const QRect ink = Ink(image);
             QVERIFY(!ink.isEmpty());
             const int label = int(&c - cases);
-            if (c.h == TextAlign::Left) QVERIFY2(ink.left() >= 150 && ink.left() <= 153, qPrintable(QString::number(label)));
-            if (c.h == TextAlign::Right) QVERIFY2(ink.right() <= 150 && ink.right() >= 146, qPrintable(QString::number(label)));
-            if (c.h == TextAlign::Center) QVERIFY2(std::abs(ink.center().x() - 150) <= 2, qPrintable(QString::number(label)));
-            if (c.v == TextVAlign::Top) QVERIFY2(ink.top() >= 100 && ink.top() <= 110, qPrintable(QString::number(label)));
+            if (c.h == TextAlign::Left)
+                QVERIFY2(ink.left() >= 150 && ink.left() <= 153, qPrintable(QString::number(label)));
+            if (c.h == TextAlign::Right)
+                QVERIFY2(ink.right() <= 150 && ink.right() >= 146, qPrintable(QString::number(label)));
+            if (c.h == TextAlign::Center)
+                QVERIFY2(std::abs(ink.center().x() - 150) <= 2, qPrintable(QString::number(label)));
+            if (c.v == TextVAlign::Top)
+                QVERIFY2(ink.top() >= 100 && ink.top() <= 110, qPrintable(QString::number(label)));
             else QVERIFY2(ink.bottom() <= 100 && ink.bottom() >= 88, qPrintable(QString::number(label)));
         }
         // A point font is twice as wide on an image of twice the resolution, measured again there.
@@ -635,7 +659,8 @@ private slots:
         QTemporaryDir dir;
         const Picture picture = BoxPicture(600, 450);
         const QString png = dir.filePath("graph.png");
-        QCOMPARE(QString::fromStdString(platform.WritePicture(png.toStdString(), PictureFormat::Png, picture)), QString());
+        QCOMPARE(QString::fromStdString(platform.WritePicture(png.toStdString(), PictureFormat::Png, picture)),
+                 QString());
         const QImage image(png);
         QCOMPARE(image.size(), QSize(600, 450));
         QVERIFY(White(image, 0, 0) && White(image, 599, 449));
@@ -647,7 +672,8 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(100000, 'x'));
         old.close();
-        QCOMPARE(QString::fromStdString(platform.WritePicture(pdf.toStdString(), PictureFormat::Pdf, picture)), QString());
+        QCOMPARE(QString::fromStdString(platform.WritePicture(pdf.toStdString(), PictureFormat::Pdf, picture)),
+                 QString());
         QCOMPARE(PdfPages(pdf), 1);
         QFile written(pdf);
         QVERIFY(written.open(QIODevice::ReadOnly));
@@ -661,12 +687,14 @@ private slots:
         QFile notAFolder(dir.filePath("notes"));
         QVERIFY(notAFolder.open(QIODevice::WriteOnly));
         notAFolder.close();
-        const std::string targets[] = {dir.filePath("notes/graph.png").toStdString(), dir.filePath("missing/graph.pdf").toStdString()};
+        const std::string targets[] = {dir.filePath("notes/graph.png").toStdString(),
+                                       dir.filePath("missing/graph.pdf").toStdString()};
         for (const std::string& target : targets)
             for (PictureFormat format : {PictureFormat::Png, PictureFormat::Pdf})
                 QVERIFY2(!platform.WritePicture(target, format, BoxPicture(600, 450)).empty(), target.c_str());
         QVERIFY(!platform.WritePicture(dir.filePath("empty.png").toStdString(), PictureFormat::Png, Picture{}).empty());
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"notes"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"notes"});
     }
 
     void pictureOnTheClipboard() {

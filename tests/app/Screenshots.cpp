@@ -1,16 +1,16 @@
 // kaldo-screenshots: starts the main window with a small data set, and saves pictures of the
 // sheet, the result window, graph property sheets and one graph of each family for the README
 // (scripts/screenshots runs it under Xvfb).
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <QApplication>
 #include <QDir>
 #include <QFont>
 #include <QPixmap>
 #include <QTimer>
-
-#include <cstdio>
-#include <functional>
-#include <string>
-#include <vector>
 
 #include "AppIcon.h"
 #include "DialogRenderer.h"

@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "BatchOptions.h"
 #include "BatchRun.h"
@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 class Batch : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("kaldo_batch_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = fs::temp_directory_path() /
+              ("kaldo_batch_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         previous = fs::current_path();
@@ -93,7 +94,9 @@ TEST_F(Batch, ExitStatusFollowsHowTheRunEnded) {
 
 TEST_F(Batch, AnswersAreUsedInOrderAndAMismatchStopsTheRun) {
     std::string answers = Write("answers.txt", "# comment\n\nno\ntext 山田\n");
-    EXPECT_EQ(Run({"-q", "-a", answers, "-e", "#q = question(\"go?\"); $n = input(\"name\"); addresult($n); addresult(#q);"}), 0);
+    EXPECT_EQ(
+        Run({"-q", "-a", answers, "-e", "#q = question(\"go?\"); $n = input(\"name\"); addresult($n); addresult(#q);"}),
+        0);
     EXPECT_EQ(out, "山田0.000000");
     std::string wrong = Write("wrong.txt", "file /tmp/x\n");
     EXPECT_EQ(Run({"-a", wrong, "-e", "message(\"hi\"); addresult(\"after\");"}), 1);
@@ -104,7 +107,8 @@ TEST_F(Batch, AnswersAreUsedInOrderAndAMismatchStopsTheRun) {
 TEST_F(Batch, GraphSheetsTakeTheirProposalsWhenTheAnswersSaveTheGraph) {
     std::string csv = Write("data.csv", "name,before,after\na,3,6\nb,5,8\nc,4,7\nd,6,9\n");
     std::string answers = Write("answers.txt", "file out.svg\n");
-    EXPECT_EQ(Run({"-q", "-o", csv, "-a", answers, "-e", "setxvalue(1); setyvalue(2); oresenxy(); savegraph();"}), 0) << err;
+    EXPECT_EQ(Run({"-q", "-o", csv, "-a", answers, "-e", "setxvalue(1); setyvalue(2); oresenxy(); savegraph();"}), 0)
+        << err;
     const std::string svg = Read(dir / "out.svg");
     EXPECT_NE(svg.find("<svg"), std::string::npos);
     EXPECT_NE(svg.find("折れ線グラフ--１因子２群"), std::string::npos);
@@ -125,9 +129,12 @@ TEST_F(Batch, OpensImportsSavesAndWritesResults) {
 
 TEST_F(Batch, GraphsAreDrawnAndSavedHeadless) {
     const std::string csv = Write("data.csv", "id,x,y\na,1,2\nb,2,4.5\nc,3,5.5\nd,4,8\n");
-    const std::string answers = Write("answers.txt",
-                                      "dialog CScatterSheet 1101=\"Growth of x\" 1605=1\nfile graph.svg\nfile graph.emf\n");
-    EXPECT_EQ(Run({"-q", "-o", csv, "-a", answers, "-e", "setxvalue(1); setyvalue(2); scatter(); savegraph(); savegraph();"}), 0) << err;
+    const std::string answers =
+        Write("answers.txt", "dialog CScatterSheet 1101=\"Growth of x\" 1605=1\nfile graph.svg\nfile graph.emf\n");
+    EXPECT_EQ(
+        Run({"-q", "-o", csv, "-a", answers, "-e", "setxvalue(1); setyvalue(2); scatter(); savegraph(); savegraph();"}),
+        0)
+        << err;
     const std::string svg = Read(dir / "graph.svg");
     EXPECT_NE(svg.find("Growth of x"), std::string::npos);
     EXPECT_NE(svg.find("ln(x)"), std::string::npos);
@@ -135,7 +142,8 @@ TEST_F(Batch, GraphsAreDrawnAndSavedHeadless) {
     // A graph that cannot be written, or a format only the desktop program paints, fails the run.
     for (const char* target : {"missing/graph.emf", "graph.png"}) {
         const std::string failing = Write("failing.txt", std::string("file ") + target + "\n");
-        EXPECT_EQ(Run({"-q", "-o", csv, "-a", failing, "-e", "setxvalue(1); setyvalue(2); scatter(); savegraph();"}), 1) << target;
+        EXPECT_EQ(Run({"-q", "-o", csv, "-a", failing, "-e", "setxvalue(1); setyvalue(2); scatter(); savegraph();"}), 1)
+            << target;
         EXPECT_NE(err.find("graph."), std::string::npos) << err;
         EXPECT_FALSE(fs::exists(dir / target));
     }
@@ -171,17 +179,22 @@ bool WellFormedXml(const std::string& xml, std::string& why) {
         }
         at = end + 1;
     }
-    if (!rootSeen || !open.empty()) return why = rootSeen ? "<" + open.back() + "> is not closed" : "no root element", false;
+    if (!rootSeen || !open.empty())
+        return why = rootSeen ? "<" + open.back() + "> is not closed" : "no root element", false;
     return true;
 }
 
 TEST_F(Batch, TheGraphsExampleDrawsAndSavesEveryGraph) {
     const std::string examples = KALDO_EXAMPLES;
-    EXPECT_EQ(Run({"-q", "-o", examples + "/graphs.csv", "-a", examples + "/graphs-answers.txt", examples + "/graphs.klm"}), 0) << err;
+    EXPECT_EQ(
+        Run({"-q", "-o", examples + "/graphs.csv", "-a", examples + "/graphs-answers.txt", examples + "/graphs.klm"}),
+        0)
+        << err;
     EXPECT_EQ(err, "");
-    const char* files[] = {"scatter", "scatter-matrix", "histogram", "line-two-groups", "line-two-groups-paired",
-                           "line-groups", "line-groups-paired", "line-two-factor", "box-two-groups", "box-groups",
-                           "bar-two-groups", "bar-groups", "bar-two-factor"};
+    const char* files[] = {
+        "scatter",        "scatter-matrix",     "histogram",       "line-two-groups", "line-two-groups-paired",
+        "line-groups",    "line-groups-paired", "line-two-factor", "box-two-groups",  "box-groups",
+        "bar-two-groups", "bar-groups",         "bar-two-factor"};
     std::set<std::string> pictures;
     for (const char* name : files) {
         const std::string svg = Read(dir / (std::string(name) + ".svg"));
@@ -197,8 +210,11 @@ TEST_F(Batch, TheGraphsExampleDrawsAndSavesEveryGraph) {
 
 TEST(BatchXml, TheWellFormedCheckFindsBrokenFiles) {
     std::string why;
-    EXPECT_TRUE(WellFormedXml("<?xml version=\"1.0\"?>\n<!-- c --><svg a=\"1\"><g><rect/></g><text>x</text></svg>\n", why)) << why;
-    for (const char* broken : {"<svg><g></svg>", "<svg></svg><svg></svg>", "<svg>", "text", "<svg></g></svg>", "<svg><g"})
+    EXPECT_TRUE(
+        WellFormedXml("<?xml version=\"1.0\"?>\n<!-- c --><svg a=\"1\"><g><rect/></g><text>x</text></svg>\n", why))
+        << why;
+    for (const char* broken :
+         {"<svg><g></svg>", "<svg></svg><svg></svg>", "<svg>", "text", "<svg></g></svg>", "<svg><g"})
         EXPECT_FALSE(WellFormedXml(broken, why)) << broken;
 }
 
@@ -270,7 +286,10 @@ TEST_F(Batch, AnswersChooseDialogValues) {
 // half did; it says so even under -q.
 TEST_F(Batch, AFailedRunWritesNothing) {
     const std::string answers = Write("answers.txt", "yes\n");
-    struct Case { const char* what; std::vector<std::string> args; };
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+    };
     const Case cases[] = {
         {"an error", {"-e", "cell(1,1)=\"5\"; foo();"}},
         {"the step limit", {"--max-steps", "20", "-e", "cell(1,1)=\"5\"; while (1) { #a = #a + 1; }"}},
@@ -294,7 +313,10 @@ TEST_F(Batch, AFailedRunWritesNothing) {
 TEST_F(Batch, AFailedWriteFailsTheRun) {
     const std::string missing = (dir / "no-such-folder" / "x.txt").string();
     const std::string answers = Write("answers.txt", "file " + missing + "\n");
-    struct Case { const char* what; std::vector<std::string> args; };
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+    };
     const Case cases[] = {
         {"savedata", {"-a", answers, "-e", "cell(1,1)=\"5\"; savedata(); addresult(\"after\");"}},
         {"saveresult", {"-a", answers, "-e", "addresult(\"r\"); saveresult(); addresult(\"after\");"}},
@@ -319,7 +341,8 @@ TEST_F(Batch, SavesFollowLinksAndFeedPipes) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::string received;
     std::thread reader([&] { received = Read(fifo); });
-    EXPECT_EQ(Run({"-q", "-s", (dir / "link.kld").string(), "-r", fifo, "-e", "cell(1,1)=\"7\"; addresult(\"r\");"}), 0);
+    EXPECT_EQ(Run({"-q", "-s", (dir / "link.kld").string(), "-r", fifo, "-e", "cell(1,1)=\"7\"; addresult(\"r\");"}),
+              0);
     reader.join();
     EXPECT_EQ(received, "r");
     EXPECT_TRUE(fs::is_fifo(fifo));
@@ -333,9 +356,13 @@ TEST_F(Batch, ImportsUtf16AndExponentsAndTellsWhatALostField) {
     std::string utf16 = "\xFF\xFE";
     for (char c : std::string("x,y\na,1.5e2\nb,2.5E-05\nc,oops\n")) utf16 += {c, '\0'};
     const std::string csv = Write("unicode.csv", utf16);
-    EXPECT_EQ(Run({"-o", csv, "-e", "addresult(cell(1,1)); addresult(\"/\"); addresult(cell(1,2)); addresult(cell(0,3));"}), 0);
+    EXPECT_EQ(
+        Run({"-o", csv, "-e", "addresult(cell(1,1)); addresult(\"/\"); addresult(cell(1,2)); addresult(cell(0,3));"}),
+        0);
     EXPECT_EQ(out, "150/0.000025c");
-    EXPECT_NE(err.find("1 個あったので空のセルにしました。最初の欄は 4 行目の 2 番目の欄にあります。"), std::string::npos) << err;
+    EXPECT_NE(err.find("1 個あったので空のセルにしました。最初の欄は 4 行目の 2 番目の欄にあります。"),
+              std::string::npos)
+        << err;
 }
 
 // An answer pressing a button billions of times is refused at once instead of spinning.
@@ -355,10 +382,15 @@ TEST_F(Batch, OutOfMemoryStopsTheRunWithAMessage) {
     { std::ofstream(big, std::ios::binary) << ""; }
     fs::resize_file(big, 1u << 30);
     const std::string kept = Write("kept.kld", "old");
-    struct Case { const char* what; std::vector<std::string> args; const char* message; };
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* message;
+    };
     const Case cases[] = {
         {"a file too large", {"-o", big, "-e", "exit();"}, "ファイルが大きすぎます。読み込めません。"},
-        {"a result store without end", {"-s", kept, "-e", "while (1) { addresult(\"" + std::string(4000, 'x') + "\"); }"},
+        {"a result store without end",
+         {"-s", kept, "-e", "while (1) { addresult(\"" + std::string(4000, 'x') + "\"); }"},
          "not enough memory"},
     };
     for (const auto& c : cases) {
@@ -398,8 +430,9 @@ TEST_F(Batch, CommandsRunByIdAndTheClipboardIsWrittenAsUtf8) {
     const std::string answers = Write("answers.txt", "dialog RUnpairedtDialog\n");
     const std::string code = (dir / "code.R").string();
     EXPECT_EQ(Run({"-q", "-o", csv, "-a", answers, "--command", "32954", "--clipboard", code}), 0) << err;
-    EXPECT_EQ(Read(code), "\r\nx<-c(1,3,4)\r\n\r\n`長さ`<-c(2,5,4)\r\n\r\nt.test(x,`長さ`,paired=FALSE,var.equal=TRUE)\r\n"
-                          "\r\nt.test(x,`長さ`,paired=FALSE,var.equal=FALSE)\r\n");
+    EXPECT_EQ(Read(code),
+              "\r\nx<-c(1,3,4)\r\n\r\n`長さ`<-c(2,5,4)\r\n\r\nt.test(x,`長さ`,paired=FALSE,var.equal=TRUE)\r\n"
+              "\r\nt.test(x,`長さ`,paired=FALSE,var.equal=FALSE)\r\n");
 
     EXPECT_EQ(Run({"-q", "-e", "addresult(\"a\");", "--command", "57634", "--clipboard", code}), 0) << err;
     EXPECT_EQ(Read(code), "\r\n") << "copy() of one empty cell";

@@ -1,12 +1,11 @@
 #pragma once
 // A folder of its own for one test, removed with everything in it at the end.
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 namespace kaldo::testing {
 

@@ -115,7 +115,9 @@ RunOutcome RunFrequencyTable(CKALDOView& view) {
         lower = adjusted.lower;
     }
     if (maximum > upper || minimum < lower) {
-        view.Message(KTEXT("最大設定値がデータの最大値よりも小さいか、最小設定値がデータの最小値よりも大きくなっています。設定が正しくありません。"));
+        view.Message(
+            KTEXT("最大設定値がデータの最大値よりも小さいか、最小設定値がデータの最小値よりも大きくなっています。設定が"
+                  "正しくありません。"));
         return RunOutcome::Refused;
     }
     BeginReport(view);

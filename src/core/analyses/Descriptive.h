@@ -21,7 +21,9 @@ void RandomTable(CKALDODoc& doc, int groups, int repetitions);
 
 // The suggested number of classes for n values: trunc(sqrt(n)) + 1, at most 20, at least 5.
 int SuggestedClasses(int n);
-struct ClassLimits { double lower, upper; };
+struct ClassLimits {
+    double lower, upper;
+};
 // Limits that centre k classes on the data's minimum and maximum.
 ClassLimits SuggestedLimits(double minimum, double maximum, int classes);
 

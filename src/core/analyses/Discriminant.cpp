@@ -72,13 +72,12 @@ double LogDeterminant(const CMatrix15& m) {
 }
 
 // "+%.4f" before a positive coefficient, "%.4f" otherwise (the minus sign is printed by %f).
-std::string Signed(double v, const char* rest) {
-    return std::string(v > 0 ? "+%.4f" : "%.4f") + rest;
-}
+std::string Signed(double v, const char* rest) { return std::string(v > 0 ? "+%.4f" : "%.4f") + rest; }
 
 void AppendSelected(CKALDODoc& doc, const Group& g) {
     for (std::size_t i = 0; i < g.columns.size(); ++i)
-        Append(doc, KTEXT("x%d　：第%2d列　%s\n"), static_cast<int>(i) + 1, g.columns[i], doc.GetColumnName(g.columns[i]));
+        Append(doc, KTEXT("x%d　：第%2d列　%s\n"), static_cast<int>(i) + 1, g.columns[i],
+               doc.GetColumnName(g.columns[i]));
 }
 
 void AppendBoxM(CKALDODoc& doc, double chi2, double p) {
@@ -137,10 +136,13 @@ void DiscriminantAnalysis(CKALDODoc& doc) {
     Fill(s2, g2, nullptr, n2 - 1);
     const bool pooledOk = pooled.Invert(p), s1Ok = s1.Invert(p), s2Ok = s2.Invert(p);
 
-    const double m = (n1 + n2 - 2) * LogDeterminant(pooled) - (n1 - 1) * LogDeterminant(s1) - (n2 - 1) * LogDeterminant(s2);
-    const double c = (1.0 / (n1 - 1) + 1.0 / (n2 - 1) - 1.0 / (n1 + n2 - 2)) * (2.0 * p * p + 3.0 * p - 1.0) / (6.0 * (p + 1));
+    const double m =
+        (n1 + n2 - 2) * LogDeterminant(pooled) - (n1 - 1) * LogDeterminant(s1) - (n2 - 1) * LogDeterminant(s2);
+    const double c =
+        (1.0 / (n1 - 1) + 1.0 / (n2 - 1) - 1.0 / (n1 + n2 - 2)) * (2.0 * p * p + 3.0 * p - 1.0) / (6.0 * (p + 1));
     const double chi2 = (1 - c) * m;
-    const double pValue = std::isfinite(chi2) ? ChiSquareUpperP(p * (p + 1) / 2, chi2) : std::numeric_limits<double>::quiet_NaN();
+    const double pValue =
+        std::isfinite(chi2) ? ChiSquareUpperP(p * (p + 1) / 2, chi2) : std::numeric_limits<double>::quiet_NaN();
 
     AppendText(doc, KTEXT("\n\n<<<判別分析>>>\n\n"));
     AppendText(doc, KTEXT("[選択されたデータ]\n"));
@@ -157,7 +159,8 @@ void DiscriminantAnalysis(CKALDODoc& doc) {
         return;
     }
     if (!s1Ok || !s2Ok) {
-        AppendText(doc, KTEXT("マハラノビスの汎距離を計算することが出来ません。\n対象データが適切ではありません。\n\n"));
+        AppendText(doc,
+                   KTEXT("マハラノビスの汎距離を計算することが出来ません。\n対象データが適切ではありません。\n\n"));
         return;
     }
 
@@ -188,10 +191,12 @@ void DiscriminantAnalysis(CKALDODoc& doc) {
     double constant = 0.0;
     for (int i = 0; i < p; ++i) {
         for (int j = 0; j < p; ++j) {
-            q[At(i)][At(j)] = i == j ? Inverse(s2, i, i) - Inverse(s1, i, i)
-                                     : (Inverse(s2, i, j) - Inverse(s1, i, j) + Inverse(s2, j, i) - Inverse(s1, j, i)) / 2.0;
+            q[At(i)][At(j)] =
+                i == j ? Inverse(s2, i, i) - Inverse(s1, i, i)
+                       : (Inverse(s2, i, j) - Inverse(s1, i, j) + Inverse(s2, j, i) - Inverse(s1, j, i)) / 2.0;
             gl[At(i)] += Inverse(s2, i, j) * g2.mean[At(j)] - Inverse(s1, i, j) * g1.mean[At(j)];
-            constant += g2.mean[At(i)] * Inverse(s2, i, j) * g2.mean[At(j)] - g1.mean[At(i)] * Inverse(s1, i, j) * g1.mean[At(j)];
+            constant += g2.mean[At(i)] * Inverse(s2, i, j) * g2.mean[At(j)] -
+                        g1.mean[At(i)] * Inverse(s1, i, j) * g1.mean[At(j)];
         }
     }
     for (double& v : gl) v *= -2.0;

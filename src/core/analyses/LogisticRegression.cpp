@@ -123,11 +123,11 @@ void AppendColumns(CKALDODoc& doc, const std::vector<int>& columns) {
 void AppendFailure(CKALDODoc& doc, const LogisticFit& f) {
     AppendText(doc, KTEXT("\nLogistic回帰式を計算することが出来ません。\n"));
     if (f.status == LogisticFit::Status::Separated)
-        AppendText(doc, KTEXT("Ｙの0と1が説明変数によって完全に分けられるため（完全分離）、回帰係数が無限大に発散します。\n\n"));
-    else if (f.k + 1 > CMatrix15::kOrder)
-        AppendText(doc, KTEXT("説明変数は14個までしか扱えません。\n\n"));
-    else
-        AppendText(doc, KTEXT("対象データが適切ではありません。\n\n"));
+        AppendText(
+            doc,
+            KTEXT("Ｙの0と1が説明変数によって完全に分けられるため（完全分離）、回帰係数が無限大に発散します。\n\n"));
+    else if (f.k + 1 > CMatrix15::kOrder) AppendText(doc, KTEXT("説明変数は14個までしか扱えません。\n\n"));
+    else AppendText(doc, KTEXT("対象データが適切ではありません。\n\n"));
 }
 
 void AppendFit(CKALDODoc& doc, const LogisticFit& f) {
@@ -207,11 +207,13 @@ void Stepwise(CKALDODoc& doc, Method m) {
         if (!changed) break;
     }
     AppendText(doc, "\n\n");
-    AppendText(doc, backward ? KTEXT("<<<Logistic回帰分析---変数減少法>>>\n\n") : KTEXT("<<<Logistic回帰分析---変数増加法>>>\n\n"));
+    AppendText(doc, backward ? KTEXT("<<<Logistic回帰分析---変数減少法>>>\n\n")
+                             : KTEXT("<<<Logistic回帰分析---変数増加法>>>\n\n"));
     const double threshold = backward ? doc.Designation().pOut : doc.Designation().pIn;
     if (set.empty()) {
         Append(doc, backward ? KTEXT("除外p値：%f\n") : KTEXT("採用p値：%f\n"), threshold);
-        AppendText(doc, backward ? KTEXT("すべての説明変数が削除されました。\n\n") : KTEXT("説明変数が採用されませんでした。\n\n"));
+        AppendText(doc, backward ? KTEXT("すべての説明変数が削除されました。\n\n")
+                                 : KTEXT("説明変数が採用されませんでした。\n\n"));
         exclusion.Finish();
         return;
     }

@@ -49,9 +49,7 @@ double HolmCritical(std::vector<double> statistics, int df, double alpha) {
     return c;
 }
 
-bool Usable(const CriticalValues& c) {
-    return c.at1 > 0 && c.at5 > 0 && std::isfinite(c.at1) && std::isfinite(c.at5);
-}
+bool Usable(const CriticalValues& c) { return c.at1 > 0 && c.at5 > 0 && std::isfinite(c.at1) && std::isfinite(c.at5); }
 
 // A line in place of the pairs when the error term leaves nothing to compare with; empty when
 // the comparison can go on.
@@ -70,7 +68,8 @@ const std::string& EmptyGroupLine() { return KTEXT("値のない群があるた�
 std::vector<double> FamilyStatistics(ComparisonMethod method, const std::vector<ComparedGroup>& groups, double ve) {
     std::vector<double> s;
     for (std::size_t i = 0; i < groups.size(); ++i)
-        for (std::size_t j = i + 1; j < groups.size(); ++j) s.push_back(PairStatistic(method, groups[i], groups[j], ve));
+        for (std::size_t j = i + 1; j < groups.size(); ++j)
+            s.push_back(PairStatistic(method, groups[i], groups[j], ve));
     return s;
 }
 
@@ -85,15 +84,13 @@ double PairStatistic(ComparisonMethod method, const ComparedGroup& a, const Comp
 CriticalValues PairCriticalValues(ComparisonMethod method, int k, int df, const std::vector<double>& statistics) {
     if (df <= 0 || k < 2) return {kInvalid, kInvalid};  // a df of 0 would mean "infinite" to the tables
     switch (method) {
-        case ComparisonMethod::Tukey:
-            return {StudentizedRange01(k, df), StudentizedRange05(k, df)};
+        case ComparisonMethod::Tukey: return {StudentizedRange01(k, df), StudentizedRange05(k, df)};
         case ComparisonMethod::Scheffe:
             return {std::sqrt((k - 1) * FUpperQuantile(k - 1, df, 0.01)),
                     std::sqrt((k - 1) * FUpperQuantile(k - 1, df, 0.05))};
         case ComparisonMethod::Bonferroni:
             return {TwoSidedT(df, 0.01, PairCount(k)), TwoSidedT(df, 0.05, PairCount(k))};
-        case ComparisonMethod::Holm:
-            return {HolmCritical(statistics, df, 0.01), HolmCritical(statistics, df, 0.05)};
+        case ComparisonMethod::Holm: return {HolmCritical(statistics, df, 0.01), HolmCritical(statistics, df, 0.05)};
     }
     return {kInvalid, kInvalid};
 }
@@ -150,8 +147,8 @@ void AppendPairwiseComparisons(CKALDODoc& doc, ComparisonMethod method, const st
     AppendText(doc, "\n");
 }
 
-void AppendDunnettComparisons(CKALDODoc& doc, const std::vector<ComparedGroup>& groups, std::size_t control,
-                              int df, double ve, bool requireEqualSizes) {
+void AppendDunnettComparisons(CKALDODoc& doc, const std::vector<ComparedGroup>& groups, std::size_t control, int df,
+                              double ve, bool requireEqualSizes) {
     const ComparedGroup& c = groups[control];
     const int others = static_cast<int>(groups.size()) - 1;
     Append(doc, KTEXT("[Dunnettの方法]--コントロール群:第%d列\n"), c.number);

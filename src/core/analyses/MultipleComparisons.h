@@ -15,7 +15,7 @@ class CKALDODoc;
 enum class ComparisonMethod { Tukey, Scheffe, Bonferroni, Holm };
 
 struct ComparedGroup {
-    int number;   // the number shown in the pair label (a column, a row, a level)
+    int number;  // the number shown in the pair label (a column, a row, a level)
     double mean;
     int n;
 };
@@ -55,7 +55,7 @@ void AppendPairwiseComparisons(CKALDODoc& doc, ComparisonMethod method, const st
 
 // Dunnett's comparisons of every group with groups[control]; with requireEqualSizes the groups
 // must all have the control's size.
-void AppendDunnettComparisons(CKALDODoc& doc, const std::vector<ComparedGroup>& groups, std::size_t control,
-                              int df, double ve, bool requireEqualSizes);
+void AppendDunnettComparisons(CKALDODoc& doc, const std::vector<ComparedGroup>& groups, std::size_t control, int df,
+                              double ve, bool requireEqualSizes);
 
 }  // namespace kaldo

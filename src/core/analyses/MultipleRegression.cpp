@@ -261,10 +261,12 @@ LinearFit FitLinear(const RegressionData& data, const std::vector<int>& columns)
 
     CMatrix15 m;
     for (int i = 1; i <= f.k; ++i)
-        for (int j = 1; j <= f.k; ++j) m.SetElement(i, j, Products(*x[static_cast<std::size_t>(i - 1)], *x[static_cast<std::size_t>(j - 1)]));
+        for (int j = 1; j <= f.k; ++j)
+            m.SetElement(i, j, Products(*x[static_cast<std::size_t>(i - 1)], *x[static_cast<std::size_t>(j - 1)]));
     if (!m.Invert(f.k)) return f;
     std::vector<double> b(k + 1, 0.0);
-    for (int j = 1; j <= f.k; ++j) b[static_cast<std::size_t>(j)] = Products(data.y, *x[static_cast<std::size_t>(j - 1)]);
+    for (int j = 1; j <= f.k; ++j)
+        b[static_cast<std::size_t>(j)] = Products(data.y, *x[static_cast<std::size_t>(j - 1)]);
 
     f.a.assign(k + 1, 0.0);
     f.a[0] = Mean(data.y);

@@ -9,11 +9,11 @@
 #include "analyses/Report.h"
 #include "dialogs/OnewayDialog.h"
 #include "doc/KALDODoc.h"
+#include "platform/Platform.h"
 #include "statlib/Distributions.h"
 #include "statlib/Matrix.h"
 #include "statlib/Numeric.h"
 #include "text/Cp932.h"
-#include "platform/Platform.h"
 #include "view/KALDOView.h"
 
 namespace kaldo {
@@ -185,8 +185,8 @@ std::size_t ControlIndex(const CKALDODoc& doc, const std::vector<int>& cols) {
     return it == cols.end() ? 0 : static_cast<std::size_t>(it - cols.begin());
 }
 
-void AppendComparisons(CKALDODoc& doc, const std::vector<int>& cols, const OnewayComparisons& chosen,
-                       const Anova& a, bool factorial) {
+void AppendComparisons(CKALDODoc& doc, const std::vector<int>& cols, const OnewayComparisons& chosen, const Anova& a,
+                       bool factorial) {
     std::vector<ComparedGroup> groups;
     for (int c : cols) groups.push_back({c, doc.Mean(c), doc.CountValid(c)});
     const std::vector<ComparisonFamily> families{{ColumnPairLabel(), groups}};
@@ -322,8 +322,9 @@ RunOutcome RunOneway(CKALDOView& view) {
     if (!view.Platform().RunDialog(dialog)) return RunOutcome::DialogCancelled;
     doc.SetOneFactorControl(dialog.ControlIndex());
     using D = COnewayDialog;
-    const OnewayComparisons chosen{dialog.Checked(D::kTukey), dialog.Checked(D::kScheffe), dialog.Checked(D::kBonferroni),
-                                   dialog.Checked(D::kDunnett), dialog.Checked(D::kHolm)};
+    const OnewayComparisons chosen{dialog.Checked(D::kTukey), dialog.Checked(D::kScheffe),
+                                   dialog.Checked(D::kBonferroni), dialog.Checked(D::kDunnett),
+                                   dialog.Checked(D::kHolm)};
     if (dialog.Repeated()) {
         if (!doc.IsOneFactorPaired() && !AskExcludeIncompleteOneFactor(view)) return RunOutcome::DialogCancelled;
         BeginReport(view);

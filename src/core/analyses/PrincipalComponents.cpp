@@ -56,7 +56,9 @@ double CMatrix20::OffDiagonalSquares() const {
     double s = 0.0;
     for (int i = 0; i < n_; ++i)
         for (int j = 0; j < n_; ++j)
-            if (i != j) s += a_[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] * a_[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+            if (i != j)
+                s += a_[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] *
+                     a_[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
     return s;
 }
 
@@ -65,7 +67,10 @@ void CMatrix20::Rotate() {
     int g = 0, f = 1;
     for (int i = 0; i < n_; ++i)
         for (int j = i + 1; j < n_; ++j)
-            if (std::fabs(a_[at(i)][at(j)]) > std::fabs(a_[at(g)][at(f)])) { g = i; f = j; }
+            if (std::fabs(a_[at(i)][at(j)]) > std::fabs(a_[at(g)][at(f)])) {
+                g = i;
+                f = j;
+            }
     double c = 1.0, s = 0.0;
     if (std::fabs(a_[at(g)][at(f)]) >= kTiny) {
         const double theta = (a_[at(f)][at(f)] - a_[at(g)][at(g)]) / (2.0 * a_[at(g)][at(f)]);
@@ -254,7 +259,9 @@ void PrincipalComponentAnalysis(CKALDODoc& doc) {
     AppendText(doc, "\n\n");
     AppendText(doc, KTEXT("<<<主成分分析>>>\n\n"));
     AppendText(doc, KTEXT("[選択されたデータ]\n"));
-    for (int i = 0; i < q; ++i) Append(doc, KTEXT("x%2d\t：第%2d列　%s\n"), i + 1, columns[static_cast<std::size_t>(i)], doc.GetColumnName(columns[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < q; ++i)
+        Append(doc, KTEXT("x%2d\t：第%2d列　%s\n"), i + 1, columns[static_cast<std::size_t>(i)],
+               doc.GetColumnName(columns[static_cast<std::size_t>(i)]));
     AppendText(doc, "\n\n");
 
     const ColumnData data = ReadColumns(doc, columns);

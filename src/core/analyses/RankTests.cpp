@@ -84,7 +84,8 @@ void AppendComparisons(CKALDODoc& doc, const std::vector<int>& columns, const Co
 // Twice each mid-rank (a whole number) at every position of the ranking.
 std::vector<int> DoubledRanks(const CRanking& ranking) {
     std::vector<int> doubled(static_cast<std::size_t>(ranking.Count()));
-    for (int i = 0; i < ranking.Count(); ++i) doubled[static_cast<std::size_t>(i)] = static_cast<int>(std::lround(2 * ranking.Rank(i)));
+    for (int i = 0; i < ranking.Count(); ++i)
+        doubled[static_cast<std::size_t>(i)] = static_cast<int>(std::lround(2 * ranking.Rank(i)));
     return doubled;
 }
 
@@ -159,7 +160,8 @@ double RankSumSuperiority(const std::vector<double>& x, std::vector<double> y) {
     double count = 0;
     for (double v : x) {
         const auto below = std::lower_bound(y.begin(), y.end(), v);
-        count += static_cast<double>(below - y.begin()) + 0.5 * static_cast<double>(std::upper_bound(below, y.end(), v) - below);
+        count += static_cast<double>(below - y.begin()) +
+                 0.5 * static_cast<double>(std::upper_bound(below, y.end(), v) - below);
     }
     return count / (static_cast<double>(x.size()) * static_cast<double>(y.size()));
 }
@@ -248,8 +250,8 @@ void MannWhitneyTest(CKALDODoc& doc) {
 
     const bool exact = std::min(x.size(), y.size()) <= static_cast<std::size_t>(kRankSumExactUpTo);
     if (exact) {
-        AppendExactP(doc, RankSumExactP(ranking, static_cast<int>(x.size()), static_cast<int>(y.size()), rx,
-                                        std::min(u1, u2)));
+        AppendExactP(
+            doc, RankSumExactP(ranking, static_cast<int>(x.size()), static_cast<int>(y.size()), rx, std::min(u1, u2)));
         AppendText(doc, "\n");
     } else {
         Append(doc, KTEXT("[判定]\n両側検定：%s\n\n"), SignificanceWords(z, pa, ReasonAllEqual()));
@@ -316,12 +318,14 @@ void KruskalWallisTest(CKALDODoc& doc, int tukey, int scheffe) {
             const Comparison method{TukeyHeading(), StudentizedRange01(k, 0) / std::sqrt(2.0),
                                     StudentizedRange05(k, 0) / std::sqrt(2.0)};
             AppendComparisons(doc, columns, method, p, judgeable, reason, [&](std::size_t i, std::size_t j) {
-                return std::fabs(meanRank[i] - meanRank[j]) / std::sqrt((size(i) + size(j)) * s / (6 * size(i) * size(j)));
+                return std::fabs(meanRank[i] - meanRank[j]) /
+                       std::sqrt((size(i) + size(j)) * s / (6 * size(i) * size(j)));
             });
         }
     }
     if (scheffe) {
-        const Comparison method{ScheffeHeading(), ChiSquareUpperQuantile(k - 1, 0.01), ChiSquareUpperQuantile(k - 1, 0.05)};
+        const Comparison method{ScheffeHeading(), ChiSquareUpperQuantile(k - 1, 0.01),
+                                ChiSquareUpperQuantile(k - 1, 0.05)};
         AppendComparisons(doc, columns, method, p, judgeable, reason, [&](std::size_t i, std::size_t j) {
             const double g = meanRank[i] - meanRank[j];
             return size(i) * size(j) * (n - 1) * g * g / (size(i) + size(j)) / d;
@@ -383,7 +387,8 @@ void FriedmanTest(CKALDODoc& doc, int tukey, int scheffe) {
         });
     }
     if (scheffe) {
-        const Comparison method{ScheffeHeading(), ChiSquareUpperQuantile(k - 1, 0.01), ChiSquareUpperQuantile(k - 1, 0.05)};
+        const Comparison method{ScheffeHeading(), ChiSquareUpperQuantile(k - 1, 0.01),
+                                ChiSquareUpperQuantile(k - 1, 0.05)};
         AppendComparisons(doc, columns, method, p, judgeable, reason, [&](std::size_t i, std::size_t j) {
             const double g = gap(i, j);
             return g * g * w;

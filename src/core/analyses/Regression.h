@@ -15,8 +15,8 @@ class CKALDOView;
 struct RegressionData {
     int n = 0;
     std::vector<double> y;
-    std::vector<int> columns;                 // every designated explanatory column, ascending
-    std::vector<std::vector<double>> x;       // x[i] belongs to columns[i]
+    std::vector<int> columns;            // every designated explanatory column, ascending
+    std::vector<std::vector<double>> x;  // x[i] belongs to columns[i]
 
     static RegressionData Read(const CKALDODoc& doc);
     const std::vector<double>& Values(int column) const;
@@ -28,9 +28,9 @@ struct LinearFit {
     bool ok = false;
     int k = 0, n = 0;
     std::vector<int> columns;
-    std::vector<double> a;          // a[0] the intercept, a[1..k]
-    std::vector<double> standardized; // [1..k]
-    std::vector<double> partialF;   // [1..k]
+    std::vector<double> a;             // a[0] the intercept, a[1..k]
+    std::vector<double> standardized;  // [1..k]
+    std::vector<double> partialF;      // [1..k]
     double syy = 0, sr = 0, se = 0, r2 = 0, r = 0, r2adj = 0, radj = 0, vr = 0, ve = 0, f = 0, p = 0;
 };
 
@@ -49,17 +49,17 @@ RunOutcome RunMultipleRegression(CKALDOView& view);
 
 struct LogisticFit {
     enum class Status {
-        Converged,      // the log-likelihood settled within the iteration limit
-        NotConverged,   // the limit was reached, yet the coefficients approach a finite maximum
-        Singular,       // the explanatory columns are linearly dependent or constant (or too many)
-        Separated       // y is separated by the variables: the coefficients grow without bound
+        Converged,     // the log-likelihood settled within the iteration limit
+        NotConverged,  // the limit was reached, yet the coefficients approach a finite maximum
+        Singular,      // the explanatory columns are linearly dependent or constant (or too many)
+        Separated      // y is separated by the variables: the coefficients grow without bound
     };
     Status status = Status::Singular;
     int k = 0, n = 0;
     std::vector<int> columns;
-    std::vector<double> beta;       // beta[0] the intercept
-    std::vector<double> se;         // standard errors at beta
-    std::vector<double> p;          // Wald p values
+    std::vector<double> beta;  // beta[0] the intercept
+    std::vector<double> se;    // standard errors at beta
+    std::vector<double> p;     // Wald p values
     int iterations = 0;
     double lOld = 0, lNew = 0, change = 0;
     int hits = 0;

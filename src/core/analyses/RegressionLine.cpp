@@ -135,8 +135,8 @@ void FinishReport(CKALDODoc& doc, CTemporaryExclusion& exclusion) {
 
 struct CurveSpec {
     bool logX10, lnX, reciprocalX;  // what replaces X
-    bool logY10, lnY;                // what replaces Y
-    bool exponentialA;               // a = base^intercept, b = slope (else a = slope, b = intercept)
+    bool logY10, lnY;               // what replaces Y
+    bool exponentialA;              // a = base^intercept, b = slope (else a = slope, b = intercept)
     double base;
     EquationForms forms;
 };
@@ -147,7 +147,14 @@ const CurveSpec& Curve(int kind) {
         {false, true, false, false, false, false, 0, {"y=%.6fln(x)+%.6f", "y=%.6fln(x)", "y=%.6fln(x)%.6f"}},
         {true, false, false, true, false, true, 10, {"y=%.6fx^%.6f", "y=%.6fx^0", "y=%.6fx^(%.6f)"}},
         {false, false, false, true, false, true, 10, {"y=%.6f*10^%.6fx", "y=%.6f*10^(0*x)", "y=%.6f*10^(%.6fx)"}},
-        {false, false, false, false, true, true, std::exp(1.0), {"y=%.6fexp(%.6fx)", "y=%.6fexp(0*x)", "y=%.6fexp(%.6fx)"}},
+        {false,
+         false,
+         false,
+         false,
+         true,
+         true,
+         std::exp(1.0),
+         {"y=%.6fexp(%.6fx)", "y=%.6fexp(0*x)", "y=%.6fexp(%.6fx)"}},
         {false, false, true, false, false, false, 0, {"y=%.6f/x+%.6f", "y=%.6f/x", "y=%.6f/x%.6f"}},
     };
     return specs[kind >= 0 && kind < CKyokusenDialog::kKinds ? kind : 0];
@@ -327,14 +334,17 @@ namespace {
 // the p labelled as tie-corrected is; with no ties it is n (n - 1)(2n + 5) / 18, which turns z
 // into tau sqrt(9n(n - 1) / (2(2n + 5))). Sums run over the tie groups of t values.
 double KendallVariance(double n, const CRanking& x, const CRanking& y) {
-    struct Ties { double pairs, triples, weighted; };  // sums of t(t-1), t(t-1)(t-2), t(t-1)(2t+5)
+    struct Ties {
+        double pairs, triples, weighted;
+    };  // sums of t(t-1), t(t-1)(t-2), t(t-1)(2t+5)
     const auto ties = [](const CRanking& r) {
         const double s1 = r.TiePowerSum(1), s2 = r.TiePowerSum(2), s3 = r.TiePowerSum(3);
         return Ties{s2 - s1, s3 - 3 * s2 + 2 * s1, 2 * s3 + 3 * s2 - 5 * s1};
     };
     const Ties tx = ties(x), ty = ties(y);
     const double triples = n > 2 ? tx.triples * ty.triples / (9 * n * (n - 1) * (n - 2)) : 0.0;
-    return (n * (n - 1) * (2 * n + 5) - tx.weighted - ty.weighted) / 18 + tx.pairs * ty.pairs / (2 * n * (n - 1)) + triples;
+    return (n * (n - 1) * (2 * n + 5) - tx.weighted - ty.weighted) / 18 + tx.pairs * ty.pairs / (2 * n * (n - 1)) +
+           triples;
 }
 
 }  // namespace
@@ -360,7 +370,8 @@ void KendallRankCorrelation(CKALDODoc& doc) {
     const double tx = (ranks.x.TiePowerSum(2) - ranks.x.TiePowerSum(1)) / 2;
     const double ty = (ranks.y.TiePowerSum(2) - ranks.y.TiePowerSum(1)) / 2;
     const double tau = n0 - tx > 0 && n0 - ty > 0 ? (concordant - discordant) / std::sqrt((n0 - tx) * (n0 - ty)) : kNaN;
-    const double z = std::isnan(tau) ? kNaN : (concordant - discordant) / std::sqrt(KendallVariance(n, ranks.x, ranks.y));
+    const double z =
+        std::isnan(tau) ? kNaN : (concordant - discordant) / std::sqrt(KendallVariance(n, ranks.x, ranks.y));
     const double p = 2 * NormalUpperP(std::fabs(z));
     AppendRankCorrelation(doc, KTEXT("<<< Kendallの順位相関係数 >>>"), tau, p, WhyNoRankCorrelation(ranks));
     FinishReport(doc, exclusion);

@@ -47,4 +47,3 @@ void AppendExcludedRows(CKALDODoc& doc);
 const std::string& ReasonZeroVariance();
 
 }  // namespace kaldo
-

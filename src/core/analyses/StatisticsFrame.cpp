@@ -37,19 +37,23 @@ const std::string& MsgDataWrong() { return KTEXT("データが正しくありま
 const std::string& MsgTooMany() { return KTEXT("データの個数が多すぎます。5000個以上のデータでは計算できません。"); }
 const std::string& MsgTooLarge() { return KTEXT("入力された数値が大きすぎます。"); }
 const std::string& MsgOnlyTwoByTwo() { return KTEXT("２Ｘ２の分割表の場合しか計算できません。"); }
-const std::string& MsgZeroTotal() { return KTEXT("少なくとも一つの行または列の合計値が０になっているため計算できません。"); }
+const std::string& MsgZeroTotal() {
+    return KTEXT("少なくとも一つの行または列の合計値が０になっているため計算できません。");
+}
 const std::string& MsgGoodnessNotPaired() {
     return KTEXT("Ｘ，Ｙが対応したデータになっていません。Ｘに観測度数、Ｙに期待度数を入力してください。");
 }
 
 // ---------------------------------------------------------------- data the checks read
 
-constexpr int kMaxRankValues = 10000;   // the ranking buffer's size, whatever the message says
+constexpr int kMaxRankValues = 10000;  // the ranking buffer's size, whatever the message says
 constexpr double kMaxFisherTotal = 2000;
 
 int ActiveColumn(const CKALDODoc& doc) { return doc.GetSelection()[1]; }
 
-struct CellRange { int c1, c2, r1, r2; };
+struct CellRange {
+    int c1, c2, r1, r2;
+};
 
 CellRange SelectedRange(const CKALDODoc& doc) {
     const auto s = doc.GetSelection();  // anchor row, anchor column, end row, end column
@@ -115,7 +119,8 @@ CheckResult CheckSignedRank(CKALDOView& view) {
     int differing = 0;
     const int last = doc.GetLastUsedRow();
     for (int r = 1; r <= last; ++r)
-        if (doc.IsValid(d.x, r) && doc.IsValid(d.y, r) && !NearlyEqual(doc.GetCellValue(d.x, r), doc.GetCellValue(d.y, r)))
+        if (doc.IsValid(d.x, r) && doc.IsValid(d.y, r) &&
+            !NearlyEqual(doc.GetCellValue(d.x, r), doc.GetCellValue(d.y, r)))
             ++differing;
     if (differing == 0) return Refuse(view, MsgDataWrong());
     if (differing <= 5) return Refuse(view, MsgTooFew());
@@ -192,8 +197,8 @@ CheckResult CheckContingencyTable(CKALDOView& view) {
 CheckResult CheckFisher(CKALDOView& view) {
     const CKALDODoc& doc = view.GetDocument();
     const CellRange g = SelectedRange(doc);
-    const double corners = doc.GetCellValue(g.c1, g.r1) + doc.GetCellValue(g.c2, g.r1) +
-                           doc.GetCellValue(g.c1, g.r2) + doc.GetCellValue(g.c2, g.r2);
+    const double corners = doc.GetCellValue(g.c1, g.r1) + doc.GetCellValue(g.c2, g.r1) + doc.GetCellValue(g.c1, g.r2) +
+                           doc.GetCellValue(g.c2, g.r2);
     if (corners > kMaxFisherTotal) return Refuse(view, MsgTooLarge());
     if (g.c2 - g.c1 != 1 || g.r2 - g.r1 != 1) return Refuse(view, MsgOnlyTwoByTwo());
     for (int c = g.c1; c <= g.c2; ++c)
@@ -249,7 +254,8 @@ const std::vector<StatisticsCommand>& StatisticsCommandTable() {
         {cmd::kTwowayRepeat, "twowayrepeat();\r\n", R::AfterResultStore, CheckTwoFactor, RunTwowayRepeat},
         {cmd::kWilcoxon, "wilcoxon();\r\n", R::AfterReport, CheckSignedRank, RunSignedRankTest},
         {cmd::kMannWhitney, "mannwhitney();\r\n", R::AfterReport, CheckRankSum, RunMannWhitneyTest},
-        {cmd::kKruskalWallis, "kruskalwallis();\r\n", R::AfterResultStore, CheckThreeGroupsForRanks, RunKruskalWallisTest},
+        {cmd::kKruskalWallis, "kruskalwallis();\r\n", R::AfterResultStore, CheckThreeGroupsForRanks,
+         RunKruskalWallisTest},
         {cmd::kFriedman, "friedman();\r\n", R::AfterResultStore, CheckThreePairedGroupsForRanks, RunFriedmanTest},
         {cmd::kFisher, "fisher();\r\n", R::AfterReport, CheckFisher, RunFisherTest},
         {cmd::kChiSquare, "kai();\r\n", R::AfterReport, CheckContingencyTable, RunChiSquareTest},

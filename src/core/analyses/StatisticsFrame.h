@@ -28,8 +28,8 @@ enum class RunOutcome {
 
 // When the macro line is recorded.
 enum class RecordWhen {
-    AfterReport,          // only after the analysis has run
-    AfterResultStore      // once the result store's step has passed, even if the dialog is cancelled
+    AfterReport,      // only after the analysis has run
+    AfterResultStore  // once the result store's step has passed, even if the dialog is cancelled
 };
 
 struct StatisticsCommand {

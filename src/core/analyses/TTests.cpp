@@ -139,8 +139,11 @@ void UnpairedTTest(CKALDODoc& doc) {
         halfWidth = v > 0 ? TUpperQuantile(df, 0.025) * std::sqrt(v) : 0.0;
     }
     AppendInterval(doc, x.mean - y.mean, halfWidth);
-    AppendText(doc, student ? KTEXT("Ｆ検定により有意水準５％で母分散が等しいとみなせるので、Student's t-testにより検定します。\n\n")
-                            : KTEXT("Ｆ検定により有意水準５％で母分散が等しいとみなせないので、Welch's t-testにより検定します。\n\n"));
+    AppendText(
+        doc,
+        student
+            ? KTEXT("Ｆ検定により有意水準５％で母分散が等しいとみなせるので、Student's t-testにより検定します。\n\n")
+            : KTEXT("Ｆ検定により有意水準５％で母分散が等しいとみなせないので、Welch's t-testにより検定します。\n\n"));
 
     const double p1 = OneSidedP(df, t);
     const double p2 = 2 * p1;
@@ -171,7 +174,8 @@ void PairedTTest(CKALDODoc& doc) {
         std::vector<double> differences;
         const int last = doc.GetLastUsedRow();
         for (int r = 1; r <= last; ++r)
-            if (doc.IsValid(cx, r) && doc.IsValid(cy, r)) differences.push_back(doc.GetCellValue(cx, r) - doc.GetCellValue(cy, r));
+            if (doc.IsValid(cx, r) && doc.IsValid(cy, r))
+                differences.push_back(doc.GetCellValue(cx, r) - doc.GetCellValue(cy, r));
         const double md = MeanOfValues(differences);
         const double vd = SumOfDeviationProducts(differences, md, differences, md) / (n - 1);
         // Differences that are all equal: no difference gives t = 0; a constant nonzero one has
@@ -211,7 +215,10 @@ void FTest(CKALDODoc& doc) {
     Append(doc, KTEXT("<<< 等分散のＦ検定 >>>\nX：第%d列 %s\t"), cx, doc.GetColumnName(cx));
     Append(doc, KTEXT("Y：第%d列 %s\n\n"), cy, doc.GetColumnName(cy));
 
-    struct Section { const std::string& heading; double p; };
+    struct Section {
+        const std::string& heading;
+        double p;
+    };
     const Section sections[] = {
         {KTEXT("[両側検定]\n\n"), p > 0.5 ? 2 * (1 - p) : 2 * p},
         {KTEXT("[片側検定]\n\n"), p > 0.5 ? 1 - p : p},

@@ -29,7 +29,9 @@ const std::string& ReasonZeroVarianceColumn() { return KTEXT("分散が０の列
 const std::string& ReasonBadCounts() { return KTEXT("度数が正しくありません"); }
 const std::string& Independence() { return KTEXT("仮説：列方向の因子と行方向の因子は独立である。\n"); }
 
-struct CellRange { int c1, c2, r1, r2; };
+struct CellRange {
+    int c1, c2, r1, r2;
+};
 
 CellRange SelectedRange(const CKALDODoc& doc) {
     const auto s = doc.GetSelection();  // anchor row, anchor column, end row, end column
@@ -92,11 +94,14 @@ OutlierVerdict Judge(double statistic, double critical1, double critical5) {
     return OutlierVerdict::Keep;
 }
 
-void AppendOutlier(CKALDODoc& doc, const std::string& label, int column, int row, double value, OutlierVerdict verdict) {
+void AppendOutlier(CKALDODoc& doc, const std::string& label, int column, int row, double value,
+                   OutlierVerdict verdict) {
     Append(doc, "%s(C%dR%d)\t%8.4f\n", label, column, row, value);
     switch (verdict) {
         case OutlierVerdict::RejectAt1: AppendText(doc, KTEXT("有意水準１％で棄却できます。\n\n")); break;
-        case OutlierVerdict::RejectAt5: AppendText(doc, KTEXT("有意水準５％で棄却できます。１％で棄却できません。\n\n")); break;
+        case OutlierVerdict::RejectAt5:
+            AppendText(doc, KTEXT("有意水準５％で棄却できます。１％で棄却できません。\n\n"));
+            break;
         case OutlierVerdict::Keep: AppendText(doc, KTEXT("有意水準５％で棄却できません。\n\n")); break;
         case OutlierVerdict::NotComputable: Append(doc, KTEXT("計算できません（%s）\n\n"), ReasonZeroVariance()); break;
     }
@@ -111,8 +116,14 @@ Extremes FindExtremes(const Column& column) {
     Extremes e{column.values[0], column.values[0], column.rows[0], column.rows[0]};
     for (std::size_t i = 1; i < column.values.size(); ++i) {
         const double v = column.values[i];
-        if (v >= e.maximum) { e.maximum = v; e.maxRow = column.rows[i]; }
-        if (v < e.minimum) { e.minimum = v; e.minRow = column.rows[i]; }
+        if (v >= e.maximum) {
+            e.maximum = v;
+            e.maxRow = column.rows[i];
+        }
+        if (v < e.minimum) {
+            e.minimum = v;
+            e.minRow = column.rows[i];
+        }
     }
     return e;
 }
@@ -189,7 +200,8 @@ void ChiSquareTest(CKALDODoc& doc) {
         double sum = 0;
         for (int i = 0; i < rows; ++i)
             for (int j = 0; j < cols; ++j)
-                sum += cell(i, j) * cell(i, j) / (colTotal[static_cast<std::size_t>(j)] * rowTotal[static_cast<std::size_t>(i)]);
+                sum += cell(i, j) * cell(i, j) /
+                       (colTotal[static_cast<std::size_t>(j)] * rowTotal[static_cast<std::size_t>(i)]);
         x = total * (sum - 1);
     }
     const double p = std::isfinite(x) ? ChiSquareUpperP(df, x) : kNaN;
@@ -257,7 +269,8 @@ void FisherExactTest(CKALDODoc& doc) {
     auto cell = [&](int c, int r) { return static_cast<int>(doc.GetCellValue(c, r)); };
     const FisherProbabilities f = FisherExact(cell(g.c1, g.r1), cell(g.c2, g.r1), cell(g.c1, g.r2), cell(g.c2, g.r2));
 
-    Append(doc, KTEXT("\n<<< Fisherの直接確率計算法 >>>\n選択されたセル範囲：C%dR%d-C%dR%d\n\n"), g.c1, g.r1, g.c2, g.r2);
+    Append(doc, KTEXT("\n<<< Fisherの直接確率計算法 >>>\n選択されたセル範囲：C%dR%d-C%dR%d\n\n"), g.c1, g.r1, g.c2,
+           g.r2);
     Append(doc, KTEXT("両側確率：%s\n"), PValueText(f.twoSided));
     AppendText(doc, Independence());
     AppendHypothesisVerdict(doc, f.twoSided, f.twoSided, ReasonBadCounts());
@@ -336,7 +349,8 @@ void ThompsonTest(CKALDODoc& doc) {
 }
 
 void GrubbsSmirnovTest(CKALDODoc& doc) {
-    RunOutlierReport(doc, {KTEXT("<<< Grubbs-Smirnov棄却検定 >>>\n第%d列：%s\n\n"), false, GrubbsStatistic, GrubbsCritical});
+    RunOutlierReport(doc,
+                     {KTEXT("<<< Grubbs-Smirnov棄却検定 >>>\n第%d列：%s\n\n"), false, GrubbsStatistic, GrubbsCritical});
 }
 
 // ---------------------------------------------------------------- the commands' steps

@@ -147,9 +147,7 @@ struct Cell {
 struct Design {
     int a = 0, b = 0;
     std::vector<Cell> cells;  // B level by B level, A level by A level within
-    const Cell& At(int i, int j) const {
-        return cells[static_cast<std::size_t>((j - 1) * a + (i - 1))];
-    }
+    const Cell& At(int i, int j) const { return cells[static_cast<std::size_t>((j - 1) * a + (i - 1))]; }
     Grid Means() const {
         Grid m(static_cast<std::size_t>(a), Values(static_cast<std::size_t>(b)));
         for (const auto& c : cells) m[static_cast<std::size_t>(c.a - 1)][static_cast<std::size_t>(c.b - 1)] = c.Mean();
@@ -214,7 +212,8 @@ std::vector<ComparedGroup> LevelGroups(const Design& d, bool factorA) {
 }
 
 void AppendMainEffectComparisons(CKALDODoc& doc, const Design& d, const TwowayComparisons& chosen, int df, double v) {
-    const std::vector<ComparisonFamily> levels{{"A%d vs. A%d:", LevelGroups(d, true)}, {"B%d vs. B%d:", LevelGroups(d, false)}};
+    const std::vector<ComparisonFamily> levels{{"A%d vs. A%d:", LevelGroups(d, true)},
+                                               {"B%d vs. B%d:", LevelGroups(d, false)}};
     for (auto [wanted, method] : Chosen(chosen))
         if (wanted) AppendPairwiseComparisons(doc, method, ComparisonHeading(method), levels, df, v);
 }
@@ -223,7 +222,8 @@ void AppendCellComparisons(CKALDODoc& doc, const Design& d, const TwowayComparis
     std::vector<ComparedGroup> cells;
     for (const auto& c : d.cells) cells.push_back({c.column, c.Mean(), c.N()});
     for (auto [wanted, method] : Chosen(chosen))
-        if (wanted) AppendPairwiseComparisons(doc, method, ComparisonHeading(method), {{ColumnPairLabel(), cells}}, df, v);
+        if (wanted)
+            AppendPairwiseComparisons(doc, method, ComparisonHeading(method), {{ColumnPairLabel(), cells}}, df, v);
 }
 
 // ---------------------------------------------------------------- profile analysis
@@ -249,9 +249,15 @@ Subjects SubjectsOf(const CKALDODoc& doc, int i, int b) {
 
 void AppendProfileVerdict(CKALDODoc& doc, double f, double p, bool both) {
     if (!IsJudgeable(f, p)) AppendVerdict(doc, f, p, ReasonZeroVariance());
-    else if (p < 0.01) AppendText(doc, both ? KTEXT("有意水準５％有意差あり １％有意差あり\n\n") : KTEXT("有意水準１％有意差あり\n\n"));
-    else if (p < 0.05) AppendText(doc, both ? KTEXT("有意水準５％有意差あり １％有意差なし\n\n") : KTEXT("有意水準５％有意差あり\n\n"));
-    else AppendText(doc, both ? KTEXT("有意水準５％有意差なし １％有意差なし\n\n") : KTEXT("有意水準５％有意差なし\n\n"));
+    else if (p < 0.01)
+        AppendText(doc,
+                   both ? KTEXT("有意水準５％有意差あり １％有意差あり\n\n") : KTEXT("有意水準１％有意差あり\n\n"));
+    else if (p < 0.05)
+        AppendText(doc,
+                   both ? KTEXT("有意水準５％有意差あり １％有意差なし\n\n") : KTEXT("有意水準５％有意差あり\n\n"));
+    else
+        AppendText(doc,
+                   both ? KTEXT("有意水準５％有意差なし １％有意差なし\n\n") : KTEXT("有意水準５％有意差なし\n\n"));
 }
 
 void AppendT2AndF(CKALDODoc& doc, double t2, double f, double p) {
@@ -342,7 +348,8 @@ void ProfileAnalysis(CKALDODoc& doc, int b) {
 }
 
 void AppendFactorJudgement(CKALDODoc& doc, const Effect& e, const std::string& factor) {
-    if (!IsJudgeable(e.f, e.p)) Append(doc, KTEXT("%sの間の差は計算できません（%s）。\n"), factor, ReasonZeroVariance());
+    if (!IsJudgeable(e.f, e.p))
+        Append(doc, KTEXT("%sの間の差は計算できません（%s）。\n"), factor, ReasonZeroVariance());
     else if (e.p < 0.01) Append(doc, KTEXT("%sの間に有意水準１％で有意差あり。\n"), factor);
     else if (e.p < 0.05) Append(doc, KTEXT("%sの間に有意水準５％で有意差あり。\n"), factor);
     else Append(doc, KTEXT("%sの間に有意水準５％で有意差なし。\n"), factor);
@@ -386,9 +393,10 @@ void TwowayNoRepetition(CKALDODoc& doc, const TwowayComparisons& comparisons) {
         for (bool byRow : {true, false})
             for (auto [wanted, method] : Chosen(comparisons))
                 if (wanted)
-                    AppendPairwiseComparisons(doc, method, RangeHeading(method, byRow),
-                                              {{byRow ? RowPairLabel() : ColumnPairLabelFullWidth(), byRow ? rowGroups : colGroups}},
-                                              ee.df, ee.v);
+                    AppendPairwiseComparisons(
+                        doc, method, RangeHeading(method, byRow),
+                        {{byRow ? RowPairLabel() : ColumnPairLabelFullWidth(), byRow ? rowGroups : colGroups}}, ee.df,
+                        ee.v);
     }
     AppendRangeEcho(doc, g);
 }
@@ -405,7 +413,8 @@ void TwowayFactorial(CKALDODoc& doc, const TwowayComparisons& comparisons) {
     }
     const double nh = d.a * d.b / reciprocals;
     const MeansEffects m = EffectsOfMeans(d.Means(), nh);
-    Effect ea = MakeEffect(m.sa, d.a - 1), eb = MakeEffect(m.sb, d.b - 1), eab = MakeEffect(m.sab, (d.a - 1) * (d.b - 1));
+    Effect ea = MakeEffect(m.sa, d.a - 1), eb = MakeEffect(m.sb, d.b - 1),
+           eab = MakeEffect(m.sab, (d.a - 1) * (d.b - 1));
     const Effect ee = MakeEffect(Residual(se), n - d.a * d.b);
     for (Effect* e : {&ea, &eb, &eab}) Test(*e, ee);
 
@@ -467,7 +476,8 @@ void TwowayRepeated(CKALDODoc& doc) {
 
     AppendDesignTitle(doc, KTEXT("<<< 二元配置：繰り返しあり---Repeated measures >>>\n\n"), d);
     AppendTableHead(doc);
-    Append(doc, KTEXT("全体変動\tS=%7.3f\t%d\n"), ea.s + e1.s + eb.s + eab.s + e2.s, ea.df + e1.df + eb.df + eab.df + e2.df);
+    Append(doc, KTEXT("全体変動\tS=%7.3f\t%d\n"), ea.s + e1.s + eb.s + eab.s + e2.s,
+           ea.df + e1.df + eb.df + eab.df + e2.df);
     AppendEffectLine(doc, KTEXT("因子間変動(A)"), "A", ea);
     Append(doc, KTEXT("１次誤差\tSE1=%7.3f\t%d\tVE1=%7.3f\tFE1=%7.3f\n"), e1.s, e1.df, e1.v, e1.v / e2.v);
     AppendEffectLine(doc, KTEXT("因子間変動(B)"), "B", eb);

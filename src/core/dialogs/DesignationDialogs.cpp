@@ -55,14 +55,24 @@ std::string FormatEditNumber(double value) {
 // ---------------------------------------------------------------- two groups
 
 CTwoGroupDialog::CTwoGroupDialog(const CKALDODoc& doc)
-    : CDialogModel("CTwoGroupDialog", 136, KTEXT("１因子２群のﾃﾞｰﾀ設定")), entries_(ColumnEntries(doc)),
-      x_(doc.Designation().x), y_(doc.Designation().y) {
+    : CDialogModel("CTwoGroupDialog", 136, KTEXT("１因子２群のﾃﾞｰﾀ設定")),
+      entries_(ColumnEntries(doc)),
+      x_(doc.Designation().x),
+      y_(doc.Designation().y) {
     Add({.id = kList, .kind = ControlKind::List, .label = KTEXT("ﾃﾞｰﾀ・ﾘｽﾄ"), .entries = entries_, .selected = 0});
     Add({.id = kSetX, .kind = ControlKind::Button, .label = "->"});
-    Add({.id = kXText, .kind = ControlKind::Edit, .label = KTEXT("Ｘ："), .text = Entry(entries_, x_), .enabled = false});
+    Add({.id = kXText,
+         .kind = ControlKind::Edit,
+         .label = KTEXT("Ｘ："),
+         .text = Entry(entries_, x_),
+         .enabled = false});
     Add({.id = 0, .kind = ControlKind::Label, .label = KTEXT("適合度検定の場合：観測度数")});
     Add({.id = kSetY, .kind = ControlKind::Button, .label = "->"});
-    Add({.id = kYText, .kind = ControlKind::Edit, .label = KTEXT("Ｙ："), .text = Entry(entries_, y_), .enabled = false});
+    Add({.id = kYText,
+         .kind = ControlKind::Edit,
+         .label = KTEXT("Ｙ："),
+         .text = Entry(entries_, y_),
+         .enabled = false});
     Add({.id = 0, .kind = ControlKind::Label, .label = KTEXT("適合度検定の場合：期待度数")});
 }
 
@@ -83,15 +93,22 @@ void CTwoGroupDialog::OnButton(int id) {
 CMarkListDialog::CMarkListDialog(std::string className, int resourceId, std::string caption, const CKALDODoc& doc,
                                  const std::array<int, kColumns>& marks, std::string markedLabel, int limit,
                                  std::string limitMessage, IPlatform* platform)
-    : CDialogModel(std::move(className), resourceId, std::move(caption)), entries_(ColumnEntries(doc)), marks_(marks),
-      limit_(limit), limitMessage_(std::move(limitMessage)), platform_(platform) {
+    : CDialogModel(std::move(className), resourceId, std::move(caption)),
+      entries_(ColumnEntries(doc)),
+      marks_(marks),
+      limit_(limit),
+      limitMessage_(std::move(limitMessage)),
+      platform_(platform) {
     std::vector<std::string> marked;
     for (int c = 1; c <= kLastColumn; ++c)
         if (IsMarked(c)) marked.push_back(Entry(entries_, c));
     Add({.id = kList, .kind = ControlKind::List, .label = KTEXT("ﾃﾞｰﾀ・ﾘｽﾄ"), .entries = entries_, .selected = 0});
     Add({.id = kAdd, .kind = ControlKind::Button, .label = "->"});
     Add({.id = kRemove, .kind = ControlKind::Button, .label = "<-"});
-    Add({.id = kMarked, .kind = ControlKind::List, .label = std::move(markedLabel), .entries = marked,
+    Add({.id = kMarked,
+         .kind = ControlKind::List,
+         .label = std::move(markedLabel),
+         .entries = marked,
          .selected = marked.empty() ? -1 : 0});
 }
 
@@ -135,8 +152,16 @@ COptionDialog::COptionDialog(const CKALDODoc& doc)
     : CDialogModel("COptionDialog", 158, KTEXT("データ設定--オプション")) {
     const int on = doc.Designation().outputDataToResult;
     Add({.id = kGroup, .kind = ControlKind::Group, .label = KTEXT("統計処理の対象データ")});
-    Add({.id = kOutput, .kind = ControlKind::Radio, .label = KTEXT("統計結果に出力する。"), .checked = on ? 1 : 0, .radioGroup = 1});
-    Add({.id = kNoOutput, .kind = ControlKind::Radio, .label = KTEXT("統計結果に出力しない。"), .checked = on ? 0 : 1, .radioGroup = 1});
+    Add({.id = kOutput,
+         .kind = ControlKind::Radio,
+         .label = KTEXT("統計結果に出力する。"),
+         .checked = on ? 1 : 0,
+         .radioGroup = 1});
+    Add({.id = kNoOutput,
+         .kind = ControlKind::Radio,
+         .label = KTEXT("統計結果に出力しない。"),
+         .checked = on ? 0 : 1,
+         .radioGroup = 1});
 }
 
 // ---------------------------------------------------------------- two-factor screen
@@ -152,7 +177,9 @@ CTwowayDataDialog::CTwowayDataDialog(const CKALDODoc& doc, int column)
     std::vector<std::string> entries{KTEXT("なし")};
     for (auto& e : ColumnEntries(doc)) entries.push_back(std::move(e));
     Add({.id = 0, .kind = ControlKind::Label, .label = KTEXT("設定したいデータ列を選択して下さい。")});
-    Add({.id = kCombo, .kind = ControlKind::DropDown, .entries = entries,
+    Add({.id = kCombo,
+         .kind = ControlKind::DropDown,
+         .entries = entries,
          .selected = column >= 1 && column <= kLastColumn ? column : 0});
 }
 
@@ -164,8 +191,11 @@ int CTwowayDataDialog::Column() const {
 // ---------------------------------------------------------------- multiple regression
 
 CMultiDialog::CMultiDialog(const CKALDODoc& doc, IPlatform* platform)
-    : CDialogModel("CMultiDialog", 183, KTEXT("重回帰分析のﾃﾞｰﾀ設定")), entries_(ColumnEntries(doc)),
-      marks_(doc.Designation().regressionX), y_(doc.Designation().regressionY), platform_(platform) {
+    : CDialogModel("CMultiDialog", 183, KTEXT("重回帰分析のﾃﾞｰﾀ設定")),
+      entries_(ColumnEntries(doc)),
+      marks_(doc.Designation().regressionX),
+      y_(doc.Designation().regressionY),
+      platform_(platform) {
     const Designations& d = doc.Designation();
     std::vector<std::string> marked;
     for (int c = 1; c <= kLastColumn; ++c)
@@ -176,16 +206,43 @@ CMultiDialog::CMultiDialog(const CKALDODoc& doc, IPlatform* platform)
     Add({.id = kYList, .kind = ControlKind::List, .label = KTEXT("Ｙの設定"), .entries = yLine, .oneEntry = true});
     Add({.id = kAddX, .kind = ControlKind::Button, .label = "->"});
     Add({.id = kRemoveX, .kind = ControlKind::Button, .label = "<-"});
-    Add({.id = kXList, .kind = ControlKind::List, .label = KTEXT("Ｘの設定（最大15個）"), .entries = marked,
+    Add({.id = kXList,
+         .kind = ControlKind::List,
+         .label = KTEXT("Ｘの設定（最大15個）"),
+         .entries = marked,
          .selected = marked.empty() ? -1 : 0});
     Add({.id = 1011, .kind = ControlKind::Group, .label = KTEXT("変数選択法")});
-    Add({.id = kForward, .kind = ControlKind::Radio, .label = KTEXT("変数増加法"), .checked = d.regressionMethod == 0, .radioGroup = 1});
-    Add({.id = kBackward, .kind = ControlKind::Radio, .label = KTEXT("変数減少法 "), .checked = d.regressionMethod == 1, .radioGroup = 1});
-    Add({.id = kNone, .kind = ControlKind::Radio, .label = KTEXT("行わない"), .checked = d.regressionMethod == 2, .radioGroup = 1});
-    Add({.id = kFIn, .kind = ControlKind::Edit, .label = KTEXT("重回帰分析：採用F値(1.00-4.00)"), .text = FormatEditNumber(d.fIn)});
-    Add({.id = kFOut, .kind = ControlKind::Edit, .label = KTEXT("重回帰分析：除外F値(1.00-4.00)"), .text = FormatEditNumber(d.fOut)});
-    Add({.id = kPIn, .kind = ControlKind::Edit, .label = KTEXT("Logistic回帰分析：採用p値"), .text = FormatEditNumber(d.pIn)});
-    Add({.id = kPOut, .kind = ControlKind::Edit, .label = KTEXT("Logistic回帰分析：除外p値"), .text = FormatEditNumber(d.pOut)});
+    Add({.id = kForward,
+         .kind = ControlKind::Radio,
+         .label = KTEXT("変数増加法"),
+         .checked = d.regressionMethod == 0,
+         .radioGroup = 1});
+    Add({.id = kBackward,
+         .kind = ControlKind::Radio,
+         .label = KTEXT("変数減少法 "),
+         .checked = d.regressionMethod == 1,
+         .radioGroup = 1});
+    Add({.id = kNone,
+         .kind = ControlKind::Radio,
+         .label = KTEXT("行わない"),
+         .checked = d.regressionMethod == 2,
+         .radioGroup = 1});
+    Add({.id = kFIn,
+         .kind = ControlKind::Edit,
+         .label = KTEXT("重回帰分析：採用F値(1.00-4.00)"),
+         .text = FormatEditNumber(d.fIn)});
+    Add({.id = kFOut,
+         .kind = ControlKind::Edit,
+         .label = KTEXT("重回帰分析：除外F値(1.00-4.00)"),
+         .text = FormatEditNumber(d.fOut)});
+    Add({.id = kPIn,
+         .kind = ControlKind::Edit,
+         .label = KTEXT("Logistic回帰分析：採用p値"),
+         .text = FormatEditNumber(d.pIn)});
+    Add({.id = kPOut,
+         .kind = ControlKind::Edit,
+         .label = KTEXT("Logistic回帰分析：除外p値"),
+         .text = FormatEditNumber(d.pOut)});
 }
 
 void CMultiDialog::OnButton(int id) {
@@ -239,8 +296,10 @@ double CMultiDialog::POut() const {
 // ---------------------------------------------------------------- discriminant
 
 CHanbetuDialog::CHanbetuDialog(const CKALDODoc& doc, IPlatform* platform)
-    : CDialogModel("CHanbetuDialog", 144, KTEXT("判別分析のﾃﾞｰﾀ設定")), entries_(ColumnEntries(doc)),
-      slots_(doc.Designation().discriminant), platform_(platform) {
+    : CDialogModel("CHanbetuDialog", 144, KTEXT("判別分析のﾃﾞｰﾀ設定")),
+      entries_(ColumnEntries(doc)),
+      slots_(doc.Designation().discriminant),
+      platform_(platform) {
     Add({.id = kList, .kind = ControlKind::List, .label = KTEXT("ﾃﾞｰﾀ・ﾘｽﾄ"), .entries = entries_, .selected = 0});
     Add({.id = kAdd1, .kind = ControlKind::Button, .label = "->"});
     Add({.id = kRemove1, .kind = ControlKind::Button, .label = "<-"});
@@ -288,7 +347,10 @@ void CHanbetuDialog::OnButton(int id) {
 // ---------------------------------------------------------------- row count
 
 CRowSetting::CRowSetting(int rows) : CDialogModel("CRowSetting", 179, KTEXT("データシートの行数の設定")) {
-    Add({.id = kEdit, .kind = ControlKind::Edit, .label = KTEXT("行数（100から20000まで）"), .text = std::to_string(rows)});
+    Add({.id = kEdit,
+         .kind = ControlKind::Edit,
+         .label = KTEXT("行数（100から20000まで）"),
+         .text = std::to_string(rows)});
 }
 
 int CRowSetting::Rows() const { return std::atoi(Find(kEdit)->text.c_str()); }

@@ -15,9 +15,7 @@ DialogControl* CDialogModel::Find(int id) {
     return nullptr;
 }
 
-const DialogControl* CDialogModel::Find(int id) const {
-    return const_cast<CDialogModel*>(this)->Find(id);
-}
+const DialogControl* CDialogModel::Find(int id) const { return const_cast<CDialogModel*>(this)->Find(id); }
 
 void CDialogModel::SelectRadio(int id) {
     DialogControl* chosen = Find(id);

@@ -13,17 +13,17 @@ enum class ControlKind { Label, Edit, Check, Radio, List, DropDown, Button, Grou
 struct DialogControl {
     int id = 0;
     ControlKind kind = ControlKind::Label;
-    std::string label;                  // CP932 caption
-    std::string text;                   // edit contents (CP932)
-    int checked = 0;                    // check box / radio button state
-    std::vector<std::string> entries;   // list and drop-down entries (CP932)
-    int selected = -1;                  // 0-based selected entry, -1 none
-    int radioGroup = 0;                 // radio buttons with the same group exclude each other
+    std::string label;                 // CP932 caption
+    std::string text;                  // edit contents (CP932)
+    int checked = 0;                   // check box / radio button state
+    std::vector<std::string> entries;  // list and drop-down entries (CP932)
+    int selected = -1;                 // 0-based selected entry, -1 none
+    int radioGroup = 0;                // radio buttons with the same group exclude each other
     bool enabled = true;
-    int page = 0;                       // the tab a control of a property sheet stands on
-    int inGroup = 0;                    // id of the Group box a control of a sheet stands in, or 0
-    bool sorted = false;                // a combo shows its entries sorted
-    bool oneEntry = false;              // a list that never holds more than one entry is one line tall
+    int page = 0;           // the tab a control of a property sheet stands on
+    int inGroup = 0;        // id of the Group box a control of a sheet stands in, or 0
+    bool sorted = false;    // a combo shows its entries sorted
+    bool oneEntry = false;  // a list that never holds more than one entry is one line tall
     // An edit holding an integer: on OK its text must be an integer in [minValue, maxValue].
     bool integer = false;
     int minValue = 0, maxValue = 0;

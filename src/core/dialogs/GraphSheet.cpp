@@ -30,7 +30,8 @@ const std::vector<std::string>& MarkerColors() {
     return list;
 }
 const std::vector<std::string>& AreaColors() {
-    static const std::vector<std::string> list{KTEXT("なし"), KTEXT("黒"), KTEXT("赤"), KTEXT("緑"), KTEXT("青"), KTEXT("自動")};
+    static const std::vector<std::string> list{KTEXT("なし"), KTEXT("黒"), KTEXT("赤"),
+                                               KTEXT("緑"),   KTEXT("青"), KTEXT("自動")};
     return list;
 }
 const std::vector<std::string>& FillColors() {
@@ -181,7 +182,8 @@ void CGraphSheet::AddErrorBarPage(const CGraphSettings& s) {
 }
 
 void CGraphSheet::AddErrorBarButtons(const CGraphSettings& s, int group) {
-    AddRadios(graphid::kErrorBarFirst, {KTEXT("標準偏差"), KTEXT("標準誤差"), KTEXT("なし")}, std::clamp(s.errorBars, 0, 2), group);
+    AddRadios(graphid::kErrorBarFirst, {KTEXT("標準偏差"), KTEXT("標準誤差"), KTEXT("なし")},
+              std::clamp(s.errorBars, 0, 2), group);
 }
 
 void CGraphSheet::ReadErrorBars(CGraphSettings& s) const { s.errorBars = RadioIndex(graphid::kErrorBarFirst, 3); }

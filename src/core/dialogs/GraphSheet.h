@@ -16,13 +16,15 @@ namespace graphid {
 // CGraphTitle (タイトル)
 inline constexpr int kTitle = 1101, kTitleFont = 1102, kTitleSize = 1103;
 // CGraphArea (プロットエリア)
-inline constexpr int kOutlineGroup = 1201, kOutlineColor = 1202, kOutlineWidth = 1203, kFillGroup = 1204, kFillColor = 1205;
+inline constexpr int kOutlineGroup = 1201, kOutlineColor = 1202, kOutlineWidth = 1203, kFillGroup = 1204,
+                     kFillColor = 1205;
 // CScatterX (Ｘ軸) and CScatterY (Ｙ軸): the Y page's ids are these plus 100
 inline constexpr int kAxisColor = 1301, kAxisWidth = 1302, kAxisFont = 1303, kAxisSize = 1304, kDataMax = 1305,
                      kDataMin = 1306, kMaxSetting = 1307, kMinSetting = 1308, kTick = 1309;
 inline constexpr int kYOffset = 100;
 // CScatterData (データ書式)
-inline constexpr int kMarkerGroup = 1501, kMarkerStyle = 1502, kMarkerSize = 1503, kMarkerPen = 1504, kMarkerFill = 1505;
+inline constexpr int kMarkerGroup = 1501, kMarkerStyle = 1502, kMarkerSize = 1503, kMarkerPen = 1504,
+                     kMarkerFill = 1505;
 // CScatterReg (回帰式): the eight forms are kRegressionFirst + 0..7
 inline constexpr int kRegressionGroup = 1601, kRegressionFirst = 1602, kLineGroup = 1610, kLineColor = 1611,
                      kLineWidth = 1612, kTextFont = 1613, kTextSize = 1614;
@@ -37,9 +39,9 @@ inline constexpr int kValueColor = 2201, kValueWidth = 2202, kValueMax = 2203, k
 inline constexpr int kErrorBarFirst = 2701;
 // COresenData (データ書式) of the line graphs; COresenPData has the same controls at + 100
 // without the error bar group
-inline constexpr int kSeriesLineGroup = 2301, kSeriesLineColor = 2302, kSeriesLineWidth = 2303, kSeriesErrorGroup = 2304,
-                     kSeriesMarkerGroup = 2305, kSeriesMarkerStyle = 2306, kSeriesMarkerSize = 2307,
-                     kSeriesMarkerPen = 2308, kSeriesMarkerFill = 2309;
+inline constexpr int kSeriesLineGroup = 2301, kSeriesLineColor = 2302, kSeriesLineWidth = 2303,
+                     kSeriesErrorGroup = 2304, kSeriesMarkerGroup = 2305, kSeriesMarkerStyle = 2306,
+                     kSeriesMarkerSize = 2307, kSeriesMarkerPen = 2308, kSeriesMarkerFill = 2309;
 inline constexpr int kPairedOffset = 100;
 // COresenLine (線の書式): row Ai (i = 1..5) is a group kLineRows + 10 i with colour + 1 and width + 2
 inline constexpr int kLineRows = 2500;
@@ -54,27 +56,29 @@ inline constexpr int kBarLineGroup = 3001, kBarLineColor = 3002, kBarLineWidth =
 // TwowayBarGraphData (グラフの色と凡例): colour of Ai at kBarColors + i (i = 1..10)
 inline constexpr int kBarColorGroup = 3101, kBarColors = 3101, kBarLegendGroup = 3112, kBarLegendFirst = 3113;
 // CHistoX (Ｘ軸) of the histogram
-inline constexpr int kHistoXColor = 1801, kHistoXWidth = 1802, kHistoXFont = 1803, kHistoXSize = 1804, kHistoDataMax = 1805,
-                     kHistoDataMin = 1806, kHistoDataCount = 1807, kHistoMax = 1808, kHistoMin = 1809, kHistoClasses = 1810;
+inline constexpr int kHistoXColor = 1801, kHistoXWidth = 1802, kHistoXFont = 1803, kHistoXSize = 1804,
+                     kHistoDataMax = 1805, kHistoDataMin = 1806, kHistoDataCount = 1807, kHistoMax = 1808,
+                     kHistoMin = 1809, kHistoClasses = 1810;
 // CHistoY (Ｙ軸): the side is kHistoSideFirst + 0 (左側) or + 1 (右側)
-inline constexpr int kHistoYColor = 1901, kHistoYWidth = 1902, kHistoYMax = 1903, kHistoYTick = 1904, kHistoSideGroup = 1905,
-                     kHistoSideFirst = 1906, kHistoYFont = 1908, kHistoYSize = 1909;
+inline constexpr int kHistoYColor = 1901, kHistoYWidth = 1902, kHistoYMax = 1903, kHistoYTick = 1904,
+                     kHistoSideGroup = 1905, kHistoSideFirst = 1906, kHistoYFont = 1908, kHistoYSize = 1909;
 // CHistoData (データ書式)
 inline constexpr int kHistoBarGroup = 2001, kHistoBarColor = 2002, kHistoBarWidth = 2003;
 // CHakohigeData (データ書式) of the box plots
-inline constexpr int kBoxLineGroup = 2901, kBoxLineColor = 2902, kBoxLineWidth = 2903, kBoxFillGroup = 2904, kBoxFillColor = 2905;
+inline constexpr int kBoxLineGroup = 2901, kBoxLineColor = 2902, kBoxLineWidth = 2903, kBoxFillGroup = 2904,
+                     kBoxFillColor = 2905;
 }  // namespace graphid
 
 // The lists the pages offer (CP932).
 namespace graphlist {
-const std::vector<std::string>& AxisColors();     // 黒 赤 緑 青
-const std::vector<std::string>& Widths();         // 1 2 3
-const std::vector<std::string>& FontNames();      // ＭＳ ゴシック, ＭＳ 明朝
+const std::vector<std::string>& AxisColors();  // 黒 赤 緑 青
+const std::vector<std::string>& Widths();      // 1 2 3
+const std::vector<std::string>& FontNames();   // ＭＳ ゴシック, ＭＳ 明朝
 std::vector<std::string> Numbers(int from, int to);
-const std::vector<std::string>& MarkerColors();   // 黒 白 赤 緑 青
-const std::vector<std::string>& AreaColors();     // なし 黒 赤 緑 青 自動
-const std::vector<std::string>& FillColors();     // 白 黒 赤 緑 青
-const std::vector<std::string>& MarkerStyles();   // □ ○
+const std::vector<std::string>& MarkerColors();  // 黒 白 赤 緑 青
+const std::vector<std::string>& AreaColors();    // なし 黒 赤 緑 青 自動
+const std::vector<std::string>& FillColors();    // 白 黒 赤 緑 青
+const std::vector<std::string>& MarkerStyles();  // □ ○
 }  // namespace graphlist
 
 class CGraphSheet : public CDialogModel {
@@ -116,8 +120,8 @@ public:
 
 protected:
     // An editable drop-down (sorted for display unless told otherwise).
-    DialogControl& AddCombo(int id, const std::string& label, std::vector<std::string> entries,
-                            const std::string& text, int group = 0, bool sorted = true);
+    DialogControl& AddCombo(int id, const std::string& label, std::vector<std::string> entries, const std::string& text,
+                            int group = 0, bool sorted = true);
     DialogControl& AddEdit(int id, const std::string& label, const std::string& text, int group = 0);
     DialogControl& AddIntEdit(int id, const std::string& label, int value, int min, int max, int group = 0);
     void AddGroup(int id, const std::string& label);

@@ -13,7 +13,10 @@ CKyokusenDialog::CKyokusenDialog() : CDialogModel("CKyokusenDialog", 161, KTEXT(
     static const char* const labels[kKinds] = {"y=a*log(x)+b", "y=a*ln(x)+b", "y=a*x^b",
                                                "y=a*10^(bx)",  "y=a*exp(bx)", "y=a*(1/x)+b"};
     for (int k = 0; k < kKinds; ++k)
-        Add({.id = kFirstKind + k, .kind = ControlKind::Radio, .label = labels[k], .checked = k == 0 ? 1 : 0,
+        Add({.id = kFirstKind + k,
+             .kind = ControlKind::Radio,
+             .label = labels[k],
+             .checked = k == 0 ? 1 : 0,
              .radioGroup = kRadioGroup});
 }
 

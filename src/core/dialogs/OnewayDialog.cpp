@@ -16,7 +16,8 @@ COnewayDialog::COnewayDialog() : CDialogModel("COnewayDialog", 130, KTEXT("一�
     Add({.id = kDunnett, .kind = ControlKind::Check, .label = KTEXT("Dunnettの方法")});
     Add({.id = kHolm, .kind = ControlKind::Check, .label = KTEXT("Holmの方法")});
     Add({.id = kControl, .kind = ControlKind::DropDown, .label = KTEXT("Dunnettのコントロール群")});
-    Add({.id = 0, .kind = ControlKind::Label,
+    Add({.id = 0,
+         .kind = ControlKind::Label,
          .label = KTEXT("(Repeated measuresでは、交互作用が存在しないと仮定して多重比較を行ないます。"
                         "10列以下のデータの場合にはHotellingのT2検定も行います。)")});
 }

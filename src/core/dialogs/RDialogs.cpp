@@ -76,9 +76,17 @@ CRXYDialog::CRXYDialog(std::string className, std::string caption, const CKALDOD
     : CDialogModel(std::move(className), 0, std::move(caption)), entries_(ColumnEntries(doc)) {
     Add({.id = kList, .kind = ControlKind::List, .label = DataListLabel(), .entries = entries_, .selected = 0});
     Add({.id = kSetX, .kind = ControlKind::Button, .label = AddLabel()});
-    Add({.id = kXText, .kind = ControlKind::Edit, .label = KTEXT("対象データ：X"), .text = Entry(entries_, x_), .enabled = false});
+    Add({.id = kXText,
+         .kind = ControlKind::Edit,
+         .label = KTEXT("対象データ：X"),
+         .text = Entry(entries_, x_),
+         .enabled = false});
     Add({.id = kSetY, .kind = ControlKind::Button, .label = AddLabel()});
-    Add({.id = kYText, .kind = ControlKind::Edit, .label = KTEXT("対象データ：Y"), .text = Entry(entries_, y_), .enabled = false});
+    Add({.id = kYText,
+         .kind = ControlKind::Edit,
+         .label = KTEXT("対象データ：Y"),
+         .text = Entry(entries_, y_),
+         .enabled = false});
 }
 
 void CRXYDialog::OnButton(int id) {
@@ -100,7 +108,10 @@ CRModelDialog::CRModelDialog(std::string className, std::string caption, const C
     : CDialogModel(std::move(className), 0, std::move(caption)), entries_(ColumnEntries(doc)) {
     Add({.id = kList, .kind = ControlKind::List, .label = DataListLabel(), .entries = entries_, .selected = 0});
     Add({.id = kSetDependent, .kind = ControlKind::Button, .label = AddLabel()});
-    Add({.id = kDependentText, .kind = ControlKind::Edit, .label = dependentLabel, .text = Entry(entries_, dependent_),
+    Add({.id = kDependentText,
+         .kind = ControlKind::Edit,
+         .label = dependentLabel,
+         .text = Entry(entries_, dependent_),
          .enabled = false});
     Add({.id = kAdd, .kind = ControlKind::Button, .label = AddLabel()});
     Add({.id = kRemove, .kind = ControlKind::Button, .label = RemoveLabel()});
@@ -122,9 +133,7 @@ void CRModelDialog::OnButton(int id) {
     }
 }
 
-int CRModelDialog::ButtonForDoubleClick(int listId) const {
-    return listId == kExplanatory ? kRemove : 0;
-}
+int CRModelDialog::ButtonForDoubleClick(int listId) const { return listId == kExplanatory ? kRemove : 0; }
 
 CRRegressionDialog::CRRegressionDialog(std::string className, std::string caption, const CKALDODoc& doc)
     : CRModelDialog(std::move(className), std::move(caption), doc, KTEXT("従属変数"), KTEXT("説明変数")) {}
@@ -144,7 +153,10 @@ CRSingleDialog::CRSingleDialog(std::string className, std::string caption, const
     : CDialogModel(std::move(className), 0, std::move(caption)), entries_(ColumnEntries(doc)) {
     Add({.id = kList, .kind = ControlKind::List, .label = DataListLabel(), .entries = entries_, .selected = 0});
     Add({.id = kSet, .kind = ControlKind::Button, .label = AddLabel()});
-    Add({.id = kText, .kind = ControlKind::Edit, .label = KTEXT("対象データ"), .text = Entry(entries_, column_),
+    Add({.id = kText,
+         .kind = ControlKind::Edit,
+         .label = KTEXT("対象データ"),
+         .text = Entry(entries_, column_),
          .enabled = false});
 }
 

@@ -81,9 +81,9 @@ private:
 };
 
 // One class per dialog, so that answers files and tests name the dialog they expect.
-#define KALDO_R_DIALOG(Name, Layout)                                                              \
-    class Name : public Layout {                                                                  \
-    public:                                                                                       \
+#define KALDO_R_DIALOG(Name, Layout)                                                                \
+    class Name : public Layout {                                                                    \
+    public:                                                                                         \
         Name(std::string caption, const CKALDODoc& doc) : Layout(#Name, std::move(caption), doc) {} \
     }
 

@@ -28,7 +28,10 @@ int CRandomDialog::Repetitions() const {
 }
 
 std::optional<std::string> CRandomDialog::Validate() {
-    struct Field { int id, low, high; const std::string& message; };
+    struct Field {
+        int id, low, high;
+        const std::string& message;
+    };
     const Field fields[] = {
         {kGroups, kMinGroups, kMaxGroups, KTEXT("2 から 10 までの整数を入力してください。")},
         {kRepetitions, kMinRepetitions, kMaxRepetitions, KTEXT("1 から 30 までの整数を入力してください。")},

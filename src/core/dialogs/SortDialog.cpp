@@ -31,7 +31,8 @@ void CSortDialog::RefreshTargets() {
     DialogControl& list = *Find(kTargets);
     list.entries.clear();
     for (int c : targets_) list.entries.push_back(entries_[static_cast<std::size_t>(c)]);
-    if (list.selected >= static_cast<int>(list.entries.size())) list.selected = static_cast<int>(list.entries.size()) - 1;
+    if (list.selected >= static_cast<int>(list.entries.size()))
+        list.selected = static_cast<int>(list.entries.size()) - 1;
     DialogControl& key = *Find(kKey);
     key.entries.clear();
     if (key_ != 0) key.entries.push_back(entries_[static_cast<std::size_t>(key_)]);

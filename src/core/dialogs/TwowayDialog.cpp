@@ -30,8 +30,10 @@ CTwowayDialog2::CTwowayDialog2() : CTwowayDialog1("CTwowayDialog2", 132, KTEXT("
     Add({.id = kRepeated, .kind = ControlKind::Radio, .label = "Repeated measures", .radioGroup = 1});
     AddComparisonChecks();
     Add({.id = 0, .kind = ControlKind::Label, .label = KTEXT("Repeated measuresでは多重比較を行いません。")});
-    Add({.id = 0, .kind = ControlKind::Label,
-         .label = KTEXT("Factor Bの間で反復しているものとします。Factor Aが２水準の場合、HotellingのT2検定も行います。")});
+    Add({.id = 0,
+         .kind = ControlKind::Label,
+         .label =
+             KTEXT("Factor Bの間で反復しているものとします。Factor Aが２水準の場合、HotellingのT2検定も行います。")});
 }
 
 }  // namespace kaldo

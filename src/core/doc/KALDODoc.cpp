@@ -268,14 +268,20 @@ CKALDODoc::Quartiles CKALDODoc::MedianAndQuartiles(int c) { return QuartilesOf(V
 double CKALDODoc::Minimum(int c) const {
     double m = 0;
     bool first = true;
-    ForValid(c, [&](int, double x) { if (first || x < m) m = x; first = false; });
+    ForValid(c, [&](int, double x) {
+        if (first || x < m) m = x;
+        first = false;
+    });
     return m;
 }
 
 double CKALDODoc::Maximum(int c) const {
     double m = 0;
     bool first = true;
-    ForValid(c, [&](int, double x) { if (first || x > m) m = x; first = false; });
+    ForValid(c, [&](int, double x) {
+        if (first || x > m) m = x;
+        first = false;
+    });
     return m;
 }
 
@@ -283,7 +289,13 @@ int CKALDODoc::RowOfMinimum(int c) const {
     int row = 1;
     double m = 0;
     bool first = true;
-    ForValid(c, [&](int r, double x) { if (first || x < m) { m = x; row = r; } first = false; });
+    ForValid(c, [&](int r, double x) {
+        if (first || x < m) {
+            m = x;
+            row = r;
+        }
+        first = false;
+    });
     return row;
 }
 
@@ -291,7 +303,13 @@ int CKALDODoc::RowOfMaximum(int c) const {
     int row = 1;
     double m = 0;
     bool first = true;
-    ForValid(c, [&](int r, double x) { if (first || x >= m) { m = x; row = r; } first = false; });
+    ForValid(c, [&](int r, double x) {
+        if (first || x >= m) {
+            m = x;
+            row = r;
+        }
+        first = false;
+    });
     return row;
 }
 

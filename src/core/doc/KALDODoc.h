@@ -14,7 +14,7 @@ namespace kaldo {
 
 class IPlatform;
 
-inline constexpr int kColumns = 101;         // column 0 (labels) and data columns 1..100
+inline constexpr int kColumns = 101;  // column 0 (labels) and data columns 1..100
 inline constexpr int kLastColumn = 100;
 inline constexpr int kDefaultRowSetting = 499;
 inline constexpr int kDefaultColumnWidth = 86;
@@ -26,20 +26,27 @@ inline constexpr std::size_t kResultCapacity = 50000;
 
 // Window modes shown by the view.
 enum WindowMode : int {
-    kModeData = 0, kModeResult = 1, kModeHistogram = 2, kModeScatter = 3, kModeLine = 4,
-    kModeTwoFactor = 5, kModeBox = 6, kModeScatterMatrix = 7, kModeBar = 8,
+    kModeData = 0,
+    kModeResult = 1,
+    kModeHistogram = 2,
+    kModeScatter = 3,
+    kModeLine = 4,
+    kModeTwoFactor = 5,
+    kModeBox = 6,
+    kModeScatterMatrix = 7,
+    kModeBar = 8,
 };
 
 struct Designations {
-    int x = 1, y = 2;                                           // two-group designation
-    std::array<int, kColumns> oneFactor{};                      // marks of columns 1..100
+    int x = 1, y = 2;                       // two-group designation
+    std::array<int, kColumns> oneFactor{};  // marks of columns 1..100
     int oneFactorControl = 0;
     std::array<std::array<int, kFactorBLevels + 1>, kFactorALevels + 1> twoFactor{};  // [a][b], 1-based
-    std::array<std::string, kFactorALevels + 1> labelsA;        // 1-based
+    std::array<std::string, kFactorALevels + 1> labelsA;                              // 1-based
     std::array<std::string, kFactorBLevels + 1> labelsB;
     int regressionY = 1;
     std::array<int, kColumns> regressionX{};
-    int regressionMethod = 2;                                   // 0 forward, 1 backward, 2 none
+    int regressionMethod = 2;  // 0 forward, 1 backward, 2 none
     double fIn = 2.0, fOut = 2.0, pIn = 0.2, pOut = 0.2;
     std::array<int, kColumns> principal{};
     std::array<std::array<int, kDiscriminantSlots + 1>, 3> discriminant{};  // [group 1..2][slot 1..15]
@@ -98,7 +105,9 @@ public:
     double Median(int c);
     double FirstQuartile(int c);
     double ThirdQuartile(int c);
-    struct Quartiles { double first, median, third; };
+    struct Quartiles {
+        double first, median, third;
+    };
     // The three at once (first and third need n >= 3); like the ranking buffer, they read the
     // values rounded to 7 decimals.
     Quartiles MedianAndQuartiles(int c);
@@ -142,7 +151,7 @@ public:
     void ClearTwoFactor();
     void ClearDesignations();
 
-    std::vector<int> OneFactorGroups() const;     // marked columns, ascending
+    std::vector<int> OneFactorGroups() const;  // marked columns, ascending
     std::vector<int> PrincipalColumns() const;
     std::vector<int> RegressionXColumns() const;
     int TwoFactorLevelsA() const;

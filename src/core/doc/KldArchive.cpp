@@ -379,7 +379,8 @@ bool ReadKld(std::string_view bytes, CKALDODoc& fresh, std::string* whyUtf8, Kld
     int version;
     if (!in.Int(version)) return fail();
     if (version > kKldVersion) {
-        in.Fail("KALDO の文書ではないか、新しい版の KALDO で保存された文書です（版の番号 " + std::to_string(version) + "）。");
+        in.Fail("KALDO の文書ではないか、新しい版の KALDO で保存された文書です（版の番号 " + std::to_string(version) +
+                "）。");
         return fail();
     }
     std::string_view result;
@@ -429,7 +430,8 @@ bool OpenDocumentFile(CKALDODoc& doc, const std::string& path, IPlatform& platfo
 
     std::string told;
     if (notes.cutCells > 0)
-        told += "19 バイトを超えていた " + std::to_string(notes.cutCells) + " 個のセルを 19 バイトまでに切り詰めました。";
+        told +=
+            "19 バイトを超えていた " + std::to_string(notes.cutCells) + " 個のセルを 19 バイトまでに切り詰めました。";
     if (notes.replacedChars > 0)
         told += "Shift-JIS で表せない " + std::to_string(notes.replacedChars) + " 個の文字を「?」に置き換えました。";
     if (!told.empty()) TellUser(platform, path, "」を読み込みました。", told);

@@ -15,8 +15,8 @@ inline constexpr int kKldVersion = 2210;
 
 // Things a successful read changed on the way in, for the user to be told about.
 struct KldReadNotes {
-    std::size_t cutCells = 0;        // cell texts longer than a cell holds, cut to 19 bytes
-    std::size_t replacedChars = 0;   // characters of UTF-16 strings with no CP932 form, now '?'
+    std::size_t cutCells = 0;       // cell texts longer than a cell holds, cut to 19 bytes
+    std::size_t replacedChars = 0;  // characters of UTF-16 strings with no CP932 form, now '?'
 };
 
 // The file image of doc.

@@ -120,7 +120,8 @@ std::optional<std::string> CSheetColumn::PlainDecimal(std::string_view text, boo
         fraction = digits.substr(count);
     }
     if (whole.size() > static_cast<std::size_t>(kCellBytes)) return std::nullopt;
-    const std::size_t room = whole.size() + 1 < static_cast<std::size_t>(kCellBytes) ? kCellBytes - whole.size() - 1 : 0;
+    const std::size_t room =
+        whole.size() + 1 < static_cast<std::size_t>(kCellBytes) ? kCellBytes - whole.size() - 1 : 0;
     if (fraction.size() > room) {
         fraction.resize(room);
         while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
@@ -162,14 +163,13 @@ bool CSheetColumn::AcceptsTyped(int row, std::string_view current, char ch) cons
     if (kind_ != kNumeric || row == 0 || (ch >= '0' && ch <= '9')) return true;
     const std::size_t exponent = current.find_first_of("eE");
     switch (ch) {
-        case '+': case '-':
-            return current.empty() || (exponent != std::string_view::npos && exponent + 1 == current.size());
-        case '.':
-            return current.find('.') == std::string_view::npos && exponent == std::string_view::npos;
-        case 'e': case 'E':
+        case '+':
+        case '-': return current.empty() || (exponent != std::string_view::npos && exponent + 1 == current.size());
+        case '.': return current.find('.') == std::string_view::npos && exponent == std::string_view::npos;
+        case 'e':
+        case 'E':
             return exponent == std::string_view::npos && current.find_first_of("0123456789") != std::string_view::npos;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -178,8 +178,8 @@ void CSheetColumn::SettleTyped(int row) {
     if (kind_ != kNumeric || row == 0 || text.find_first_of("eE") == std::string::npos) return;
     while (!text.empty() && (text.back() == 'e' || text.back() == 'E' || text.back() == '+' || text.back() == '-'))
         text.pop_back();
-    std::optional<std::string> plain = text.find_first_of("eE") == std::string::npos ? std::optional(text)
-                                                                                      : PlainDecimal(text);
+    std::optional<std::string> plain =
+        text.find_first_of("eE") == std::string::npos ? std::optional(text) : PlainDecimal(text);
     StoreText(row, plain ? *plain : std::string());
     ParseValue(row);
 }

@@ -24,14 +24,18 @@ enum BarKind { kBarsOfTwo = 0, kBars = 1, kTwoFactorBars = 2 };
 
 const std::string& SheetCaption(int kind) {
     static const std::string captions[] = {
-        KTEXT("棒グラフ（１因子２群）の設定"), KTEXT("棒グラフ（１因子３群以上）の設定"), KTEXT("棒グラフ（２因子）の設定"),
+        KTEXT("棒グラフ（１因子２群）の設定"),
+        KTEXT("棒グラフ（１因子３群以上）の設定"),
+        KTEXT("棒グラフ（２因子）の設定"),
     };
     return captions[std::clamp(kind, 0, 2)];
 }
 
 const std::string& DefaultTitle(int kind) {
     static const std::string titles[] = {
-        KTEXT("棒グラフ--１因子２群"), KTEXT("棒グラフ--１因子３群以上"), KTEXT("棒グラフ--２因子"),
+        KTEXT("棒グラフ--１因子２群"),
+        KTEXT("棒グラフ--１因子３群以上"),
+        KTEXT("棒グラフ--２因子"),
     };
     return titles[std::clamp(kind, 0, 2)];
 }
@@ -86,7 +90,9 @@ void DrawTwoFactorBars(Canvas& canvas, const CGraphSettings& g, const GraphTarge
     // The a bars of a slot touch each other and are centred on it.
     const int h = t.screen ? static_cast<int>(f.slot / (2 * a)) : f.yf.charWidth * 3 / 2;
     const auto x = [&](int i, int j) { return f.SlotX(j) + (2 * (i - 1) - (a - 1)) * h; };
-    const auto color = [&](int i) { return GraphColor(g.bar.colors[static_cast<std::size_t>(i)], ColorUse::SeriesFill); };
+    const auto color = [&](int i) {
+        return GraphColor(g.bar.colors[static_cast<std::size_t>(i)], ColorUse::SeriesFill);
+    };
     const int base = f.Y(0);
     for (int i = 1; i <= a; ++i) {
         canvas.SetPen(color(i), 2);
@@ -117,7 +123,8 @@ void DrawTwoFactorBars(Canvas& canvas, const CGraphSettings& g, const GraphTarge
         canvas.Box({left, y, left + side, y + side});
         canvas.SetBrush(std::nullopt);
         const std::size_t label = static_cast<std::size_t>(i - 1);
-        GraphText(canvas, left + side + f.yf.charWidth / 2, y, label < data.labelsA.size() ? data.labelsA[label] : std::string());
+        GraphText(canvas, left + side + f.yf.charWidth / 2, y,
+                  label < data.labelsA.size() ? data.labelsA[label] : std::string());
     }
 }
 
@@ -163,16 +170,19 @@ public:
 // BarGraphTwoFactor: the colours of A1 to A10 and the legend; Apply redraws with the sheet open.
 class CBarGraphTwoFactor : public CBarSheet {
 public:
-    explicit CBarGraphTwoFactor(const CGraphSettings& g) : CBarSheet("BarGraphTwoFactor", SheetCaption(kTwoFactorBars)) {
+    explicit CBarGraphTwoFactor(const CGraphSettings& g)
+        : CBarSheet("BarGraphTwoFactor", SheetCaption(kTwoFactorBars)) {
         SetApplyButton(true);
         AddCategoryAxisPage(g);
         AddValueAxisPage(g);
         AddPage(KTEXT("グラフの色と凡例"));
         AddGroup(kBarColorGroup, KTEXT("グラフの色"));
         for (int i = 1; i <= kFactorALevels; ++i)
-            AddCombo(kBarColors + i, "A" + std::to_string(i), Colors(), g.bar.colors[static_cast<std::size_t>(i)], kBarColorGroup);
+            AddCombo(kBarColors + i, "A" + std::to_string(i), Colors(), g.bar.colors[static_cast<std::size_t>(i)],
+                     kBarColorGroup);
         AddGroup(kBarLegendGroup, KTEXT("凡例"));
-        AddRadios(kBarLegendFirst, {KTEXT("表示する。"), KTEXT("表示しない。")}, g.bar.legend == 1 ? 1 : 0, kBarLegendGroup);
+        AddRadios(kBarLegendFirst, {KTEXT("表示する。"), KTEXT("表示しない。")}, g.bar.legend == 1 ? 1 : 0,
+                  kBarLegendGroup);
         AddTitlePage(g);
         AddAreaPage(g);
         AddErrorBarPage(g);
@@ -241,7 +251,8 @@ public:
         }
 
         // One-factor bars cover every value, two-factor bars their means +- SD.
-        g.value = slotgraph::ProposedAxis(groups, kind == kTwoFactorBars ? slotgraph::Spread::MeanSd : slotgraph::Spread::Extremes);
+        g.value = slotgraph::ProposedAxis(
+            groups, kind == kTwoFactorBars ? slotgraph::Spread::MeanSd : slotgraph::Spread::Extremes);
     }
 
     std::unique_ptr<CGraphSheet> MakeSheet(CKALDODoc&, int kind, const CGraphSettings& g, bool) override {
@@ -259,10 +270,8 @@ public:
         const Designations& d = doc.Designation();
         if (kind == kBarsOfTwo)
             DrawBars(canvas, doc, g, t, kind, {slotgraph::Describe(doc, d.x), slotgraph::Describe(doc, d.y)});
-        else if (kind == kBars)
-            DrawBars(canvas, doc, g, t, kind, g.bar.data.groups);
-        else
-            DrawTwoFactorBars(canvas, g, t);
+        else if (kind == kBars) DrawBars(canvas, doc, g, t, kind, g.bar.data.groups);
+        else DrawTwoFactorBars(canvas, g, t);
     }
 };
 

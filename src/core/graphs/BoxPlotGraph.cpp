@@ -102,7 +102,8 @@ void DrawBoxes(Canvas& canvas, const CKALDODoc& doc, int kind, const CGraphSetti
 class CHakohigeSheet : public CGraphSheet {
 public:
     CHakohigeSheet(int kind, const CGraphSettings& g)
-        : CGraphSheet("CHakohigeSheet", kind == 0 ? KTEXT("箱ひげ図（１因子２群）の設定") : KTEXT("箱ひげ図（１因子３群以上）の設定")) {
+        : CGraphSheet("CHakohigeSheet",
+                      kind == 0 ? KTEXT("箱ひげ図（１因子２群）の設定") : KTEXT("箱ひげ図（１因子３群以上）の設定")) {
         AddCategoryAxisPage(g);
         AddValueAxisPage(g);
         AddPage(KTEXT("データ書式"));
@@ -152,7 +153,8 @@ public:
 
     void Defaults(CKALDODoc& doc, int kind, CGraphSettings& g) override {
         g.ResetShared();
-        g.title = kind == 0 ? KTEXT("箱ひげ図--１因子２群（中央値/四分位/範囲）") : KTEXT("箱ひげ図--１因子３群以上（中央値/四分位/範囲）");
+        g.title = kind == 0 ? KTEXT("箱ひげ図--１因子２群（中央値/四分位/範囲）")
+                            : KTEXT("箱ひげ図--１因子３群以上（中央値/四分位/範囲）");
         g.box = BoxSettings{};
         g.box.lineColor = KTEXT("青");
         g.box.lineWidth = 1;

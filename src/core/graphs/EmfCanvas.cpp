@@ -1,12 +1,11 @@
 #include "graphs/EmfCanvas.h"
 
-#include <uemf.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
+#include <uemf.h>
 
 #include "graphs/FileCanvasMetrics.h"
 #include "graphs/GraphFonts.h"
@@ -21,17 +20,11 @@ namespace {
 constexpr int kDeviceWidth = 1920, kDeviceHeight = 1080;
 
 // Pixels to hundredths of a millimetre at 96 dpi, rounded.
-int Hundredths(int pixels) {
-    return static_cast<int>((static_cast<long long>(pixels) * 635 * 2 + 24) / 48);
-}
+int Hundredths(int pixels) { return static_cast<int>((static_cast<long long>(pixels) * 635 * 2 + 24) / 48); }
 
-U_COLORREF Ref(Color c) {
-    return U_COLORREF{c.r, c.g, c.b, 0};
-}
+U_COLORREF Ref(Color c) { return U_COLORREF{c.r, c.g, c.b, 0}; }
 
-U_RECTL RectL(const Rect& r) {
-    return U_RECTL{r.left, r.top, r.right, r.bottom};
-}
+U_RECTL RectL(const Rect& r) { return U_RECTL{r.left, r.top, r.right, r.bottom}; }
 
 // Appends the UTF-16 form of one code point.
 void AppendUtf16(std::vector<std::uint16_t>& out, char32_t cp) {
@@ -193,13 +186,9 @@ std::string EmfCanvas::Bytes() {
     return bytes_;
 }
 
-void EmfCanvas::SetPen(Color color, int width) {
-    pen_ = Pen{color, width};
-}
+void EmfCanvas::SetPen(Color color, int width) { pen_ = Pen{color, width}; }
 
-void EmfCanvas::SetBrush(std::optional<Color> color) {
-    brush_ = color;
-}
+void EmfCanvas::SetBrush(std::optional<Color> color) { brush_ = color; }
 
 void EmfCanvas::Line(int x1, int y1, int x2, int y2) {
     if (finished_ || (x1 == x2 && y1 == y2)) return;
@@ -261,13 +250,9 @@ void EmfCanvas::SetPixel(int x, int y, Color color) {
     Append(U_EMRSETPIXELV_set(U_POINTL{x, y}, Ref(color)));
 }
 
-void EmfCanvas::SetFont(int pointSize, const std::string& face) {
-    font_ = Font{FilePointSize(pointSize), face};
-}
+void EmfCanvas::SetFont(int pointSize, const std::string& face) { font_ = Font{FilePointSize(pointSize), face}; }
 
-void EmfCanvas::SetTextColor(Color color) {
-    textColor_ = color;
-}
+void EmfCanvas::SetTextColor(Color color) { textColor_ = color; }
 
 void EmfCanvas::Text(int x, int y, const std::string& text) {
     AlignedText(x, y, text, TextAlign::Left, TextVAlign::Top);
@@ -276,7 +261,9 @@ void EmfCanvas::Text(int x, int y, const std::string& text) {
 void EmfCanvas::AlignedText(int x, int y, const std::string& text, TextAlign h, TextVAlign v) {
     if (finished_ || text.empty()) return;
     UseFont();
-    const std::uint32_t align = (h == TextAlign::Center ? U_TA_CENTER : h == TextAlign::Right ? U_TA_RIGHT : U_TA_LEFT) |
+    const std::uint32_t align = (h == TextAlign::Center  ? U_TA_CENTER
+                                 : h == TextAlign::Right ? U_TA_RIGHT
+                                                         : U_TA_LEFT) |
                                 (v == TextVAlign::Bottom ? U_TA_BOTTOM : U_TA_TOP);
     if (selected_.textAlign != align) {
         Append(U_EMRSETTEXTALIGN_set(align));
@@ -290,8 +277,7 @@ void EmfCanvas::AlignedText(int x, int y, const std::string& text, TextAlign h, 
     units.reserve(text.size());
     dx.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length =
-            IsCp932LeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+        const std::size_t length = IsCp932LeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
         const std::size_t before = units.size();
         AppendUtf8AsUtf16(units, Cp932ToUtf8(std::string_view(text).substr(i, length)));
         for (std::size_t k = before; k < units.size(); ++k)
@@ -307,23 +293,17 @@ void EmfCanvas::AlignedText(int x, int y, const std::string& text, TextAlign h, 
     char* body = emrtext_set(U_POINTL{x, y}, static_cast<U_NUM_STR>(units.size()), 2, units.data(), U_ETO_NONE,
                              U_RECTL{0, 0, -1, -1}, dx.data());
     if (!body) throw std::bad_alloc();
-    constexpr float kScale = 2540.0f / 96.0f;   // logical units to hundredths of a millimetre
+    constexpr float kScale = 2540.0f / 96.0f;  // logical units to hundredths of a millimetre
     char* record = U_EMREXTTEXTOUTW_set(bounds, U_GM_COMPATIBLE, kScale, kScale, reinterpret_cast<PU_EMRTEXT>(body));
     std::free(body);
     Append(record);
 }
 
-TextSize EmfCanvas::TextExtent(const std::string& text) {
-    return FileTextExtent(font_.pointSize, text);
-}
+TextSize EmfCanvas::TextExtent(const std::string& text) { return FileTextExtent(font_.pointSize, text); }
 
-int EmfCanvas::TextHeight() {
-    return FileFontPixels(font_.pointSize);
-}
+int EmfCanvas::TextHeight() { return FileFontPixels(font_.pointSize); }
 
-int EmfCanvas::AverageCharWidth() {
-    return FileCharWidth(font_.pointSize);
-}
+int EmfCanvas::AverageCharWidth() { return FileCharWidth(font_.pointSize); }
 
 void EmfCanvas::SetClip(const Rect& r) {
     if (finished_) return;

@@ -12,16 +12,10 @@ namespace kaldo {
 // Point sizes beyond this are taken as this, so that no size overflows a coordinate.
 inline constexpr int kMaxFilePointSize = 1000;
 
-inline int FilePointSize(int pointSize) {
-    return std::clamp(pointSize, 1, kMaxFilePointSize);
-}
+inline int FilePointSize(int pointSize) { return std::clamp(pointSize, 1, kMaxFilePointSize); }
 // round(pt * 96 / 72)
-inline int FileFontPixels(int pointSize) {
-    return (FilePointSize(pointSize) * 4 + 1) / 3;
-}
-inline int FileCharWidth(int pointSize) {
-    return FileFontPixels(pointSize) / 2;
-}
+inline int FileFontPixels(int pointSize) { return (FilePointSize(pointSize) * 4 + 1) / 3; }
+inline int FileCharWidth(int pointSize) { return FileFontPixels(pointSize) / 2; }
 inline TextSize FileTextExtent(int pointSize, const std::string& textCp932) {
     const long long width = static_cast<long long>(FileCharWidth(pointSize)) * static_cast<long long>(textCp932.size());
     return {static_cast<int>(std::min<long long>(width, 1 << 30)), FileFontPixels(pointSize)};

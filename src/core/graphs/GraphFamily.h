@@ -26,20 +26,22 @@ public:
     virtual void Defaults(CKALDODoc& doc, int subKind, CGraphSettings& s) = 0;
     // The sheet filled from s: the proposed settings of a new graph, or the stored ones of the
     // drawn graph when reedit is set.
-    virtual std::unique_ptr<CGraphSheet> MakeSheet(CKALDODoc& doc, int subKind, const CGraphSettings& s, bool reedit) = 0;
+    virtual std::unique_ptr<CGraphSheet> MakeSheet(CKALDODoc& doc, int subKind, const CGraphSettings& s,
+                                                   bool reedit) = 0;
     // Reads the confirmed sheet into s and validates it; false (after the message) when the graph
     // is not to be drawn. reedit is true for a double click on a drawn graph.
     virtual bool Confirm(CKALDOView& view, int subKind, const CGraphSheet& sheet, CGraphSettings& s, bool reedit) = 0;
     // Draws the graph with the stored settings.
-    virtual void Draw(Canvas& canvas, const CKALDODoc& doc, int subKind, CGraphSettings& s, const GraphTarget& target) = 0;
+    virtual void Draw(Canvas& canvas, const CKALDODoc& doc, int subKind, CGraphSettings& s,
+                      const GraphTarget& target) = 0;
 };
 
 // A graph command of the menu.
 struct GraphKind {
     int commandId;
-    int mode;               // window mode of the graph
+    int mode;  // window mode of the graph
     int subKind;
-    const char* macro;      // the recorded line, CR LF ended
+    const char* macro;  // the recorded line, CR LF ended
     CGraphFamily* family;
     bool modifiesOnCommand;
     bool modifiesOnReedit;

@@ -5,12 +5,8 @@
 namespace kaldo {
 
 namespace {
-bool IsMincho(const std::string& face) {
-    return face.find(KTEXT("明朝")) != std::string::npos;
-}
-bool IsGothic(const std::string& face) {
-    return face.find(KTEXT("ゴシック")) != std::string::npos || face.empty();
-}
+bool IsMincho(const std::string& face) { return face.find(KTEXT("明朝")) != std::string::npos; }
+bool IsGothic(const std::string& face) { return face.find(KTEXT("ゴシック")) != std::string::npos || face.empty(); }
 }  // namespace
 
 std::string GraphFontFamily(const std::string& faceCp932) {
@@ -19,8 +15,6 @@ std::string GraphFontFamily(const std::string& faceCp932) {
     return Cp932ToUtf8(faceCp932);
 }
 
-const char* GraphGenericFamily(const std::string& faceCp932) {
-    return IsMincho(faceCp932) ? "serif" : "sans-serif";
-}
+const char* GraphGenericFamily(const std::string& faceCp932) { return IsMincho(faceCp932) ? "serif" : "sans-serif"; }
 
 }  // namespace kaldo

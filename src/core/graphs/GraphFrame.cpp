@@ -38,10 +38,13 @@ void CGraphSettings::ResetShared() {
 }
 
 std::optional<Color> NamedColor(const std::string& name) {
-    struct Named { const std::string& name; Color color; };
+    struct Named {
+        const std::string& name;
+        Color color;
+    };
     static const Named table[] = {
-        {KTEXT("赤"), {255, 0, 0}},     {KTEXT("緑"), {0, 255, 0}},     {KTEXT("青"), {0, 0, 255}},
-        {KTEXT("黄"), {255, 255, 0}},   {KTEXT("白"), {255, 255, 255}}, {KTEXT("黒"), {0, 0, 0}},
+        {KTEXT("赤"), {255, 0, 0}},       {KTEXT("緑"), {0, 255, 0}},     {KTEXT("青"), {0, 0, 255}},
+        {KTEXT("黄"), {255, 255, 0}},     {KTEXT("白"), {255, 255, 255}}, {KTEXT("黒"), {0, 0, 0}},
         {KTEXT("自動"), {192, 192, 192}}, {KTEXT("灰"), {128, 128, 128}},
     };
     for (const Named& n : table)
@@ -54,12 +57,10 @@ Color GraphColor(const std::string& name, ColorUse use) {
     const bool primary = name == KTEXT("赤") || name == KTEXT("緑") || name == KTEXT("青");
     switch (use) {
         case ColorUse::Axis: return primary ? *named : kBlack;
-        case ColorUse::Area:
-            return primary || name == KTEXT("黒") || name == KTEXT("自動") ? *named : kWhite;
+        case ColorUse::Area: return primary || name == KTEXT("黒") || name == KTEXT("自動") ? *named : kWhite;
         case ColorUse::Marker: return primary || name == KTEXT("白") ? *named : kBlack;
         case ColorUse::Series: return primary || name == KTEXT("黄") ? *named : kBlack;
-        case ColorUse::SeriesFill:
-            return primary || name == KTEXT("黄") || name == KTEXT("白") ? *named : kBlack;
+        case ColorUse::SeriesFill: return primary || name == KTEXT("黄") || name == KTEXT("白") ? *named : kBlack;
         case ColorUse::HistogramBar: return primary || name == KTEXT("黒") ? *named : kDarkGrey;
     }
     return kBlack;
@@ -107,7 +108,8 @@ bool TooManyTicks(double low, double high, double tick) {
 
 std::optional<std::string> ValueAxisRefusal(const ValueAxisSettings& axis) {
     if (!(axis.max > axis.min)) return KTEXT("最大設定値が最小設定値より小さくなっています。");
-    if (!(axis.tick > 0) || TooManyTicks(axis.min, axis.max, axis.tick)) return KTEXT("目盛りの設定が正しくありません。");
+    if (!(axis.tick > 0) || TooManyTicks(axis.min, axis.max, axis.tick))
+        return KTEXT("目盛りの設定が正しくありません。");
     return std::nullopt;
 }
 

@@ -12,12 +12,12 @@ namespace kaldo {
 
 // Which colour names an element recognises; every other name takes the element's fallback.
 enum class ColorUse {
-    Axis,         // 赤 緑 青, else black
-    Area,         // 赤 緑 青 黒 自動, else white ("なし" included)
-    Marker,       // 赤 緑 青 白, else black
-    Series,       // 赤 緑 青 黄, else black (the lines of the two-factor line graph)
-    SeriesFill,   // 赤 緑 青 白 黄, else black (their markers, the two-factor bars)
-    HistogramBar, // 赤 緑 青 黒, else grey
+    Axis,          // 赤 緑 青, else black
+    Area,          // 赤 緑 青 黒 自動, else white ("なし" included)
+    Marker,        // 赤 緑 青 白, else black
+    Series,        // 赤 緑 青 黄, else black (the lines of the two-factor line graph)
+    SeriesFill,    // 赤 緑 青 白 黄, else black (their markers, the two-factor bars)
+    HistogramBar,  // 赤 緑 青 黒, else grey
 };
 Color GraphColor(const std::string& name, ColorUse use);
 // The RGB of a colour name of the pages, or nothing for a name that is none of them.
@@ -45,7 +45,7 @@ std::optional<std::string> ValueAxisRefusal(const ValueAxisSettings& axis);
 // Linear maps of values onto a rectangle (y grows downwards), truncated to integers.
 struct AxisMap {
     double min = 0, max = 1;
-    int from = 0, to = 1;   // device coordinates of min and max
+    int from = 0, to = 1;  // device coordinates of min and max
     int operator()(double v) const;
 };
 

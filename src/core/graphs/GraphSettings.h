@@ -18,12 +18,12 @@ struct GraphAxis {
 struct ScatterSettings {
     double xMax = 1, xMin = -1, yMax = 1, yMin = -1;
     double xTick = 0.5, yTick = 0.5;
-    int regression = 1;             // 0 none, 1..7 the fitted forms
+    int regression = 1;  // 0 none, 1..7 the fitted forms
     std::string lineColor;
     int lineWidth = 1;
     std::string textFont;
     int textSize = 8;
-    std::string markerStyle;        // "□" or "○"
+    std::string markerStyle;  // "□" or "○"
     int markerSize = 2;
     std::string markerPen, markerFill;
 };
@@ -41,18 +41,18 @@ struct ScatterMatrixSettings {
 struct HistogramSettings {
     int classes = 10;
     int column = 1;
-    double lower = 0, upper = 1;    // class limits
-    std::vector<int> frequencies;   // counted when the settings are confirmed
+    double lower = 0, upper = 1;   // class limits
+    std::vector<int> frequencies;  // counted when the settings are confirmed
     int yMax = 1, yTick = 1;
-    int side = 0;                   // 0 left, 1 right
+    int side = 0;  // 0 left, 1 right
     std::string barColor;
-    int barWidth = 90;              // percent of the class width
+    int barWidth = 90;  // percent of the class width
 };
 
 // One box of a box plot: the column's statistics when the graph was made.
 struct BoxGroup {
     int column = 0;
-    int count = 0;                  // valid values; a group without any draws only its labels
+    int count = 0;  // valid values; a group without any draws only its labels
     double median = 0, first = 0, third = 0, max = 0, min = 0;
 };
 
@@ -65,14 +65,14 @@ struct BoxSettings {
 // The value axis of the line graphs, box plots and bar graphs (their Ｙ軸 page).
 struct ValueAxisSettings {
     double max = 1, min = 0, tick = 0.5;
-    int side = 0;                   // 0 left, 1 right
+    int side = 0;  // 0 left, 1 right
 };
 
 // One group or cell of a line or bar graph, over the valid values of its column.
 struct GroupStatistics {
     int column = 0;
     int count = 0;
-    double mean = 0, sd = 0, se = 0;   // sd and se are 0 below two values
+    double mean = 0, sd = 0, se = 0;  // sd and se are 0 below two values
     double max = 0, min = 0;
 };
 
@@ -91,7 +91,7 @@ struct GroupSet {
 struct SeriesStyle {
     std::string lineColor;
     int lineWidth = 1;
-    std::string markerStyle;        // "□" or "○"
+    std::string markerStyle;  // "□" or "○"
     int markerSize = 3;
     std::string markerPen, markerFill;
 };
@@ -99,16 +99,16 @@ struct SeriesStyle {
 struct LineGraphSettings {
     // Entry 0 is the one series of the one-factor graphs; 1..10 the levels of factor A.
     std::array<SeriesStyle, 11> series;
-    int spacing = 2;                // shift between the series of the two-factor graph
-    int legend = 0;                 // 0 shown, 1 hidden
+    int spacing = 2;  // shift between the series of the two-factor graph
+    int legend = 0;   // 0 shown, 1 hidden
     GroupSet data;
 };
 
 struct BarGraphSettings {
     std::string lineColor, fillColor;
     int lineWidth = 1;
-    std::array<std::string, 11> colors;     // 1..10: the levels of factor A
-    int legend = 0;                 // 0 shown, 1 hidden
+    std::array<std::string, 11> colors;  // 1..10: the levels of factor A
+    int legend = 0;                      // 0 shown, 1 hidden
     GroupSet data;
 };
 
@@ -126,7 +126,7 @@ struct CGraphSettings {
     std::string areaFillColor;
 
     ValueAxisSettings value;
-    int errorBars = 0;              // 0 standard deviation, 1 standard error, 2 none
+    int errorBars = 0;  // 0 standard deviation, 1 standard error, 2 none
 
     ScatterSettings scatter;
     ScatterMatrixSettings matrix;

@@ -1,10 +1,11 @@
 #include "graphs/HistogramClasses.h"
-#include "text/Numbers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "text/Numbers.h"
 
 namespace kaldo {
 

@@ -33,9 +33,7 @@ std::vector<double> ColumnValues(const CKALDODoc& doc, int c) {
     return v;
 }
 
-std::string Format(const char* format, double v) {
-    return FormatText(format, v);
-}
+std::string Format(const char* format, double v) { return FormatText(format, v); }
 
 std::string Title(const CKALDODoc& doc, int c) {
     const std::string name(doc.GetColumnName(c));
@@ -91,7 +89,8 @@ void DrawHistogram(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t
     SelectGraphFont(canvas, g.x.fontName, g.x.fontSize, t);
     const double c = (h.upper - h.lower) / k;
     for (int p = 0; p <= k; ++p)
-        GraphText(canvas, left + p * gap, bottom + xf.lineHeight / 2, Format("%.2f", h.lower + p * c), TextAlign::Center);
+        GraphText(canvas, left + p * gap, bottom + xf.lineHeight / 2, Format("%.2f", h.lower + p * c),
+                  TextAlign::Center);
 
     canvas.SetPen(GraphColor(g.y.color, ColorUse::Axis), std::clamp(g.y.width, 0, 50));
     SelectGraphFont(canvas, g.y.fontName, g.y.fontSize, t);
@@ -102,7 +101,8 @@ void DrawHistogram(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t
         const int y = yOf(value);
         canvas.Line(axisX, y, axisX + outward, y);
         std::snprintf(label, sizeof label, "%3d", value);
-        GraphText(canvas, axisX + outward, y, label, h.side == 1 ? TextAlign::Left : TextAlign::Right, TextVAlign::Bottom);
+        GraphText(canvas, axisX + outward, y, label, h.side == 1 ? TextAlign::Left : TextAlign::Right,
+                  TextVAlign::Bottom);
     }
 
     const Color bar = GraphColor(h.barColor, ColorUse::HistogramBar);
@@ -123,7 +123,8 @@ void DrawHistogram(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t
 
 class CHistoSheet : public CGraphSheet {
 public:
-    CHistoSheet(const CKALDODoc& doc, const CGraphSettings& g) : CGraphSheet("CHistoSheet", KTEXT("ヒストグラムの設定")) {
+    CHistoSheet(const CKALDODoc& doc, const CGraphSettings& g)
+        : CGraphSheet("CHistoSheet", KTEXT("ヒストグラムの設定")) {
         const HistogramSettings& h = g.histogram;
         const double max = doc.Maximum(h.column), min = doc.Minimum(h.column);
         AddPage(KTEXT("Ｘ軸"));
@@ -150,7 +151,8 @@ public:
 
         AddPage(KTEXT("データ書式"));
         AddGroup(kHistoBarGroup, KTEXT("領域"));
-        static const std::vector<std::string> barColors{KTEXT("灰"), KTEXT("黒"), KTEXT("赤"), KTEXT("緑"), KTEXT("青")};
+        static const std::vector<std::string> barColors{KTEXT("灰"), KTEXT("黒"), KTEXT("赤"), KTEXT("緑"),
+                                                        KTEXT("青")};
         AddCombo(kHistoBarColor, KTEXT("色"), barColors, h.barColor, kHistoBarGroup);
         AddIntEdit(kHistoBarWidth, KTEXT("横幅（%）"), h.barWidth, 0, 100);
 
@@ -234,8 +236,9 @@ public:
         double lower = sheet.Double(kHistoMin), upper = sheet.Double(kHistoMax);
         if (sheet.Int(kHistoClasses) != h.classes) {
             classes = sheet.Int(kHistoClasses);
-            if (view.Platform().MessageBox(KTEXT("新しく設定された階級数に応じて最大設定値、最小設定値を自動的に調整しますか？"),
-                                           MsgButtons::YesNo) == MsgAnswer::Yes) {
+            if (view.Platform().MessageBox(
+                    KTEXT("新しく設定された階級数に応じて最大設定値、最小設定値を自動的に調整しますか？"),
+                    MsgButtons::YesNo) == MsgAnswer::Yes) {
                 const ClassLimits limits = ProposedLimits(min, max, classes);
                 lower = limits.lower;
                 upper = limits.upper;
@@ -244,7 +247,9 @@ public:
         CGraphSettings entered = g;
         sheet.ReadAppearance(entered);
         if (min < lower || max > upper) {
-            view.Message(KTEXT("最大設定値がﾃﾞｰﾀの最大値よりも小さいか、最小設定値がﾃﾞｰﾀの最小値よりも大きくなっています。設定が正しくありません。"));
+            view.Message(
+                KTEXT("最大設定値がﾃﾞｰﾀの最大値よりも小さいか、最小設定値がﾃﾞｰﾀの最小値よりも大きくなっています。設定が"
+                      "正しくありません。"));
             if (!reedit) return false;
             // The graph keeps its classes, limits, title and side; the rest of the sheet is applied.
             g = entered;

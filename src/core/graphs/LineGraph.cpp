@@ -27,16 +27,22 @@ bool IsPaired(int kind) { return kind == kPairedTwo || kind == kPaired; }
 
 const std::string& SheetCaption(int kind) {
     static const std::string captions[] = {
-        KTEXT("折れ線グラフ（１因子２群）の設定"), KTEXT("折れ線グラフ（１因子３群以上）の設定"), KTEXT("折れ線グラフ（２因子）の設定"),
-        KTEXT("折れ線グラフ（１因子２群：対応あり）の設定"), KTEXT("折れ線グラフ（１因子３群以上：対応あり）の設定"),
+        KTEXT("折れ線グラフ（１因子２群）の設定"),
+        KTEXT("折れ線グラフ（１因子３群以上）の設定"),
+        KTEXT("折れ線グラフ（２因子）の設定"),
+        KTEXT("折れ線グラフ（１因子２群：対応あり）の設定"),
+        KTEXT("折れ線グラフ（１因子３群以上：対応あり）の設定"),
     };
     return captions[std::clamp(kind, 0, 4)];
 }
 
 const std::string& DefaultTitle(int kind) {
     static const std::string titles[] = {
-        KTEXT("折れ線グラフ--１因子２群"), KTEXT("折れ線グラフ--１因子３群以上"), KTEXT("折れ線グラフ--２因子"),
-        KTEXT("折れ線グラフ--１因子２群（対応あり）"), KTEXT("折れ線グラフ--１因子３群以上（対応あり）"),
+        KTEXT("折れ線グラフ--１因子２群"),
+        KTEXT("折れ線グラフ--１因子３群以上"),
+        KTEXT("折れ線グラフ--２因子"),
+        KTEXT("折れ線グラフ--１因子２群（対応あり）"),
+        KTEXT("折れ線グラフ--１因子３群以上（対応あり）"),
     };
     return titles[std::clamp(kind, 0, 4)];
 }
@@ -49,8 +55,11 @@ struct ExtraSeries {
 };
 const std::array<ExtraSeries, 5>& ExtraSeriesColors() {
     static const std::array<ExtraSeries, 5> extras{{
-        {KTEXT("紫"), {128, 0, 128}}, {KTEXT("橙"), {255, 128, 0}}, {KTEXT("水色"), {0, 160, 224}},
-        {KTEXT("茶"), {128, 64, 0}}, {KTEXT("灰"), {128, 128, 128}},
+        {KTEXT("紫"), {128, 0, 128}},
+        {KTEXT("橙"), {255, 128, 0}},
+        {KTEXT("水色"), {0, 160, 224}},
+        {KTEXT("茶"), {128, 64, 0}},
+        {KTEXT("灰"), {128, 128, 128}},
     }};
     return extras;
 }
@@ -181,7 +190,8 @@ void DrawRows(Canvas& canvas, const CKALDODoc& doc, const CGraphSettings& g, con
     for (int r = 1; r <= last; ++r) {
         row.clear();
         for (std::size_t i = 0; i < columns.size(); ++i)
-            if (doc.IsValid(columns[i], r)) row.push_back({f.SlotX(static_cast<int>(i) + 1), f.Y(doc.GetCellValue(columns[i], r))});
+            if (doc.IsValid(columns[i], r))
+                row.push_back({f.SlotX(static_cast<int>(i) + 1), f.Y(doc.GetCellValue(columns[i], r))});
         if (row.size() >= 2) canvas.Polyline(row);
     }
     UseMarkerPens(canvas, p);
@@ -269,14 +279,16 @@ class COresenSheet : public CLineSheet {
 public:
     COresenSheet(int kind, const CGraphSettings& g)
         : CLineSheet(IsPaired(kind) ? "COresenPSheet" : "COresenSheet", SheetCaption(kind)),
-          paired_(IsPaired(kind)), o_(paired_ ? kPairedOffset : 0) {
+          paired_(IsPaired(kind)),
+          o_(paired_ ? kPairedOffset : 0) {
         const SeriesStyle& s = g.line.series[0];
         AddCategoryAxisPage(g);
         AddValueAxisPage(g);
         AddPage(KTEXT("データ書式"));
         AddGroup(kSeriesLineGroup + o_, KTEXT("線"));
         AddCombo(kSeriesLineColor + o_, KTEXT("色"), graphlist::AxisColors(), s.lineColor, kSeriesLineGroup + o_);
-        AddCombo(kSeriesLineWidth + o_, KTEXT("太さ"), graphlist::Widths(), IntText(s.lineWidth), kSeriesLineGroup + o_);
+        AddCombo(kSeriesLineWidth + o_, KTEXT("太さ"), graphlist::Widths(), IntText(s.lineWidth),
+                 kSeriesLineGroup + o_);
         if (!paired_) {
             AddGroup(kSeriesErrorGroup, KTEXT("誤差範囲"));
             AddErrorBarButtons(g, kSeriesErrorGroup);
@@ -328,7 +340,10 @@ public:
                 // The first row's colour is picked from the list; it takes no typing.
                 const auto& list = LineColors();
                 const auto at = std::find(list.begin(), list.end(), e.lineColor);
-                Add({.id = row + 1, .kind = ControlKind::DropDown, .label = KTEXT("色"), .entries = list,
+                Add({.id = row + 1,
+                     .kind = ControlKind::DropDown,
+                     .label = KTEXT("色"),
+                     .entries = list,
                      .selected = at == list.end() ? -1 : static_cast<int>(at - list.begin())})
                     .inGroup = row;
             } else {
@@ -354,7 +369,9 @@ public:
 
         AddPage(KTEXT("その他"));
         AddCombo(kSpacing, KTEXT("グラフの間隔"), graphlist::Numbers(0, 9), IntText(s.spacing));
-        Add({.id = kSpacingNote, .kind = ControlKind::Label, .label = KTEXT("（グラフのエラーバーなどが重ならないように位置を調整します。）")});
+        Add({.id = kSpacingNote,
+             .kind = ControlKind::Label,
+             .label = KTEXT("（グラフのエラーバーなどが重ならないように位置を調整します。）")});
         AddGroup(kLegendGroup, KTEXT("凡例"));
         AddRadios(kLegendFirst, {KTEXT("表示する。"), KTEXT("表示しない。")}, s.legend == 1 ? 1 : 0, kLegendGroup);
     }
@@ -444,7 +461,8 @@ public:
         }
 
         // The scale covers mean +- SD whatever error bars are chosen; paired graphs show every value.
-        g.value = slotgraph::ProposedAxis(groups, IsPaired(kind) ? slotgraph::Spread::Extremes : slotgraph::Spread::MeanSd);
+        g.value =
+            slotgraph::ProposedAxis(groups, IsPaired(kind) ? slotgraph::Spread::Extremes : slotgraph::Spread::MeanSd);
     }
 
     std::unique_ptr<CGraphSheet> MakeSheet(CKALDODoc&, int kind, const CGraphSettings& g, bool) override {

@@ -22,13 +22,9 @@ namespace {
 
 using namespace graphid;
 
-std::string Format(const char* format, double v) {
-    return FormatText(format, v);
-}
+std::string Format(const char* format, double v) { return FormatText(format, v); }
 
-std::string Format2(const char* format, double a, double b) {
-    return FormatText(format, a, b);
-}
+std::string Format2(const char* format, double a, double b) { return FormatText(format, a, b); }
 
 // 1.2 times the larger magnitude of the column's extremes; 1 when every value is 0, so that the
 // range never has zero width.
@@ -56,7 +52,8 @@ bool TransformsY(int kind) { return kind == 4 || kind == 5 || kind == 6; }
 
 double TransformX(int kind, double x) {
     switch (kind) {
-        case 2: case 4: return std::log10(x);
+        case 2:
+        case 4: return std::log10(x);
         case 3: return std::log(x);
         case 7: return 1.0 / x;
         default: return x;
@@ -65,7 +62,8 @@ double TransformX(int kind, double x) {
 
 double TransformY(int kind, double y) {
     switch (kind) {
-        case 4: case 5: return std::log10(y);
+        case 4:
+        case 5: return std::log10(y);
         case 6: return std::log(y);
         default: return y;
     }
@@ -88,7 +86,9 @@ Pairs ReadPairs(const CKALDODoc& doc) {
 
 // The message that refuses the values of a fitted form, if any.
 std::optional<std::string> TransformRefusal(const Pairs& p, int kind) {
-    const auto any = [](const std::vector<double>& v, auto refused) { return std::any_of(v.begin(), v.end(), refused); };
+    const auto any = [](const std::vector<double>& v, auto refused) {
+        return std::any_of(v.begin(), v.end(), refused);
+    };
     const auto notPositive = [](double v) { return !(v > 0); };
     if (kind == 7 && any(p.x, [](double v) { return std::fabs(v) < 1e-28; }))
         return KTEXT("Xに設定された列に0のﾃﾞｰﾀがあります。計算できません。");
@@ -131,7 +131,11 @@ double CurveAt(int kind, const Fit& f, double x) {
 }
 
 std::string EquationText(int kind, const Fit& f) {
-    struct Forms { const char* plus; const char* zero; const char* minus; };
+    struct Forms {
+        const char* plus;
+        const char* zero;
+        const char* minus;
+    };
     static const Forms forms[] = {
         {"", "", ""},
         {"y=%.6fx+%.6f", "y=%.6fx", "y=%.6fx%.6f"},
@@ -354,7 +358,8 @@ public:
         AddPage(KTEXT("回帰式"));
         AddGroup(kRegressionGroup, KTEXT("回帰式"));
         AddRadios(kRegressionFirst,
-                  {KTEXT("表示しない。"), "y=a*x+b", "y=a*log(x)+b", "y=a*ln(x)+b", "y=a*x^b", "y=a*10^(bx)", "y=a*exp(bx)", "y=a*(1/x)+b"},
+                  {KTEXT("表示しない。"), "y=a*x+b", "y=a*log(x)+b", "y=a*ln(x)+b", "y=a*x^b", "y=a*10^(bx)",
+                   "y=a*exp(bx)", "y=a*(1/x)+b"},
                   std::clamp(s.regression, 0, 7), kRegressionGroup);
         AddGroup(kLineGroup, KTEXT("線"));
         AddCombo(kLineColor, KTEXT("色"), graphlist::MarkerColors(), s.lineColor, kLineGroup);

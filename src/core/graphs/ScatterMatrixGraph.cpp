@@ -86,7 +86,8 @@ void DrawMatrix(Canvas& canvas, const CKALDODoc& doc, CGraphSettings& g, const G
     for (int i = 0; i < k; ++i)
         for (int r = 1; r < doc.GetRowCount(); ++r)
             if (usable[static_cast<std::size_t>(r)] && doc.IsValid(columns[static_cast<std::size_t>(i)], r))
-                values[static_cast<std::size_t>(i)].push_back(doc.GetCellValue(columns[static_cast<std::size_t>(i)], r));
+                values[static_cast<std::size_t>(i)].push_back(
+                    doc.GetCellValue(columns[static_cast<std::size_t>(i)], r));
 
     const int c = side / k - fw / 2;
     const int e = t.screen || t.metafile ? 2 : std::max(fw / 2, 1);
@@ -109,7 +110,8 @@ void DrawMatrix(Canvas& canvas, const CKALDODoc& doc, CGraphSettings& g, const G
                 SelectGraphFont(canvas, s.fontName, s.fontSize, t);
                 std::snprintf(label, sizeof label, KTEXT("第%d列").c_str(), ci);
                 GraphText(canvas, x0 + c / 2, y0 - 2 * fh, label, TextAlign::Center, TextVAlign::Bottom);
-                GraphText(canvas, x0 + c / 2, y0 - fh, std::string(doc.GetColumnName(ci)), TextAlign::Center, TextVAlign::Bottom);
+                GraphText(canvas, x0 + c / 2, y0 - fh, std::string(doc.GetColumnName(ci)), TextAlign::Center,
+                          TextVAlign::Bottom);
             }
             if (i == j) {
                 const std::vector<double>& v = values[static_cast<std::size_t>(i - 1)];
@@ -126,14 +128,16 @@ void DrawMatrix(Canvas& canvas, const CKALDODoc& doc, CGraphSettings& g, const G
                 for (int b = 0; b < classes; ++b) {
                     if (counts[static_cast<std::size_t>(b)] == 0) continue;
                     const int bx0 = x0 + c * b / classes + fw / 4, bx1 = x0 + c * (b + 1) / classes - fw / 4;
-                    const int height = static_cast<int>(static_cast<double>(c) * counts[static_cast<std::size_t>(b)] / most);
+                    const int height =
+                        static_cast<int>(static_cast<double>(c) * counts[static_cast<std::size_t>(b)] / most);
                     canvas.Box({bx0, y0 + c - height, bx1, y0 + c});
                 }
                 canvas.SetBrush(std::nullopt);
                 continue;
             }
             // Pairs of rows where both columns hold a value, each column over its own range.
-            const Span si = SpanOf(values[static_cast<std::size_t>(i - 1)]), sj = SpanOf(values[static_cast<std::size_t>(j - 1)]);
+            const Span si = SpanOf(values[static_cast<std::size_t>(i - 1)]),
+                       sj = SpanOf(values[static_cast<std::size_t>(j - 1)]);
             canvas.SetPen(marker, 1);
             canvas.SetBrush(marker);
             for (int r = 1; r < doc.GetRowCount(); ++r) {

@@ -170,7 +170,8 @@ void DrawLevelLabels(Canvas& canvas, const CGraphSettings& g, const GraphTarget&
                      const std::vector<std::string>& labels) {
     SelectGraphFont(canvas, g.x.fontName, g.x.fontSize, t);
     for (std::size_t j = 0; j < labels.size(); ++j)
-        GraphText(canvas, f.SlotX(static_cast<int>(j) + 1), f.bottom + f.xf.lineHeight / 2, labels[j], TextAlign::Center);
+        GraphText(canvas, f.SlotX(static_cast<int>(j) + 1), f.bottom + f.xf.lineHeight / 2, labels[j],
+                  TextAlign::Center);
 }
 
 void DrawTitle(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t, const Frame& f) {

@@ -44,7 +44,7 @@ struct Frame {
     GraphFont title, xf, yf;
     AxisMap map;
     int groups = 1;
-    double slot = 0;        // half-width of a group's slot
+    double slot = 0;  // half-width of a group's slot
 
     // The device y of a value; values far outside keep finite coordinates a little beyond the
     // target, so that a line towards them looks the same and no file gets absurd numbers.

@@ -52,9 +52,7 @@ void AppendHalfAttr(std::string& out, const char* name, long long twice) {
     out += '"';
 }
 
-long long Centre(int pixel) {
-    return 2LL * pixel + 1;
-}
+long long Centre(int pixel) { return 2LL * pixel + 1; }
 
 // The next code point of a UTF-8 text, or U+FFFD for a malformed sequence (which then takes one
 // byte), so that overlong forms and surrogates never get through.
@@ -124,13 +122,15 @@ void AppendXmlEscaped(std::string& out, std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
         const char32_t cp = NextCodePoint(utf8, i);
         switch (cp) {
-        case '&': out += "&amp;"; continue;
-        case '<': out += "&lt;"; continue;
-        case '>': out += "&gt;"; continue;
-        case '"': out += "&quot;"; continue;
-        // Line breaks and tabs would be folded into spaces by the reader; say so outright.
-        case '\t': case '\n': case '\r': out += ' '; continue;
-        default: break;
+            case '&': out += "&amp;"; continue;
+            case '<': out += "&lt;"; continue;
+            case '>': out += "&gt;"; continue;
+            case '"': out += "&quot;"; continue;
+            // Line breaks and tabs would be folded into spaces by the reader; say so outright.
+            case '\t':
+            case '\n':
+            case '\r': out += ' '; continue;
+            default: break;
         }
         // Controls (C0, DEL, C1) and the non-characters U+FFFE and U+FFFF are not XML text.
         if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0xFFFE || cp == 0xFFFF) continue;
@@ -147,8 +147,9 @@ SvgCanvas::SvgCanvas(int width, int height) : width_(width), height_(height) {
 std::string SvgCanvas::Document() const {
     std::string doc;
     doc.reserve(body_.size() + 256);
-    doc += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";
+    doc +=
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";
     AppendAttr(doc, "width", width_);
     AppendAttr(doc, "height", height_);
     doc += " viewBox=\"0 0 ";
@@ -214,13 +215,9 @@ void SvgCanvas::Outline(const Rect& r, const std::string& fill) {
     body_ += "/>\n";
 }
 
-void SvgCanvas::Rectangle(const Rect& r) {
-    Outline(r, " fill=\"none\"");
-}
+void SvgCanvas::Rectangle(const Rect& r) { Outline(r, " fill=\"none\""); }
 
-void SvgCanvas::Box(const Rect& r) {
-    Outline(r, fill_);
-}
+void SvgCanvas::Box(const Rect& r) { Outline(r, fill_); }
 
 void SvgCanvas::FillRect(const Rect& r, Color color) {
     const Rect n = Normalized(r);
@@ -279,9 +276,7 @@ void SvgCanvas::SetFont(int pointSize, const std::string& face) {
     AppendAttr(font_, "font-size", FileFontPixels(pointSize_));
 }
 
-void SvgCanvas::SetTextColor(Color color) {
-    textColor_ = color;
-}
+void SvgCanvas::SetTextColor(Color color) { textColor_ = color; }
 
 void SvgCanvas::Text(int x, int y, const std::string& text) {
     AlignedText(x, y, text, TextAlign::Left, TextVAlign::Top);
@@ -298,7 +293,8 @@ void SvgCanvas::AlignedText(int x, int y, const std::string& text, TextAlign h, 
     const int ascent = (em * 88 + 50) / 100;
     body_ += "<text";
     AppendAttr(body_, "x", x);
-    AppendAttr(body_, "y", v == TextVAlign::Top ? y + static_cast<long long>(ascent) : y - static_cast<long long>(em - ascent));
+    AppendAttr(body_, "y",
+               v == TextVAlign::Top ? y + static_cast<long long>(ascent) : y - static_cast<long long>(em - ascent));
     body_ += font_;
     body_ += " fill=\"";
     AppendColor(body_, textColor_);
@@ -310,17 +306,11 @@ void SvgCanvas::AlignedText(int x, int y, const std::string& text, TextAlign h, 
     body_ += "</text>\n";
 }
 
-TextSize SvgCanvas::TextExtent(const std::string& text) {
-    return FileTextExtent(pointSize_, text);
-}
+TextSize SvgCanvas::TextExtent(const std::string& text) { return FileTextExtent(pointSize_, text); }
 
-int SvgCanvas::TextHeight() {
-    return FileFontPixels(pointSize_);
-}
+int SvgCanvas::TextHeight() { return FileFontPixels(pointSize_); }
 
-int SvgCanvas::AverageCharWidth() {
-    return FileCharWidth(pointSize_);
-}
+int SvgCanvas::AverageCharWidth() { return FileCharWidth(pointSize_); }
 
 void SvgCanvas::SetClip(const Rect& r) {
     if (clipped_) body_ += "</g>\n";

@@ -1,11 +1,11 @@
 #include "macro/MacroCompiler.h"
 
-#include "macro/MacroCommands.h"
-#include "macro/MacroTokenizer.h"
-
 #include <algorithm>
 #include <initializer_list>
 #include <optional>
+
+#include "macro/MacroCommands.h"
+#include "macro/MacroTokenizer.h"
 
 namespace kaldo {
 namespace {
@@ -18,8 +18,7 @@ std::string Fill(const std::string& pattern, std::initializer_list<std::string_v
     std::string out;
     std::size_t from = 0;
     auto value = values.begin();
-    for (std::size_t at; value != values.end() && (at = pattern.find("%s", from)) != std::string::npos;
-         from = at + 2)
+    for (std::size_t at; value != values.end() && (at = pattern.find("%s", from)) != std::string::npos; from = at + 2)
         out.append(pattern, from, at - from).append(*value++);
     out.append(pattern, from);
     return out;
@@ -145,8 +144,14 @@ public:
                 if (!Or()) return std::nullopt;
                 ++count;
                 const MacroToken* t = Peek();
-                if (t && IsPunct(*t, ",")) { ++pos; continue; }
-                if (t && IsPunct(*t, ")")) { ++pos; break; }
+                if (t && IsPunct(*t, ",")) {
+                    ++pos;
+                    continue;
+                }
+                if (t && IsPunct(*t, ")")) {
+                    ++pos;
+                    break;
+                }
                 if (!t) Fail(StatementParenMismatch(statement_));
                 Unexpected();
                 return std::nullopt;
@@ -174,9 +179,7 @@ private:
         if (IsPunct(*t, "-")) return Fail(MinusWithoutValue(statement_));
         return Fail(BadExpression(statement_));
     }
-    void Emit(std::string opcode, std::string operand = {}) {
-        out_.push_back({std::move(opcode), std::move(operand)});
-    }
+    void Emit(std::string opcode, std::string operand = {}) { out_.push_back({std::move(opcode), std::move(operand)}); }
 
     bool Or() { return LeftToRight(&ExpressionParser::And, Kind::Logical, "||"); }
     bool And() { return LeftToRight(&ExpressionParser::Comparison, Kind::Logical, "&&"); }
@@ -225,25 +228,23 @@ private:
         const MacroToken* t = Peek();
         if (!t) return Fail(BadExpression(statement_));
         switch (t->kind) {
-        case Kind::Number:
-            Emit("push", t->text);
-            ++pos;
-            return true;
-        case Kind::Text:
-            // push reads an operand starting with # or $ as a variable name.
-            Emit(!t->text.empty() && (t->text[0] == '#' || t->text[0] == '$') ? "pushtext" : "push", t->text);
-            ++pos;
-            return true;
-        case Kind::NumericVariable:
-        case Kind::TextVariable:
-            if (t->text.size() > kMacroVariableNameBytes) return Fail(NameTooLong(statement_, t->text));
-            Emit("push", t->text);
-            ++pos;
-            return true;
-        case Kind::Name:
-            return Call();
-        default:
-            break;
+            case Kind::Number:
+                Emit("push", t->text);
+                ++pos;
+                return true;
+            case Kind::Text:
+                // push reads an operand starting with # or $ as a variable name.
+                Emit(!t->text.empty() && (t->text[0] == '#' || t->text[0] == '$') ? "pushtext" : "push", t->text);
+                ++pos;
+                return true;
+            case Kind::NumericVariable:
+            case Kind::TextVariable:
+                if (t->text.size() > kMacroVariableNameBytes) return Fail(NameTooLong(statement_, t->text));
+                Emit("push", t->text);
+                ++pos;
+                return true;
+            case Kind::Name: return Call();
+            default: break;
         }
         if (IsPunct(*t, "(")) {
             ++pos;

@@ -3,13 +3,13 @@
 // a statement that cannot be compiled becomes one `error` instruction at its place, so the
 // statements before it run and the run stops there. No input makes the compiler overrun, crash
 // or loop: work is linear in the text for each level of nesting, and nesting is bounded.
-#include "macro/MacroProgram.h"
-#include "text/Cp932.h"
-
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "macro/MacroProgram.h"
+#include "text/Cp932.h"
 
 namespace kaldo {
 

@@ -53,8 +53,7 @@ std::string ConvertMessage(std::string_view line) {
     const std::string_view body = line.substr(0, semi);
     const std::size_t eq = body.find('=');
     const std::string_view head = body.substr(0, eq);
-    if (eq == std::string_view::npos || head.find_first_of("()") != std::string_view::npos)
-        return std::string(line);
+    if (eq == std::string_view::npos || head.find_first_of("()") != std::string_view::npos) return std::string(line);
     return std::string(head) + "(" + Literal(body.substr(eq + 1)) + ");" + LineEnd(line);
 }
 
@@ -73,16 +72,14 @@ std::string ConvertLabel(std::string_view line) {
     const std::string_view statement = WithoutLineEnd(line).substr(0, line.find(';'));
     const std::size_t close = statement.rfind(')');
     const std::size_t comma = statement.find(',');
-    if (close == std::string_view::npos || comma == std::string_view::npos || comma > close)
-        return std::string(line);
-    return std::string(statement.substr(0, comma + 1)) +
-           Literal(statement.substr(comma + 1, close - comma - 1)) + ");" + LineEnd(line);
+    if (close == std::string_view::npos || comma == std::string_view::npos || comma > close) return std::string(line);
+    return std::string(statement.substr(0, comma + 1)) + Literal(statement.substr(comma + 1, close - comma - 1)) +
+           ");" + LineEnd(line);
 }
 
 std::string ConvertCommand(std::string_view line) {
     const std::size_t semi = line.find(';');
-    if (semi == std::string_view::npos || line.find_first_of("()") != std::string_view::npos)
-        return std::string(line);
+    if (semi == std::string_view::npos || line.find_first_of("()") != std::string_view::npos) return std::string(line);
     return std::string(line.substr(0, semi)) + "();" + LineEnd(line);
 }
 

@@ -20,24 +20,61 @@ namespace {
 
 const std::unordered_map<std::string, int>& MenuCommands() {
     static const std::unordered_map<std::string, int> commands = {
-        {"basic", cmd::kBasic}, {"dosuu", cmd::kDosuu}, {"f", cmd::kFTest}, {"bartlett", cmd::kBartlett},
-        {"pairedt", cmd::kPairedT}, {"unpairedt", cmd::kUnpairedT}, {"oneway", cmd::kOneway},
-        {"twoway", cmd::kTwoway}, {"twowayrepeat", cmd::kTwowayRepeat}, {"fisher", cmd::kFisher},
-        {"kai", cmd::kChiSquare}, {"tekigoudo", cmd::kGoodnessOfFit}, {"wilcoxon", cmd::kWilcoxon},
-        {"mannwhitney", cmd::kMannWhitney}, {"kruskalwallis", cmd::kKruskalWallis}, {"friedman", cmd::kFriedman},
-        {"thompson", cmd::kThompson}, {"smirnov", cmd::kSmirnov}, {"shuseibun", cmd::kPrincipal},
-        {"hanbetu", cmd::kDiscriminant}, {"random", cmd::kRandom}, {"savedata", cmd::kExportText},
-        {"saveresult", cmd::kSaveResult}, {"savegraph", cmd::kSaveGraph}, {"sort", cmd::kSort},
-        {"datainput", cmd::kDataWindow}, {"kaikichokusen", cmd::kRegressionLine},
-        {"kaikikyokusen", cmd::kRegressionCurve}, {"spearmanrank", cmd::kSpearman}, {"kendallrank", cmd::kKendall},
-        {"multireg", cmd::kMultiReg}, {"logistic", cmd::kLogistic}, {"icc", cmd::kIcc},
-        {"twofactor", cmd::kSetTwoFactor}, {"scatter", cmd::kScatter}, {"scatterm", cmd::kScatterMatrix},
-        {"histogram", cmd::kHistogram}, {"oresenxy", cmd::kLine2}, {"oresenxypaired", cmd::kLine2Paired},
-        {"oresenone", cmd::kLine3}, {"oresenonepaired", cmd::kLine3Paired}, {"oresentwo", cmd::kLineTwoFactor},
-        {"hakohigexy", cmd::kBox2}, {"hakohigeone", cmd::kBox3}, {"bargraphxy", cmd::kBar2},
-        {"bargraphone", cmd::kBar3}, {"bargraphtwo", cmd::kBarTwoFactor}, {"del", cmd::kDelete},
-        {"cut", cmd::kCut}, {"copy", cmd::kCopy}, {"paste", cmd::kPaste}, {"result", cmd::kResultWindow},
-        {"copyright", cmd::kFillRight}, {"copyleft", cmd::kFillLeft}, {"copyup", cmd::kFillUp},
+        {"basic", cmd::kBasic},
+        {"dosuu", cmd::kDosuu},
+        {"f", cmd::kFTest},
+        {"bartlett", cmd::kBartlett},
+        {"pairedt", cmd::kPairedT},
+        {"unpairedt", cmd::kUnpairedT},
+        {"oneway", cmd::kOneway},
+        {"twoway", cmd::kTwoway},
+        {"twowayrepeat", cmd::kTwowayRepeat},
+        {"fisher", cmd::kFisher},
+        {"kai", cmd::kChiSquare},
+        {"tekigoudo", cmd::kGoodnessOfFit},
+        {"wilcoxon", cmd::kWilcoxon},
+        {"mannwhitney", cmd::kMannWhitney},
+        {"kruskalwallis", cmd::kKruskalWallis},
+        {"friedman", cmd::kFriedman},
+        {"thompson", cmd::kThompson},
+        {"smirnov", cmd::kSmirnov},
+        {"shuseibun", cmd::kPrincipal},
+        {"hanbetu", cmd::kDiscriminant},
+        {"random", cmd::kRandom},
+        {"savedata", cmd::kExportText},
+        {"saveresult", cmd::kSaveResult},
+        {"savegraph", cmd::kSaveGraph},
+        {"sort", cmd::kSort},
+        {"datainput", cmd::kDataWindow},
+        {"kaikichokusen", cmd::kRegressionLine},
+        {"kaikikyokusen", cmd::kRegressionCurve},
+        {"spearmanrank", cmd::kSpearman},
+        {"kendallrank", cmd::kKendall},
+        {"multireg", cmd::kMultiReg},
+        {"logistic", cmd::kLogistic},
+        {"icc", cmd::kIcc},
+        {"twofactor", cmd::kSetTwoFactor},
+        {"scatter", cmd::kScatter},
+        {"scatterm", cmd::kScatterMatrix},
+        {"histogram", cmd::kHistogram},
+        {"oresenxy", cmd::kLine2},
+        {"oresenxypaired", cmd::kLine2Paired},
+        {"oresenone", cmd::kLine3},
+        {"oresenonepaired", cmd::kLine3Paired},
+        {"oresentwo", cmd::kLineTwoFactor},
+        {"hakohigexy", cmd::kBox2},
+        {"hakohigeone", cmd::kBox3},
+        {"bargraphxy", cmd::kBar2},
+        {"bargraphone", cmd::kBar3},
+        {"bargraphtwo", cmd::kBarTwoFactor},
+        {"del", cmd::kDelete},
+        {"cut", cmd::kCut},
+        {"copy", cmd::kCopy},
+        {"paste", cmd::kPaste},
+        {"result", cmd::kResultWindow},
+        {"copyright", cmd::kFillRight},
+        {"copyleft", cmd::kFillLeft},
+        {"copyup", cmd::kFillUp},
         {"copydown", cmd::kFillDown},
     };
     return commands;
@@ -181,8 +218,8 @@ bool CMacroInterpreter::Execute(const MacroStep& step, std::size_t& next, MacroR
     IPlatform& platform = view_.Platform();
     auto push = [&](std::string value) {
         if (Push(std::move(value))) return true;
-        return Fail(outcome, step, stack_.size() >= kStackLimit ? KTEXT("計算のスタックがあふれました。")
-                                                                : KTEXT("値が長すぎます。"));
+        return Fail(outcome, step,
+                    stack_.size() >= kStackLimit ? KTEXT("計算のスタックがあふれました。") : KTEXT("値が長すぎます。"));
     };
     auto jumpTo = [&](const std::string& label) {
         auto it = lastLabel_.find(label);
@@ -299,15 +336,21 @@ bool CMacroInterpreter::Execute(const MacroStep& step, std::size_t& next, MacroR
     if (op == "getcol" || op == "getrow" || op == "getmincol" || op == "getmaxcol" || op == "getminrow" ||
         op == "getmaxrow" || op == "getmaxsetting") {
         auto sel = doc.GetSelection();  // anchor row, anchor col, end row, end col
-        int v = op == "getcol" ? sel[1] : op == "getrow" ? sel[0]
-              : op == "getmincol" ? std::min(sel[1], sel[3]) : op == "getmaxcol" ? std::max(sel[1], sel[3])
-              : op == "getminrow" ? std::min(sel[0], sel[2]) : op == "getmaxrow" ? std::max(sel[0], sel[2])
-              : doc.GetRowCount();
+        int v = op == "getcol"      ? sel[1]
+                : op == "getrow"    ? sel[0]
+                : op == "getmincol" ? std::min(sel[1], sel[3])
+                : op == "getmaxcol" ? std::max(sel[1], sel[3])
+                : op == "getminrow" ? std::min(sel[0], sel[2])
+                : op == "getmaxrow" ? std::max(sel[0], sel[2])
+                                    : doc.GetRowCount();
         return push(std::to_string(v));
     }
     if (op == "log" || op == "logten" || op == "exp" || op == "sqrt") {
         double x = ReadNumber(Pop());
-        double v = op == "log" ? std::log(x) : op == "logten" ? std::log10(x) : op == "exp" ? std::exp(x) : std::sqrt(x);
+        double v = op == "log"      ? std::log(x)
+                   : op == "logten" ? std::log10(x)
+                   : op == "exp"    ? std::exp(x)
+                                    : std::sqrt(x);
         return push(FormatText("%f", v));
     }
     if (op == "pow") {

@@ -21,7 +21,7 @@ struct MacroStep {
 struct MacroRunOutcome {
     enum class Status { Completed, Exited, CompileError, RuntimeError, StepLimit, Stopped };
     Status status = Status::Completed;
-    std::string message;      // CP932: what stopped the run
+    std::string message;          // CP932: what stopped the run
     std::size_t instruction = 0;  // 1-based instruction that stopped it
 };
 

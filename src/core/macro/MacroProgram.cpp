@@ -1,9 +1,9 @@
 #include "macro/MacroProgram.h"
 
-#include "macro/MacroCommands.h"
-
 #include <array>
 #include <unordered_set>
+
+#include "macro/MacroCommands.h"
 
 namespace kaldo {
 
@@ -15,8 +15,8 @@ std::unordered_map<std::string, std::size_t> MacroProgram::LabelTargets() const 
 }
 
 MacroStackUse StackUse(const MacroInstruction& instruction) {
-    static constexpr std::array<std::string_view, 12> kBinary{"+",  "-", "*",  "/", "==", "!=",
-                                                              ">",  ">=", "<", "<=", "&&", "||"};
+    static constexpr std::array<std::string_view, 12> kBinary{
+        "+", "-", "*", "/", "==", "!=", ">", ">=", "<", "<=", "&&", "||"};
     const std::string& op = instruction.opcode;
     if (op == "push" || op == "pushtext") return {0, 1};
     if (op == "pop" || op == "jz") return {1, 0};
@@ -25,8 +25,7 @@ MacroStackUse StackUse(const MacroInstruction& instruction) {
     for (std::string_view binary : kBinary)
         if (op == binary) return {2, 1};
     if (op == "label" || op == "jump" || op == "error") return {0, 0};
-    if (const MacroCommand* command = FindMacroCommand(op))
-        return {command->arity, command->yieldsValue ? 1 : 0};
+    if (const MacroCommand* command = FindMacroCommand(op)) return {command->arity, command->yieldsValue ? 1 : 0};
     return {0, 0};
 }
 

@@ -21,8 +21,8 @@ std::string MacroTextLiteral(std::string_view text) {
 
 std::string PendingEditLine(const CKALDODoc& doc) {
     const auto sel = doc.GetSelection();  // anchor row, anchor col, end row, end col
-    return "cell(" + std::to_string(sel[1]) + "," + std::to_string(sel[0]) + ")=" +
-           MacroTextLiteral(doc.GetCellText(sel[1], sel[0])) + ";\r\n";
+    return "cell(" + std::to_string(sel[1]) + "," + std::to_string(sel[0]) +
+           ")=" + MacroTextLiteral(doc.GetCellText(sel[1], sel[0])) + ";\r\n";
 }
 
 void StartMacroRecording(CKALDOView& view) {

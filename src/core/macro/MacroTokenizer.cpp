@@ -58,8 +58,7 @@ bool MacroTokenizer::Next(MacroToken& token) {
         if (c == '"') {
             std::size_t close = text.find('"', i + 1);
             std::size_t end = close == std::string_view::npos ? text.size() : close;
-            return give(MacroTokenKind::Text, text.substr(i + 1, end - i - 1), i,
-                        end == text.size() ? end : end + 1);
+            return give(MacroTokenKind::Text, text.substr(i + 1, end - i - 1), i, end == text.size() ? end : end + 1);
         }
         if (c == '-') {
             // The written form of a negative value: a minus right after ( = > or <.
@@ -74,7 +73,7 @@ bool MacroTokenizer::Next(MacroToken& token) {
             return give(MacroTokenKind::Punctuation, text.substr(i, 1), i, i + 1);
         if (c == '=' || c == '!' || c == '>' || c == '<') {
             if (next == '=') return give(MacroTokenKind::Comparison, text.substr(i, 2), i, i + 2);
-            const MacroTokenKind kind = c == '=' ? MacroTokenKind::Punctuation
+            const MacroTokenKind kind = c == '='   ? MacroTokenKind::Punctuation
                                         : c == '!' ? MacroTokenKind::Other
                                                    : MacroTokenKind::Comparison;
             return give(kind, text.substr(i, 1), i, i + 1);

@@ -13,10 +13,10 @@ class Canvas;
 // A picture the core draws on demand: the graphs, for files and the clipboard that only a face
 // with a painter can make (PNG, PDF, bitmaps).
 struct Picture {
-    int width = 0, height = 0;                 // in the drawing's units (600 x 450 for files)
-    std::function<void(Canvas&)> draw;         // draws at width x height on the canvas given
-    std::string svg;                           // the same picture as SVG text (UTF-8)
-    std::string emf;                           // and as enhanced metafile bytes
+    int width = 0, height = 0;          // in the drawing's units (600 x 450 for files)
+    std::function<void(Canvas&)> draw;  // draws at width x height on the canvas given
+    std::string svg;                    // the same picture as SVG text (UTF-8)
+    std::string emf;                    // and as enhanced metafile bytes
 };
 
 enum class PictureFormat { Png, Pdf };
@@ -26,10 +26,10 @@ enum class MsgAnswer { Ok, Cancel, Yes, No };
 
 struct FileDialogRequest {
     bool save = false;
-    std::string title;          // "Open", "Save As"
-    std::string defaultName;    // file name proposed (UTF-8 path text)
-    std::string defaultExt;     // without the point
-    std::string filter;         // CP932, in the "name|pattern|name|pattern||" form
+    std::string title;        // "Open", "Save As"
+    std::string defaultName;  // file name proposed (UTF-8 path text)
+    std::string defaultExt;   // without the point
+    std::string filter;       // CP932, in the "name|pattern|name|pattern||" form
     bool overwritePrompt = false;
 };
 
@@ -58,7 +58,8 @@ public:
     virtual bool SetClipboardPicture(const Picture& /*picture*/) { return false; }
     // Writes a picture as PNG or PDF, replacing the file only once it is complete. An empty
     // string on success, otherwise the reason (UTF-8); a face that cannot paint says so.
-    virtual std::string WritePicture(const std::string& /*path*/, PictureFormat /*format*/, const Picture& /*picture*/) {
+    virtual std::string WritePicture(const std::string& /*path*/, PictureFormat /*format*/,
+                                     const Picture& /*picture*/) {
         return "PNG and PDF files are written by the desktop program only";
     }
 

@@ -25,7 +25,10 @@ void ProfileFile::Load() {
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-        if (line.front() == '[' && line.back() == ']') { section = line.substr(1, line.size() - 2); continue; }
+        if (line.front() == '[' && line.back() == ']') {
+            section = line.substr(1, line.size() - 2);
+            continue;
+        }
         auto eq = line.find('=');
         if (eq == std::string::npos) continue;
         sections_[section][line.substr(0, eq)] = line.substr(eq + 1);

@@ -1,13 +1,12 @@
 #include "platform/SafeFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -21,7 +20,7 @@ std::string ResolveLinks(const std::string& path, int* err) {
     namespace fs = std::filesystem;
     std::string current = path;
     for (int links = 0; links < 40; ++links) {
-        struct stat st{};
+        struct stat st {};
         if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
         std::vector<char> buffer(PATH_MAX + 1);
         const ssize_t n = readlink(current.c_str(), buffer.data(), buffer.size());
@@ -61,7 +60,7 @@ std::string WriteInPlace(const std::string& path, std::string_view bytes, bool r
         return std::string(std::strerror(err));
     };
     if (regular) {
-        struct stat st{};
+        struct stat st {};
         if (fstat(fd, &st) != 0) return fail(errno);
         const auto size = static_cast<off_t>(bytes.size());
         if (size > st.st_size) {
@@ -86,7 +85,7 @@ std::string WriteTarget(const std::string& path, std::string_view bytes) {
     const std::string target = ResolveLinks(path, &resolveError);
     if (resolveError != 0) return std::strerror(resolveError);
 
-    struct stat st{};
+    struct stat st {};
     const bool exists = stat(target.c_str(), &st) == 0;
     if (exists && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) return WriteInPlace(target, bytes, false);
     if (exists && S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
@@ -155,7 +154,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* err
         if (error) *error = std::strerror(errno);
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         close(fd);
         if (error) *error = std::strerror(EISDIR);

@@ -65,13 +65,15 @@ bool ParseScriptedAnswer(const std::string& rawLine, ScriptedAnswer& answer, std
             const std::size_t start = i;
             while (i < rest.size() && !blank(i) && rest[i] != '=') ++i;
             const std::string key = rest.substr(start, i - start);
-            if (key == "cancel" && (i >= rest.size() || blank(i)) && answer.settings.empty() && answer.kind == K::Dialog) {
+            if (key == "cancel" && (i >= rest.size() || blank(i)) && answer.settings.empty() &&
+                answer.kind == K::Dialog) {
                 answer.kind = K::DialogCancel;
                 continue;
             }
             char* end = nullptr;
             const long id = std::strtol(key.c_str(), &end, 10);
-            if (i >= rest.size() || rest[i] != '=' || key.empty() || end != key.c_str() + key.size() || answer.kind == K::DialogCancel) {
+            if (i >= rest.size() || rest[i] != '=' || key.empty() || end != key.c_str() + key.size() ||
+                answer.kind == K::DialogCancel) {
                 while (i < rest.size() && !blank(i)) ++i;
                 if (error) *error = "bad dialog setting '" + rest.substr(start, i - start) + "'";
                 return false;
@@ -135,8 +137,10 @@ void ScriptedPlatform::Mismatch(const ScriptedAnswer& answer, const std::string&
 }
 
 MsgAnswer ScriptedPlatform::MessageBox(const std::string& text, MsgButtons buttons) {
-    MsgAnswer result = buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgAnswer::Yes : MsgAnswer::Ok;
-    if (Failed() && buttons != MsgButtons::Ok) result = buttons == MsgButtons::OkCancel ? MsgAnswer::Cancel : MsgAnswer::No;
+    MsgAnswer result =
+        buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgAnswer::Yes : MsgAnswer::Ok;
+    if (Failed() && buttons != MsgButtons::Ok)
+        result = buttons == MsgButtons::OkCancel ? MsgAnswer::Cancel : MsgAnswer::No;
     ScriptedAnswer answer;
     if (Take(answer)) {
         using K = ScriptedAnswer::Kind;
@@ -145,14 +149,20 @@ MsgAnswer ScriptedPlatform::MessageBox(const std::string& text, MsgButtons butto
             case MsgButtons::Ok: fits = answer.kind == K::Ok; break;
             case MsgButtons::OkCancel: fits = answer.kind == K::Ok || answer.kind == K::Cancel; break;
             case MsgButtons::YesNo: fits = answer.kind == K::Yes || answer.kind == K::No; break;
-            case MsgButtons::YesNoCancel: fits = answer.kind == K::Yes || answer.kind == K::No || answer.kind == K::Cancel; break;
+            case MsgButtons::YesNoCancel:
+                fits = answer.kind == K::Yes || answer.kind == K::No || answer.kind == K::Cancel;
+                break;
         }
         if (!fits) {
             Mismatch(answer, "the message \"" + Cp932ToUtf8(text) + "\"");
-            result = buttons == MsgButtons::Ok ? MsgAnswer::Ok : buttons == MsgButtons::OkCancel ? MsgAnswer::Cancel : MsgAnswer::No;
+            result = buttons == MsgButtons::Ok         ? MsgAnswer::Ok
+                     : buttons == MsgButtons::OkCancel ? MsgAnswer::Cancel
+                                                       : MsgAnswer::No;
         } else {
-            result = answer.kind == K::Ok ? MsgAnswer::Ok : answer.kind == K::Cancel ? MsgAnswer::Cancel
-                   : answer.kind == K::Yes ? MsgAnswer::Yes : MsgAnswer::No;
+            result = answer.kind == K::Ok       ? MsgAnswer::Ok
+                     : answer.kind == K::Cancel ? MsgAnswer::Cancel
+                     : answer.kind == K::Yes    ? MsgAnswer::Yes
+                                                : MsgAnswer::No;
         }
     }
     messages_.push_back({text, result});
@@ -172,8 +182,8 @@ bool ScriptedPlatform::RunDialog(CDialogModel& dialog) {
     // (the file of savegraph(), say), the sheet keeps what it proposes and the answer waits for
     // what it fits.
     using K = ScriptedAnswer::Kind;
-    const bool sheetUnanswered = !dialog.Pages().empty() && !answers_.empty() &&
-                                 answers_.front().kind != K::Dialog && answers_.front().kind != K::DialogCancel;
+    const bool sheetUnanswered = !dialog.Pages().empty() && !answers_.empty() && answers_.front().kind != K::Dialog &&
+                                 answers_.front().kind != K::DialogCancel;
     if (sheetUnanswered || !Take(answer)) {
         auto refusal = dialog.Validate();
         if (refusal) {
@@ -221,7 +231,8 @@ bool ScriptedPlatform::RunDialog(CDialogModel& dialog) {
                 break;
             }
             default:
-                Mismatch(answer, "the dialog " + dialog.ClassName() + ": control " + std::to_string(id) + " takes no value");
+                Mismatch(answer,
+                         "the dialog " + dialog.ClassName() + ": control " + std::to_string(id) + " takes no value");
                 return false;
         }
     }

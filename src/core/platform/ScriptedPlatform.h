@@ -15,9 +15,9 @@ namespace kaldo {
 struct ScriptedAnswer {
     enum class Kind { Ok, Cancel, Yes, No, Text, File, NoFile, Dialog, DialogCancel };
     Kind kind = Kind::Ok;
-    std::string text;                                  // Text: the input; File: the path; Dialog: class name
-    std::vector<std::pair<int, std::string>> settings; // Dialog: control id and value
-    int line = 0;                                      // line of the answers file, for messages
+    std::string text;                                   // Text: the input; File: the path; Dialog: class name
+    std::vector<std::pair<int, std::string>> settings;  // Dialog: control id and value
+    int line = 0;                                       // line of the answers file, for messages
 };
 
 // Parses one line of an answers file ("ok", "text ...", "dialog NAME 1001=3 ..."). Blank and '#'
@@ -45,7 +45,10 @@ public:
     bool InputText(const std::string& prompt, std::string& text) override;
 
     // Every message box shown, as CP932 text, and the answer it got.
-    struct Shown { std::string text; MsgAnswer answer; };
+    struct Shown {
+        std::string text;
+        MsgAnswer answer;
+    };
     const std::vector<Shown>& Messages() const { return messages_; }
     void ClearMessages() { messages_.clear(); }
     // Called for each message box as it is shown (the batch runner echoes them).

@@ -1,5 +1,7 @@
 // The R menu: each command takes its own column choice, writes R source for one analysis or
 // graph and hands the whole text to the clipboard. R itself is never started.
+#include "rscript/RCommands.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -7,7 +9,6 @@
 #include "dialogs/RDialogs.h"
 #include "doc/KALDODoc.h"
 #include "platform/Platform.h"
-#include "rscript/RCommands.h"
 #include "rscript/RScriptWriter.h"
 #include "text/Cp932.h"
 #include "text/LineEnds.h"
@@ -26,7 +27,9 @@ void Transfer(CKALDOView& view) {
         view.Message(KTEXT("大きすぎてクリップボードに転送できません。"));
         return;
     }
-    view.Message(KTEXT("作成したR言語のソースコードをクリップボードに転送しました。Rを起動し、編集(Edit)メニューのペースト(Paste)を選択してください。"));
+    view.Message(
+        KTEXT("作成したR言語のソースコードをクリップボードに転送しました。Rを起動し、編集(Edit)メニューのペースト("
+              "Paste)を選択してください。"));
 }
 
 bool Refuse(CKALDOView& view, const std::string& message) {
@@ -111,7 +114,8 @@ void FinishPrincipal(CKALDOView&, CRScriptWriter& w, const std::vector<int>&) {
     // prcomp divides by n - 1 as the report does; the squared standard deviations are the
     // report's eigenvalues and the rotations its eigenvectors (up to sign).
     w.Append("\npcacovdata<-prcomp(rcodedata)\nsummary(pcacovdata)\npcacovdata$sdev^2\npcacovdata$rotation\n");
-    w.Append("\npcacordata<-prcomp(rcodedata,scale.=TRUE)\nsummary(pcacordata)\npcacordata$sdev^2\npcacordata$rotation\n");
+    w.Append(
+        "\npcacordata<-prcomp(rcodedata,scale.=TRUE)\nsummary(pcacordata)\npcacordata$sdev^2\npcacordata$rotation\n");
 }
 void FinishScatterMatrix(CKALDOView&, CRScriptWriter& w, const std::vector<int>&) {
     w.DataFrame();
@@ -221,7 +225,8 @@ void OnAnova(CKALDOView& view) {
     if (groups.empty()) return;  // a formula with no term on its right is no analysis
     CRScriptWriter w(view.GetDocument());
     if (!WriteModelData(view, w, response, groups, true)) return;
-    w.Append("\nanovadata<-aov(" + Name(view, response) + "~" + w.FlaggedNames("*") + ",rcodedata)\nsummary(anovadata)\n");
+    w.Append("\nanovadata<-aov(" + Name(view, response) + "~" + w.FlaggedNames("*") +
+             ",rcodedata)\nsummary(anovadata)\n");
     Transfer(view);
 }
 
@@ -245,8 +250,9 @@ void OnTable(CKALDOView& view, bool fisher) {
     const int c0 = std::min(sel[1], sel[3]), c1 = std::max(sel[1], sel[3]);
     const int rows = r1 - r0 + 1, cols = c1 - c0 + 1;
     if (fisher ? (rows != 2 || cols != 2) : (rows < 2 || cols < 2)) {
-        view.Message(fisher ? KTEXT("選択されたセル範囲が適切ではありません。セル範囲（２ｘ２）を選択し直してください。")
-                            : KTEXT("選択されたセル範囲が適切ではありません。セル範囲（２ｘ２以上）を選択し直してください。"));
+        view.Message(
+            fisher ? KTEXT("選択されたセル範囲が適切ではありません。セル範囲（２ｘ２）を選択し直してください。")
+                   : KTEXT("選択されたセル範囲が適切ではありません。セル範囲（２ｘ２以上）を選択し直してください。"));
         return;
     }
     CRScriptWriter w(doc);
@@ -271,8 +277,9 @@ void RegisterRCommands(CKALDOView& view) {
     CKALDOView* v = &view;
     v->RegisterCommand(32952, [v] { VectorsCommand<RBasicDialog>(*v, KTEXT("基本統計量"), false, FinishBasic); });
     v->RegisterCommand(32954, [v] {
-        XYCommand<RUnpairedtDialog>(*v, KTEXT("対応のないt検定"), false,
-                                    {"\nt.test(", ",paired=FALSE,var.equal=TRUE)\n", ",paired=FALSE,var.equal=FALSE)\n"});
+        XYCommand<RUnpairedtDialog>(
+            *v, KTEXT("対応のないt検定"), false,
+            {"\nt.test(", ",paired=FALSE,var.equal=TRUE)\n", ",paired=FALSE,var.equal=FALSE)\n"});
     });
     v->RegisterCommand(32953, [v] {
         XYCommand<RPairedtDialog>(*v, KTEXT("対応のあるt検定"), true, {"\nt.test(", ",paired=TRUE)\n"});
@@ -294,7 +301,8 @@ void RegisterRCommands(CKALDOView& view) {
     v->RegisterCommand(32958, [v] { OnTable(*v, true); });
     v->RegisterCommand(32959, [v] { OnTable(*v, false); });
     v->RegisterCommand(32960, [v] {
-        XYCommand<RWilcoxonDialog>(*v, KTEXT("Wilcoxonの符号付順位和検定"), true, {"\nwilcox.test(", ",paired=TRUE)\n"});
+        XYCommand<RWilcoxonDialog>(*v, KTEXT("Wilcoxonの符号付順位和検定"), true,
+                                   {"\nwilcox.test(", ",paired=TRUE)\n"});
     });
     v->RegisterCommand(32961, [v] {
         XYCommand<RMannWhitneyDialog>(*v, KTEXT("Mann-WhitneyのU検定"), false, {"\nwilcox.test(", ",paired=FALSE)\n"});
@@ -305,13 +313,14 @@ void RegisterRCommands(CKALDOView& view) {
     v->RegisterCommand(32963,
                        [v] { VectorsCommand<RFriedmanDialog>(*v, KTEXT("Friedman検定"), true, FinishFriedman); });
     v->RegisterCommand(32964, [v] {
-        XYCommand<RSoukanDialog>(*v, KTEXT("相関係数"), true,
-                                 {"\ncor.test(", ",method=\"pearson\")\n", ",method=\"kendall\",exact=TRUE)\n",
-                                  ",method=\"spearman\")\n"});
+        XYCommand<RSoukanDialog>(
+            *v, KTEXT("相関係数"), true,
+            {"\ncor.test(", ",method=\"pearson\")\n", ",method=\"kendall\",exact=TRUE)\n", ",method=\"spearman\")\n"});
     });
-    v->RegisterCommand(32965, [v] { RegressionCommand<RMultiregDialog>(*v, KTEXT("重回帰分析"), Regression::Multiple); });
-    v->RegisterCommand(32966,
-                       [v] { RegressionCommand<RLogisticDialog>(*v, KTEXT("Logistic回帰分析"), Regression::Logistic); });
+    v->RegisterCommand(32965,
+                       [v] { RegressionCommand<RMultiregDialog>(*v, KTEXT("重回帰分析"), Regression::Multiple); });
+    v->RegisterCommand(
+        32966, [v] { RegressionCommand<RLogisticDialog>(*v, KTEXT("Logistic回帰分析"), Regression::Logistic); });
     v->RegisterCommand(32967,
                        [v] { RegressionCommand<RProbitDialog>(*v, KTEXT("Probit回帰分析"), Regression::Probit); });
     v->RegisterCommand(32968,
@@ -333,18 +342,19 @@ void RegisterRCommands(CKALDOView& view) {
                                              PairwiseLines("wilcox", true));
     });
     v->RegisterCommand(32973, [v] { XYCommand<RSanpuzuDialog>(*v, KTEXT("散布図"), true, {"\nplot(", ")\n"}); });
-    v->RegisterCommand(32974, [v] {
-        VectorsCommand<RScattergramDialog>(*v, KTEXT("散布図行列"), true, FinishScatterMatrix);
-    });
+    v->RegisterCommand(32974,
+                       [v] { VectorsCommand<RScattergramDialog>(*v, KTEXT("散布図行列"), true, FinishScatterMatrix); });
     v->RegisterCommand(32975, [v] { OnHistogram(*v); });
-    v->RegisterCommand(32976,
-                       [v] { VectorsCommand<RBoxplotDialog>(*v, KTEXT("箱ひげ図"), false, FinishBoxplot); });
+    v->RegisterCommand(32976, [v] { VectorsCommand<RBoxplotDialog>(*v, KTEXT("箱ひげ図"), false, FinishBoxplot); });
     v->RegisterCommand(32977, [v] {
-        v->Message(KTEXT(
-            "R言語メニュー内の統計・グラフコマンドを選択すると、R言語のソースコードを自動作成しクリップボードにコピーします。Rを起動してペーストコマンドを実行すると統計結果が表示されます。\n"
-            "KALDOのデータ設定は利用しませんので、コマンド選択後に対象データを選択してください。ただし、カイ２乗検定とFisherの直接確率検定法では先にセル範囲を選択しておく必要があります。\n"
-            "KALDOの列ラベルをRの変数名として使用しますので、列ラベル名を半角のアルファベットと数字のみで設定してください。\n"
-            "R言語メニューのヘルプファイルはありませんので、R for Windowsのヘルプファイルを参照してください。"));
+        v->Message(
+            KTEXT("R言語メニュー内の統計・グラフコマンドを選択すると、R言語のソースコードを自動作成しクリップボードにコ"
+                  "ピーします。Rを起動してペーストコマンドを実行すると統計結果が表示されます。\n"
+                  "KALDOのデータ設定は利用しませんので、コマンド選択後に対象データを選択してください。ただし、カイ２乗"
+                  "検定とFisherの直接確率検定法では先にセル範囲を選択しておく必要があります。\n"
+                  "KALDOの列ラベルをRの変数名として使用しますので、列ラベル名を半角のアルファベットと数字のみで設定して"
+                  "ください。\n"
+                  "R言語メニューのヘルプファイルはありませんので、R for Windowsのヘルプファイルを参照してください。"));
     });
     v->RegisterCommand(32978, [v] { v->Platform().OpenUrl(kRDownloadUrl); });
 }

@@ -15,8 +15,9 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsReservedWord(std::string_view name) {
     static constexpr std::array<std::string_view, 19> kReserved{
-        "if", "else", "repeat", "while", "function", "for", "next", "break", "in", "TRUE", "FALSE", "NULL",
-        "Inf", "NaN", "NA", "NA_integer_", "NA_real_", "NA_character_", "NA_complex_"};
+        "if",    "else",        "repeat",   "while",         "function",   "for", "next",
+        "break", "in",          "TRUE",     "FALSE",         "NULL",       "Inf", "NaN",
+        "NA",    "NA_integer_", "NA_real_", "NA_character_", "NA_complex_"};
     for (auto word : kReserved)
         if (name == word) return true;
     // "..." and "..1", "..2", ... stand for function arguments.

@@ -42,8 +42,8 @@ double RangeCdf(int k, double w) {
     // The integrand is below the density of the largest of k normals, k phi(x) Phi(x)^(k-1), whose
     // mass left of x0 is Phi(x0)^k: start where that is 1e-17.
     const double x0 = std::max(-kInnerLimit, -NormalUpperQuantile(std::pow(1e-17, 1.0 / k)));
-    const double r = boost::math::quadrature::gauss_kronrod<double, 31>::integrate(
-        f, x0, kInnerLimit, 12, kInnerTolerance);
+    const double r =
+        boost::math::quadrature::gauss_kronrod<double, 31>::integrate(f, x0, kInnerLimit, 12, kInnerTolerance);
     return std::min(1.0, k * r);
 }
 
@@ -55,8 +55,8 @@ double ManyToOneCdf(int p, double w) {
         const double d = 1.0 - PhiUpper(y + w) - PhiUpper(w - y);
         return Density(y) * std::pow(std::max(d, 0.0), p);
     };
-    const double r = boost::math::quadrature::gauss_kronrod<double, 31>::integrate(
-        f, 0.0, kInnerLimit, 12, kInnerTolerance);
+    const double r =
+        boost::math::quadrature::gauss_kronrod<double, 31>::integrate(f, 0.0, kInnerLimit, 12, kInnerTolerance);
     return std::min(1.0, 2.0 * r);
 }
 

@@ -7,8 +7,8 @@
 // A df of 0 or less stands for infinitely many degrees of freedom.
 namespace kaldo {
 
-inline constexpr int kMaxMeans = 1000;        // studentized range: 2..kMaxMeans means
-inline constexpr int kMaxDunnettGroups = 9;   // Dunnett: 1..9 groups against the control
+inline constexpr int kMaxMeans = 1000;       // studentized range: 2..kMaxMeans means
+inline constexpr int kMaxDunnettGroups = 9;  // Dunnett: 1..9 groups against the control
 inline constexpr int kMinDunnettDf = 5;
 // The upper probabilities are formed as 1 - cdf, good to about 1e-13 absolutely, so levels below
 // this are not resolved and are refused.

@@ -104,7 +104,8 @@ double TQuantile(double df, double p) {
     if (p > 0.5) return -TQuantile(df, 1.0 - p);
     if (df == 1.0) return 1.0 / std::tan(3.14159265358979323846 * p);  // Cauchy; Boost's t^2 overflows
     const StudentsT dist(df);
-    return PositiveUpperQuantile(dist, p, StartValue([&] { return boost::math::quantile(boost::math::complement(dist, p)); }));
+    return PositiveUpperQuantile(dist, p,
+                                 StartValue([&] { return boost::math::quantile(boost::math::complement(dist, p)); }));
 }
 
 double TUpper(double df, double t) {
@@ -145,8 +146,7 @@ int SampleSize(double delta, double sd, double alpha, double beta, double groups
 }
 
 int Noether(double p, double alpha, double beta, double denominatorFactor) {
-    if (std::isnan(p) || std::isnan(denominatorFactor) || !IsOpenProbability(alpha) ||
-        !IsOpenProbability(beta))
+    if (std::isnan(p) || std::isnan(denominatorFactor) || !IsOpenProbability(alpha) || !IsOpenProbability(beta))
         return static_cast<int>(kInvalid);
     if (NearlyEqual(p, 0.5)) p = 0.50001;
     const double zSum = NormalUpperQuantile(alpha / 2) + NormalUpperQuantile(beta);
@@ -211,7 +211,8 @@ double ChiSquareUpperQuantile(int df, double p) {
     if (p == 1.0) return 0.0;
     if (p == 0.0) return kInfinity;
     const ChiSquared dist(df);
-    return PositiveUpperQuantile(dist, p, StartValue([&] { return boost::math::quantile(boost::math::complement(dist, p)); }));
+    return PositiveUpperQuantile(dist, p,
+                                 StartValue([&] { return boost::math::quantile(boost::math::complement(dist, p)); }));
 }
 
 double TTestPowerUnpaired(double delta, double sd, double alpha, int nA, int nB) {
@@ -245,8 +246,6 @@ int NoetherSampleSizeU(double p, double alpha, double beta, int nA, int nB) {
     return Noether(p, alpha, beta, 12 * c * (1 - c));
 }
 
-int NoetherSampleSizeSignedRank(double p, double alpha, double beta) {
-    return Noether(p, alpha, beta, 3.0);
-}
+int NoetherSampleSizeSignedRank(double p, double alpha, double beta) { return Noether(p, alpha, beta, 3.0); }
 
 }  // namespace kaldo

@@ -137,7 +137,8 @@ double MannWhitneyExactP(int nA, int nB, int u) {
 }
 
 double SignedRankExactPWithTies(const std::vector<int>& doubledRanks, long long doubledSum) {
-    if (doubledSum < 0 || std::any_of(doubledRanks.begin(), doubledRanks.end(), [](int r) { return r < 0; })) return kInvalid;
+    if (doubledSum < 0 || std::any_of(doubledRanks.begin(), doubledRanks.end(), [](int r) { return r < 0; }))
+        return kInvalid;
     long long total = 0;
     for (int r : doubledRanks) total += r;
     // The distribution is symmetric about total / 2 (every sign flipped), so a sum on the far
@@ -158,7 +159,8 @@ double SignedRankExactPWithTies(const std::vector<int>& doubledRanks, long long 
 
 double RankSumExactPWithTies(const std::vector<int>& doubledRanks, int m, long long doubledSum) {
     const int n = static_cast<int>(doubledRanks.size());
-    if (m < 0 || m > n || std::any_of(doubledRanks.begin(), doubledRanks.end(), [](int r) { return r < 0; })) return kInvalid;
+    if (m < 0 || m > n || std::any_of(doubledRanks.begin(), doubledRanks.end(), [](int r) { return r < 0; }))
+        return kInvalid;
     long long total = 0;
     for (int r : doubledRanks) total += r;
     // The rank sum is symmetric about m times the mean rank (the ranks reversed are the mid-ranks

@@ -187,8 +187,7 @@ void CSquareMatrix::Multiply(const CSquareMatrix& a, const CSquareMatrix& b, CSq
 }
 
 void CSquareMatrix::Add(const CSquareMatrix& a, const CSquareMatrix& b, CSquareMatrix& c) {
-    if (a.rows_ != b.rows_ || a.columns_ != b.columns_ || c.capacity_ < a.rows_ || c.capacity_ < a.columns_)
-        return;
+    if (a.rows_ != b.rows_ || a.columns_ != b.columns_ || c.capacity_ < a.rows_ || c.capacity_ < a.columns_) return;
     const int rows = a.rows_;
     const int columns = a.columns_;
     for (int i = 1; i <= rows; ++i)

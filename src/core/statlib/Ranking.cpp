@@ -76,9 +76,7 @@ void CRanking::EnsureRanks() const {
     ranksValid_ = true;
 }
 
-double CRanking::Value(int i) const {
-    return i >= 0 && i < Count() ? value_[static_cast<std::size_t>(i)] : kInvalid;
-}
+double CRanking::Value(int i) const { return i >= 0 && i < Count() ? value_[static_cast<std::size_t>(i)] : kInvalid; }
 
 double CRanking::Rank(int i) const {
     if (i < 0 || i >= Count()) return kInvalid;
@@ -105,7 +103,8 @@ double CRanking::RankPowerSum(int i, int j, int p) const {
     if (i < 0 || i >= Count() || j < 0 || j >= Count()) return kInvalid;
     EnsureRanks();
     double sum = 0.0;
-    for (int k = i; k <= j; ++k) sum += p == 1 ? rank_[static_cast<std::size_t>(k)] : std::pow(rank_[static_cast<std::size_t>(k)], p);
+    for (int k = i; k <= j; ++k)
+        sum += p == 1 ? rank_[static_cast<std::size_t>(k)] : std::pow(rank_[static_cast<std::size_t>(k)], p);
     return sum;
 }
 

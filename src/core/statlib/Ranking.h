@@ -15,7 +15,7 @@ public:
     void Add(double x);
     int Count() const { return static_cast<int>(value_.size()); }
 
-    double Value(int i) const;   // kInvalid outside 0..count-1
+    double Value(int i) const;  // kInvalid outside 0..count-1
     double Rank(int i) const;
     double AbsRank(int i) const;
     // The value of the first position whose rank equals r exactly; kInvalid when none.

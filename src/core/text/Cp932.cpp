@@ -1,8 +1,7 @@
 #include "text/Cp932.h"
 
-#include <iconv.h>
-
 #include <cerrno>
+#include <iconv.h>
 #include <stdexcept>
 
 namespace kaldo {
@@ -91,21 +90,29 @@ bool IsValidUtf8(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
         unsigned char b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) { ++i; continue; }
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
         std::size_t n;
         unsigned int cp;
-        if (b >= 0xC2 && b <= 0xDF) { n = 2; cp = b & 0x1F; }
-        else if (b >= 0xE0 && b <= 0xEF) { n = 3; cp = b & 0x0F; }
-        else if (b >= 0xF0 && b <= 0xF4) { n = 4; cp = b & 0x07; }
-        else return false;
+        if (b >= 0xC2 && b <= 0xDF) {
+            n = 2;
+            cp = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            n = 3;
+            cp = b & 0x0F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            n = 4;
+            cp = b & 0x07;
+        } else return false;
         if (i + n > s.size()) return false;
         for (std::size_t k = 1; k < n; ++k) {
             unsigned char c = static_cast<unsigned char>(s[i + k]);
             if ((c & 0xC0) != 0x80) return false;
             cp = (cp << 6) | (c & 0x3F);
         }
-        if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
+        if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
             return false;
         i += n;
     }
@@ -132,8 +139,7 @@ std::string_view CutCp932(std::string_view text, std::size_t maxBytes) {
 std::string ProgramText(const char* utf8Literal) {
     ConversionReport report;
     std::string text = Utf8ToCp932(utf8Literal, &report);
-    if (report.replaced != 0)
-        throw std::logic_error(std::string("program text has no CP932 form: ") + utf8Literal);
+    if (report.replaced != 0) throw std::logic_error(std::string("program text has no CP932 form: ") + utf8Literal);
     return text;
 }
 

@@ -7,8 +7,8 @@
 namespace kaldo {
 
 struct ConversionReport {
-    std::size_t replaced = 0;        // characters with no form in the target, written as '?'
-    std::size_t firstReplaced = 0;   // byte offset in the input of the first such character
+    std::size_t replaced = 0;       // characters with no form in the target, written as '?'
+    std::size_t firstReplaced = 0;  // byte offset in the input of the first such character
 };
 
 // UTF-8 to CP932. Characters CP932 cannot hold become '?' and are counted in report.
@@ -20,14 +20,10 @@ bool IsValidUtf8(std::string_view bytes);
 bool HasNonAscii(std::string_view bytes);
 
 // True for a byte that starts a double-byte CP932 character.
-constexpr bool IsCp932LeadByte(unsigned char b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
+constexpr bool IsCp932LeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 // True for a byte that can end a double-byte CP932 character; after a lead byte anything else
 // leaves the lead byte an incomplete character of its own.
-constexpr bool IsCp932TrailByte(unsigned char b) {
-    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-}
+constexpr bool IsCp932TrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 // The longest prefix of text of at most maxBytes that does not split a double-byte character.
 std::string_view CutCp932(std::string_view text, std::size_t maxBytes);
 
@@ -38,5 +34,8 @@ std::string ProgramText(const char* utf8Literal);
 
 // KTEXT("日本語") yields a const std::string& holding the CP932 bytes of the literal, converted on
 // first use at this place in the source and kept for the rest of the run.
-#define KTEXT(literal) \
-    ([]() -> const std::string& { static const std::string converted = ::kaldo::ProgramText(literal); return converted; }())
+#define KTEXT(literal)                                                      \
+    ([]() -> const std::string& {                                           \
+        static const std::string converted = ::kaldo::ProgramText(literal); \
+        return converted;                                                   \
+    }())

@@ -228,9 +228,9 @@ bool ImportTextFile(CKALDODoc& doc, const std::string& path, IPlatform& platform
     try {
         std::string bytes, error;
         if (!ReadWholeFile(path, bytes, &error)) {
-            platform.MessageBox(KTEXT("ファイル「") + PathForMessage(path) + KTEXT("」を開けません。") + "\n" +
-                                    Utf8ToCp932(error),
-                                MsgButtons::Ok);
+            platform.MessageBox(
+                KTEXT("ファイル「") + PathForMessage(path) + KTEXT("」を開けません。") + "\n" + Utf8ToCp932(error),
+                MsgButtons::Ok);
             return false;
         }
         platform.SetWaitCursor(true);
@@ -266,8 +266,8 @@ bool ImportTextFile(CKALDODoc& doc, const std::string& path, IPlatform& platform
     if (report.dropped + report.cut > 0) {
         std::string text;
         if (report.dropped > 0)
-            text += "セルに入らない欄（データ列の文字、19 バイトに収まらない数値）が " + std::to_string(report.dropped) +
-                    " 個あったので空のセルにしました。";
+            text += "セルに入らない欄（データ列の文字、19 バイトに収まらない数値）が " +
+                    std::to_string(report.dropped) + " 個あったので空のセルにしました。";
         if (report.cut > 0)
             text += "19 バイトを超えていた " + std::to_string(report.cut) + " 個の欄を 19 バイトまでに切り詰めました。";
         text += "最初の欄は " + std::to_string(report.firstLostLine) + " 行目の " +
@@ -287,8 +287,7 @@ std::string ExportSheetText(const CKALDODoc& doc) {
             if (c > 0) out.push_back('\t');
             // A tab or line end inside a cell (only a macro or an old file can put one there)
             // would shift every later field of the file.
-            for (char ch : doc.GetCellText(c, r))
-                out.push_back(ch == '\t' || ch == '\r' || ch == '\n' ? ' ' : ch);
+            for (char ch : doc.GetCellText(c, r)) out.push_back(ch == '\t' || ch == '\r' || ch == '\n' ? ' ' : ch);
         }
         out.append("\r\n");
     }
@@ -300,8 +299,8 @@ bool ExportTextFile(const CKALDODoc& doc, const std::string& path, IPlatform& pl
     bool existed = std::filesystem::exists(path, ec);
     std::string error = WriteFileAtomically(path, ExportSheetText(doc));
     if (error.empty()) return true;
-    std::string text = KTEXT("ファイル「") + PathForMessage(path) + KTEXT("」に保存できません。") + "\n" +
-                       Utf8ToCp932(error);
+    std::string text =
+        KTEXT("ファイル「") + PathForMessage(path) + KTEXT("」に保存できません。") + "\n" + Utf8ToCp932(error);
     if (existed) text += KTEXT("\n以前のファイルは変更されていません。");
     platform.MessageBox(text, MsgButtons::Ok);
     return false;

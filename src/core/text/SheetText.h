@@ -11,15 +11,15 @@ class CKALDODoc;
 class IPlatform;
 
 struct TextImportReport {
-    bool tooBig = false;          // more lines than the sheet has rows, or more than 101 fields
-    bool fromUtf8 = false;        // the text was read as UTF-8 and converted
-    std::size_t replaced = 0;     // characters with no CP932 form, stored as '?'
-    int firstReplacedLine = 0;    // 1-based line and field of the first of them
+    bool tooBig = false;        // more lines than the sheet has rows, or more than 101 fields
+    bool fromUtf8 = false;      // the text was read as UTF-8 and converted
+    std::size_t replaced = 0;   // characters with no CP932 form, stored as '?'
+    int firstReplacedLine = 0;  // 1-based line and field of the first of them
     int firstReplacedField = 0;
-    bool fromUtf16 = false;       // the text had a UTF-16 byte-order mark
-    std::size_t dropped = 0;      // fields a cell cannot hold: text in a data cell, a number too long
-    std::size_t cut = 0;          // fields stored cut to 19 bytes
-    int firstLostLine = 0;        // 1-based line and field of the first dropped or cut field
+    bool fromUtf16 = false;   // the text had a UTF-16 byte-order mark
+    std::size_t dropped = 0;  // fields a cell cannot hold: text in a data cell, a number too long
+    std::size_t cut = 0;      // fields stored cut to 19 bytes
+    int firstLostLine = 0;    // 1-based line and field of the first dropped or cut field
     int firstLostField = 0;
 };
 

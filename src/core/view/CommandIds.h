@@ -11,6 +11,9 @@ inline constexpr int kPrint = 57607, kPrintPreview = 57609, kPrintSetup = 57606,
 inline constexpr int kCut = 57635, kCopy = 57634, kPaste = 57637, kUndo = 57643;
 inline constexpr int kFillRight = 32842, kFillLeft = 32843, kFillUp = 32844, kFillDown = 32845;
 inline constexpr int kDelete = 32846, kSort = 32847;
+// Editing commands of this program beyond the original menus: redo, whole-row insert and delete,
+// finding text in the reports.
+inline constexpr int kRedo = 57644, kInsertRows = 33010, kDeleteRows = 33011, kFindText = 33012;
 // View
 inline constexpr int kToolBar = 59392, kStatusBar = 59393;
 // Statistics

@@ -76,7 +76,8 @@ void PasteSheet(CKALDOView& view) {
         for (std::size_t start = 0; start <= text.size();) {
             std::size_t end = text.find('\n', start);
             if (end == std::string::npos) end = text.size();
-            tabs = std::max(tabs, static_cast<int>(std::count(text.begin() + static_cast<long>(start), text.begin() + static_cast<long>(end), '\t')));
+            tabs = std::max(tabs, static_cast<int>(std::count(text.begin() + static_cast<long>(start),
+                                                              text.begin() + static_cast<long>(end), '\t')));
             start = end + 1;
         }
         lines = std::max(lines, 1);

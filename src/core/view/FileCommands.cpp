@@ -24,7 +24,8 @@ FileDialogRequest DocumentDialog(bool save, const CKALDODoc& doc) {
     if (save) {
         std::filesystem::path p(doc.GetPathName());
         // An unnamed document is proposed under its title, as the window shows it.
-        request.defaultName = p.empty() ? Cp932ToUtf8(DocumentTitle(doc)) + ".kld" : p.filename().replace_extension(".kld").string();
+        request.defaultName =
+            p.empty() ? Cp932ToUtf8(DocumentTitle(doc)) + ".kld" : p.filename().replace_extension(".kld").string();
     }
     return request;
 }
@@ -77,7 +78,8 @@ bool SaveModifiedDocument(CKALDOView& view) {
     CKALDODoc& doc = view.GetDocument();
     if (!doc.IsModified()) return true;
     switch (view.Platform().AskSaveChanges(Cp932ToUtf8(DocumentTitle(doc)))) {
-        case MsgAnswer::Yes: case MsgAnswer::Ok: return Save(view);
+        case MsgAnswer::Yes:
+        case MsgAnswer::Ok: return Save(view);
         case MsgAnswer::No: return true;
         case MsgAnswer::Cancel: return false;
     }

@@ -25,7 +25,8 @@ std::string LowerExtension(const std::string& path) {
     const std::size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
     std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext;
 }
 
@@ -38,7 +39,8 @@ Picture CKALDOView::GraphPicture() {
     const GraphTarget target{kPictureWidth, kPictureHeight, textHeight_, true, true};
     // The four corners fix the picture's frame at 600 x 450 whatever the graph leaves empty.
     picture.draw = [this, target](Canvas& canvas) {
-        for (const Point& p : {Point{0, 0}, Point{kPictureWidth, 0}, Point{kPictureWidth, kPictureHeight}, Point{0, kPictureHeight}})
+        for (const Point& p :
+             {Point{0, 0}, Point{kPictureWidth, 0}, Point{kPictureWidth, kPictureHeight}, Point{0, kPictureHeight}})
             canvas.SetPixel(p.x, p.y, kBlack);
         DrawGraph(canvas, target);
     };
@@ -57,7 +59,8 @@ void CKALDOView::SaveGraph() {
     request.title = "Save As";
     request.defaultName = "graph.emf";
     request.defaultExt = "emf";
-    request.filter = KTEXT("拡張メタファイル(*.emf)|*.emf|SVG(*.svg)|*.svg|PNG(*.png)|*.png|PDF(*.pdf)|*.pdf|すべてのファイル(*.*)|*.*||");
+    request.filter = KTEXT(
+        "拡張メタファイル(*.emf)|*.emf|SVG(*.svg)|*.svg|PNG(*.png)|*.png|PDF(*.pdf)|*.pdf|すべてのファイル(*.*)|*.*||");
     request.overwritePrompt = true;
     const auto path = platform_.FileDialog(request);
     if (!path) return;
@@ -68,8 +71,7 @@ void CKALDOView::SaveGraph() {
     if (ext == "png" || ext == "pdf") {
         why = platform_.WritePicture(*path, ext == "png" ? PictureFormat::Png : PictureFormat::Pdf, picture);
         ReportWriteFailure(*path, why);
-    }
-    else if (ext == "svg") why = WriteFileAtomically(*path, picture.svg);
+    } else if (ext == "svg") why = WriteFileAtomically(*path, picture.svg);
     else why = WriteFileAtomically(*path, picture.emf);
     platform_.SetWaitCursor(false);
     if (!why.empty()) {

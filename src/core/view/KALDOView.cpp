@@ -66,10 +66,16 @@ bool CKALDOView::IsCommandEnabled(int id) const {
     const auto sel = doc_.GetSelection();  // anchor row, anchor col, end row, end col
     const bool sheetOrResult = mode == kModeData || mode == kModeResult;
     switch (id) {
-        case cmd::kFileNew: case cmd::kFileOpen: case cmd::kFileSave: case cmd::kFileSaveAs:
-        case cmd::kPrintSetup: case cmd::kImportText: case cmd::kMacroRecord: case cmd::kMacroOpen:
-            return !recording_;
-        case cmd::kPrint: case cmd::kPrintPreview: return mode != kModeTwoFactor && !recording_;
+        case cmd::kFileNew:
+        case cmd::kFileOpen:
+        case cmd::kFileSave:
+        case cmd::kFileSaveAs:
+        case cmd::kPrintSetup:
+        case cmd::kImportText:
+        case cmd::kMacroRecord:
+        case cmd::kMacroOpen: return !recording_;
+        case cmd::kPrint:
+        case cmd::kPrintPreview: return mode != kModeTwoFactor && !recording_;
         case cmd::kCopy: return mode != kModeTwoFactor;
         case cmd::kCut: return mode == kModeData || (mode == kModeResult && !doc_.GetResult().empty());
         case cmd::kPaste: {
@@ -85,9 +91,12 @@ bool CKALDOView::IsCommandEnabled(int id) const {
         case cmd::kFillDown: return sheetOrResult && sel[0] < sel[2] && sel[0] != 0;
         case cmd::kDelete: return sheetOrResult || mode == kModeTwoFactor;
         case cmd::kSort: return mode == kModeData;
-        case cmd::kSetTwoGroup: case cmd::kSetOneFactor: case cmd::kSetTwoFactor:
-        case cmd::kSetRegression: case cmd::kSetPrincipal: case cmd::kSetDiscriminant:
-            return sheetOrResult;
+        case cmd::kSetTwoGroup:
+        case cmd::kSetOneFactor:
+        case cmd::kSetTwoFactor:
+        case cmd::kSetRegression:
+        case cmd::kSetPrincipal:
+        case cmd::kSetDiscriminant: return sheetOrResult;
         case cmd::kMacroStop: return recording_;
         case cmd::kDataWindow: return mode != kModeData;
         case cmd::kResultWindow: return mode != kModeResult;
@@ -111,7 +120,8 @@ bool CKALDOView::Confirm(const std::string& text) {
 
 bool CKALDOView::AskSaveGraphBeforeLeaving() {
     if (!cmd::IsGraphMode(doc_.GetWindowMode())) return true;
-    if (platform_.MessageBox(KTEXT("現在のグラフを拡張メタファイルとして保存しますか？"), MsgButtons::YesNo) == MsgAnswer::Yes)
+    if (platform_.MessageBox(KTEXT("現在のグラフを拡張メタファイルとして保存しますか？"), MsgButtons::YesNo) ==
+        MsgAnswer::Yes)
         OnCommand(cmd::kSaveGraph);
     return true;
 }

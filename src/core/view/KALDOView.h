@@ -181,7 +181,7 @@ private:
     int dragX_ = 0;
     int dragColumn_ = -1;
     unsigned char pendingLead_ = 0;  // first byte of a double-byte character being typed
-    bool entryRecorded_ = false;      // the entry being typed is in the recording as it stands
+    bool entryRecorded_ = false;     // the entry being typed is in the recording as it stands
 };
 
 }  // namespace kaldo

@@ -10,8 +10,8 @@
 #include "graphs/GraphSettings.h"
 #include "platform/Canvas.h"
 #include "text/Cp932.h"
-#include "view/DrawingHelpers.h"
 #include "view/CommandIds.h"
+#include "view/DrawingHelpers.h"
 #include "view/KALDOView.h"
 
 namespace kaldo {
@@ -124,7 +124,8 @@ void CKALDOView::PrintSheetPage(Canvas& printer, int page) {
         for (int r = firstRow; r <= lastRow; ++r) {
             const int x = ((r - 1) % kCellsPerLine) * width / kCellsPerLine;
             const int y = top + ((r - firstRow) / kCellsPerLine) * layout.step;
-            const std::string text = doc_.HasData(piece.column, r) ? std::string(doc_.GetCellText(piece.column, r)) : std::string();
+            const std::string text =
+                doc_.HasData(piece.column, r) ? std::string(doc_.GetCellText(piece.column, r)) : std::string();
             printer.Text(x, y, text + ",");
         }
     }
@@ -134,8 +135,10 @@ void CKALDOView::PrintResultPage(Canvas& printer, int page) {
     const ResultLayout layout = LayOutResult(doc_.GetResult(), printer);
     printer.SetTextColor(kBlack);
     const std::size_t first = static_cast<std::size_t>((page - 1) * layout.linesPerPage);
-    for (std::size_t i = first; i < layout.lines.size() && i < first + static_cast<std::size_t>(layout.linesPerPage); ++i)
-        DrawTabbedLine(printer, layout.lines[i], kResultLeft, static_cast<int>(i - first) * layout.step, printer.Width());
+    for (std::size_t i = first; i < layout.lines.size() && i < first + static_cast<std::size_t>(layout.linesPerPage);
+         ++i)
+        DrawTabbedLine(printer, layout.lines[i], kResultLeft, static_cast<int>(i - first) * layout.step,
+                       printer.Width());
 }
 
 }  // namespace kaldo

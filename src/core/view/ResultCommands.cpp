@@ -25,7 +25,8 @@ bool CKALDOView::PrepareResultStore() {
         }
         if (choice == 1 || choice == 2) doc_.ClearResult();
         if (choice == 0 && doc_.GetResult().size() > kResultCapacity) {
-            if (!Confirm(KTEXT("これ以上統計結果を保存できません。前回までの統計結果をﾃｷｽﾄﾌｧｲﾙとして保存しますか。"))) return false;
+            if (!Confirm(KTEXT("これ以上統計結果を保存できません。前回までの統計結果をﾃｷｽﾄﾌｧｲﾙとして保存しますか。")))
+                return false;
             if (!SaveResultText()) return false;
             doc_.ClearResult();
         }

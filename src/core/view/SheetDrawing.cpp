@@ -18,7 +18,6 @@ namespace {
 
 using namespace sheet;
 
-
 void FillFrame(Canvas& canvas, const Rect& r, int thickness, Color color) {
     canvas.FillRect({r.left, r.top, r.right, r.top + thickness}, color);
     canvas.FillRect({r.left, r.bottom - thickness, r.right, r.bottom}, color);
@@ -146,17 +145,21 @@ void CKALDOView::DrawSheet(Canvas& canvas) {
     canvas.SetTextColor(kBlack);
     char number[16];
     for (int c : columns) {
-        const std::string text = c == 0 ? std::string("label") : (std::snprintf(number, sizeof number, "%d", c), std::string(number));
+        const std::string text =
+            c == 0 ? std::string("label") : (std::snprintf(number, sizeof number, "%d", c), std::string(number));
         const int left = ColumnLeft(c), right = ColumnRight(c);
         if (right > width && left >= width) continue;
-        canvas.SetClip({c == 0 ? kRowHeaderWidth : std::max(left, frozenRight), 0, std::min(right, width), kHeaderHeight});
+        canvas.SetClip(
+            {c == 0 ? kRowHeaderWidth : std::max(left, frozenRight), 0, std::min(right, width), kHeaderHeight});
         canvas.Text((left + right - canvas.TextExtent(text).cx) / 2, (kHeaderHeight - textHeight) / 2, text);
     }
     canvas.SetClip({0, kHeaderHeight, kRowHeaderWidth, height});
     for (int r = 0; r <= lastRow; ++r) {
         if (r >= 1 && (r < firstRow || RowBottom(r) <= frozenBottom)) continue;
-        const std::string text = r == 0 ? std::string("label") : (std::snprintf(number, sizeof number, "%d", r), std::string(number));
-        canvas.Text((kRowHeaderWidth - canvas.TextExtent(text).cx) / 2, RowTop(r) + (kRowHeight - textHeight) / 2 + 1, text);
+        const std::string text =
+            r == 0 ? std::string("label") : (std::snprintf(number, sizeof number, "%d", r), std::string(number));
+        canvas.Text((kRowHeaderWidth - canvas.TextExtent(text).cx) / 2, RowTop(r) + (kRowHeight - textHeight) / 2 + 1,
+                    text);
     }
 
     // 6. cell texts, right-aligned; white on the black of a selected block
@@ -165,16 +168,19 @@ void CKALDOView::DrawSheet(Canvas& canvas) {
         if (!doc_.HasData(c, r)) return;
         const std::string_view text = doc_.GetCellText(c, r);
         const std::string s(text);
-        const bool inverted = block && c >= cmin && c <= cmax && r >= rmin && r <= rmax && !(c == anchorCol && r == anchorRow);
+        const bool inverted =
+            block && c >= cmin && c <= cmax && r >= rmin && r <= rmax && !(c == anchorCol && r == anchorRow);
         canvas.SetTextColor(inverted ? kWhite : kBlack);
         const Rect cell = cellRect(c, r);
         const int x = cell.right - 2 - canvas.TextExtent(s).cx;
         // Clipping is costly on most devices: only texts that would stick out of their cell, or
         // cells partly under the frozen row and column, need it.
-        const bool inside = x > cell.left && cell.left >= clip.left && cell.top >= clip.top && cell.right <= clip.right &&
-                            cell.bottom <= clip.bottom;
+        const bool inside = x > cell.left && cell.left >= clip.left && cell.top >= clip.top &&
+                            cell.right <= clip.right && cell.bottom <= clip.bottom;
         if (inside) canvas.ClearClip();
-        else canvas.SetClip({std::max(cell.left, clip.left), std::max(cell.top, clip.top), std::min(cell.right, clip.right), std::min(cell.bottom, clip.bottom)});
+        else
+            canvas.SetClip({std::max(cell.left, clip.left), std::max(cell.top, clip.top),
+                            std::min(cell.right, clip.right), std::min(cell.bottom, clip.bottom)});
         canvas.Text(x, cell.top + (kRowHeight - textHeight) / 2 + 1, s);
     };
     const Rect whole{0, 0, width, height};

@@ -12,7 +12,6 @@ namespace {
 
 using namespace sheet;
 
-
 int Position(double offset, int range) {
     if (offset > range) return 100;
     return static_cast<int>(offset * 100 / range);

@@ -19,7 +19,6 @@ namespace {
 
 using namespace sheet;
 
-
 template <class... Args>
 std::string Line(const char* format, Args... args) {
     char buffer[160];
@@ -106,7 +105,8 @@ void CKALDOView::OnKeyDown(int vkey, bool shift, bool ctrl) {
     auto scroll = [&](int dx, int dy) {
         const double before[2] = {doc_.sheetScroll[0], doc_.sheetScroll[1]};
         ScrollBy(doc_.sheetScroll, dx, dy);
-        const int moved = static_cast<int>(std::abs((doc_.sheetScroll[0] - before[0]) + (doc_.sheetScroll[1] - before[1])));
+        const int moved =
+            static_cast<int>(std::abs((doc_.sheetScroll[0] - before[0]) + (doc_.sheetScroll[1] - before[1])));
         if (moved == 0) return;
         if (dx > 0) scrollLine += Line("incsheetxpos (%d);\r\n", moved);
         if (dx < 0) scrollLine += Line("decsheetxpos (%d);\r\n", moved);
@@ -152,7 +152,8 @@ void CKALDOView::OnKeyDown(int vkey, bool shift, bool ctrl) {
             if (doc_.typing == 0) Record(PendingEditLine(doc_));
             platform_.Redraw();
             return;
-        case key::kReturn: case key::kDown:
+        case key::kReturn:
+        case key::kDown:
             EndTyping();
             SetSingleCell(ac, ar + 1);
             if (RowBottom(doc_.GetSelection()[0]) >= clientHeight_) scroll(0, kLineStep);
@@ -186,7 +187,8 @@ void CKALDOView::OnKeyDown(int vkey, bool shift, bool ctrl) {
             }
             platform_.Redraw();
             return;
-        case key::kPrior: case key::kNext: {
+        case key::kPrior:
+        case key::kNext: {
             EndTyping();
             const int steps = clientHeight_ / kRowHeight - 2;
             for (int i = 0; i < steps; ++i) {
@@ -362,8 +364,7 @@ void CKALDOView::OnLButtonUp(int x, int y) {
         DragTo(x, y, false);
         if (drag_ == DragKind::ColumnBorder)
             Record(Line("setcolwidth (%d,%d);\r\n", dragColumn_, doc_.GetColumnWidth(dragColumn_)));
-        else if (drag_ != DragKind::Corner)
-            RecordSelection();
+        else if (drag_ != DragKind::Corner) RecordSelection();
     }
     drag_ = DragKind::None;
     dragColumn_ = -1;

@@ -107,7 +107,8 @@ void CKALDOView::ClickTwoFactorScreen(int x, int y) {
     if (a == 0 || b == 0) {
         const bool isB = a == 0;
         const int level = isB ? b : a;
-        CTwowayLabelDialog dialog(isB ? d.labelsB[static_cast<std::size_t>(b)] : d.labelsA[static_cast<std::size_t>(a)]);
+        CTwowayLabelDialog dialog(isB ? d.labelsB[static_cast<std::size_t>(b)]
+                                      : d.labelsA[static_cast<std::size_t>(a)]);
         if (!platform_.RunDialog(dialog)) return;
         if (isB) doc_.SetTwoFactorLabelB(level, dialog.Label());
         else doc_.SetTwoFactorLabelA(level, dialog.Label());

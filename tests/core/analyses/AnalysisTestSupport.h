@@ -1,14 +1,14 @@
 #pragma once
 // A document, a scripted platform and a view for running statistics commands, the shared data
 // sets (also read by tests/analyses/check_reports.R) and the golden report files.
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "doc/KALDODoc.h"
 #include "platform/ScriptedPlatform.h"
@@ -68,8 +68,10 @@ inline std::vector<std::string> ExpectedLinesIn(const std::string& file, const s
         if (tab == std::string::npos || line.substr(0, tab) != caseName) continue;
         std::string text;
         for (std::size_t i = tab + 1; i < line.size(); ++i) {
-            if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == 't') { text += '\t'; ++i; }
-            else text += line[i];
+            if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == 't') {
+                text += '\t';
+                ++i;
+            } else text += line[i];
         }
         lines.push_back(Utf8ToCp932(text));
     }
@@ -86,7 +88,8 @@ inline void ExpectRLinesIn(const std::string& file, const std::string& caseName,
     EXPECT_FALSE(lines.empty()) << "R gave no lines for " << caseName;
     for (const auto& l : lines)
         EXPECT_NE(("\n" + report).find("\n" + l + "\n"), std::string::npos)
-            << caseName << ": R's line not in the report: " << Cp932ToUtf8(l) << "\nreport:\n" << Cp932ToUtf8(report);
+            << caseName << ": R's line not in the report: " << Cp932ToUtf8(l) << "\nreport:\n"
+            << Cp932ToUtf8(report);
 }
 
 // The lines R computed for the case appear in the report one after another.
@@ -94,8 +97,9 @@ inline void ExpectRBlockIn(const std::string& file, const std::string& caseName,
     std::string block;
     for (const auto& l : ExpectedLinesIn(file, caseName)) block += l + "\n";
     ASSERT_FALSE(block.empty()) << "R gave no lines for " << caseName;
-    EXPECT_NE(("\n" + report).find("\n" + block), std::string::npos)
-        << caseName << ": R's lines not in the report:\n" << Cp932ToUtf8(block) << "\nreport:\n" << Cp932ToUtf8(report);
+    EXPECT_NE(("\n" + report).find("\n" + block), std::string::npos) << caseName << ": R's lines not in the report:\n"
+                                                                     << Cp932ToUtf8(block) << "\nreport:\n"
+                                                                     << Cp932ToUtf8(report);
 }
 
 // Compares a report with tests/data/reports/name.txt byte for byte. With KALDO_WRITE_GOLDEN set
@@ -131,7 +135,9 @@ struct Session {
             doc.SetCellText(column, static_cast<int>(i) + 1, cells[i]);
         }
     }
-    void FillSet(int column, const std::string& name, const std::string& dataSet) { Fill(column, name, DataSet(dataSet)); }
+    void FillSet(int column, const std::string& name, const std::string& dataSet) {
+        Fill(column, name, DataSet(dataSet));
+    }
     void Answer(const std::string& lines) {
         std::string error;
         ASSERT_TRUE(platform.LoadAnswers(lines, &error)) << error;

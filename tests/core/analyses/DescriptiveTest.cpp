@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "analyses/Descriptive.h"
 
 #include <algorithm>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "AnalysisTestSupport.h"
-#include "analyses/Descriptive.h"
 #include "analyses/Report.h"
 #include "dialogs/NewDosuuDialog.h"
 #include "view/CommandIds.h"
@@ -19,10 +20,13 @@ class Descriptive : public AnalysisTest {};
 // Each case: a data set in column 4, basic statistics through the command, the report against
 // its golden file and against R's numbers.
 TEST_F(Descriptive, BasicStatisticsReports) {
-    struct Case { const char* set; bool echo; };
+    struct Case {
+        const char* set;
+        bool echo;
+    };
     const Case cases[] = {
-        {"one_to_four", false}, {"one_to_five", false}, {"one_to_seven", false},
-        {"three_values", false}, {"constant", false}, {"heights", true},
+        {"one_to_four", false},  {"one_to_five", false}, {"one_to_seven", false},
+        {"three_values", false}, {"constant", false},    {"heights", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.set);
@@ -147,7 +151,10 @@ std::vector<std::vector<int>> Section(const std::string& report, const std::stri
 }
 
 TEST(RandomTable, CompletelyRandomisedAndBlockSections) {
-    struct Case { int groups, repetitions; unsigned seed; };
+    struct Case {
+        int groups, repetitions;
+        unsigned seed;
+    };
     const Case cases[] = {{2, 1, 1}, {2, 1, 2}, {3, 4, 7}, {10, 30, 11}, {10, 1, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.groups << "x" << c.repetitions);
@@ -180,7 +187,8 @@ TEST(RandomTable, CompletelyRandomisedAndBlockSections) {
 TEST_F(Descriptive, RandomTableTakesItsSizeFromTheDialog) {
     Answer("dialog CRandomDialog 1000=3 1001=2\n");
     ASSERT_TRUE(view.OnCommand(cmd::kRandom));
-    EXPECT_NE(Cp932ToUtf8(doc.GetResult()).find("0から2までの整数の乱数表(繰り返し数2)\n[完全無作為化法]\n"), std::string::npos);
+    EXPECT_NE(Cp932ToUtf8(doc.GetResult()).find("0から2までの整数の乱数表(繰り返し数2)\n[完全無作為化法]\n"),
+              std::string::npos);
     EXPECT_EQ(doc.GetWindowMode(), kModeResult);
 }
 

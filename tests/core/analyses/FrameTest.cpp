@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "AnalysisTestSupport.h"
 #include "analyses/StatisticsFrame.h"
@@ -25,61 +25,148 @@ using testing::Session;
 // A refused command shows its message, and leaves the store, the window and the recording as
 // they were.
 TEST_F(Frame, RefusalsShowTheirMessageAndChangeNothing) {
-    struct Case { const char* what; int id; std::function<void(Session&)> setup; const char* message; };
+    struct Case {
+        const char* what;
+        int id;
+        std::function<void(Session&)> setup;
+        const char* message;
+    };
     const Case cases[] = {
-        {"basic on the label column", cmd::kBasic, [](Session& f) { f.Fill(1, "a", Numbers(1, 5)); f.SelectCell(0); },
+        {"basic on the label column", cmd::kBasic,
+         [](Session& f) {
+             f.Fill(1, "a", Numbers(1, 5));
+             f.SelectCell(0);
+         },
          "ラベル列以外を選択して下さい。"},
-        {"basic with two values", cmd::kBasic, [](Session& f) { f.Fill(1, "a", Numbers(1, 2)); f.SelectCell(1); },
+        {"basic with two values", cmd::kBasic,
+         [](Session& f) {
+             f.Fill(1, "a", Numbers(1, 2));
+             f.SelectCell(1);
+         },
          "データが少なすぎます。"},
         {"dosuu on the label column", cmd::kDosuu, [](Session& f) { f.SelectCell(0); },
          "度数分布表を作成したい列のセルを選択してください。"},
-        {"dosuu with three values", cmd::kDosuu, [](Session& f) { f.Fill(1, "a", Numbers(1, 3)); f.SelectCell(1); },
+        {"dosuu with three values", cmd::kDosuu,
+         [](Session& f) {
+             f.Fill(1, "a", Numbers(1, 3));
+             f.SelectCell(1);
+         },
          "データが少なすぎます。"},
         {"unpaired t with two values in Y", cmd::kUnpairedT,
-         [](Session& f) { f.Fill(1, "x", Numbers(1, 5)); f.Fill(2, "y", Numbers(1, 2)); }, "データの個数が足りません。"},
+         [](Session& f) {
+             f.Fill(1, "x", Numbers(1, 5));
+             f.Fill(2, "y", Numbers(1, 2));
+         },
+         "データの個数が足りません。"},
         {"F test with X the label column", cmd::kFTest,
-         [](Session& f) { f.Fill(2, "y", Numbers(1, 5)); f.doc.SetTwoGroupX(0); }, "データの個数が足りません。"},
+         [](Session& f) {
+             f.Fill(2, "y", Numbers(1, 5));
+             f.doc.SetTwoGroupX(0);
+         },
+         "データの個数が足りません。"},
         {"Mann-Whitney 3 and 4", cmd::kMannWhitney,
-         [](Session& f) { f.Fill(1, "x", Numbers(1, 3)); f.Fill(2, "y", Numbers(1, 4)); }, "データの個数が足りません。"},
+         [](Session& f) {
+             f.Fill(1, "x", Numbers(1, 3));
+             f.Fill(2, "y", Numbers(1, 4));
+         },
+         "データの個数が足りません。"},
         {"Mann-Whitney 2 and 7", cmd::kMannWhitney,
-         [](Session& f) { f.Fill(1, "x", Numbers(1, 2)); f.Fill(2, "y", Numbers(1, 7)); }, "データの個数が足りません。"},
+         [](Session& f) {
+             f.Fill(1, "x", Numbers(1, 2));
+             f.Fill(2, "y", Numbers(1, 7));
+         },
+         "データの個数が足りません。"},
         {"Mann-Whitney 1 and 20", cmd::kMannWhitney,
-         [](Session& f) { f.Fill(1, "x", Numbers(1, 1)); f.Fill(2, "y", Numbers(1, 20)); }, "データの個数が足りません。"},
-        {"one-way with two groups", cmd::kOneway, [](Session& f) { f.MarkGroups({1, 2}); },
+         [](Session& f) {
+             f.Fill(1, "x", Numbers(1, 1));
+             f.Fill(2, "y", Numbers(1, 20));
+         },
+         "データの個数が足りません。"},
+        {"one-way with two groups", cmd::kOneway,
+         [](Session& f) {
+             f.MarkGroups({1, 2});
+         },
          "３群以上のデータ設定をおこなってください。"},
         {"Bartlett with no groups", cmd::kBartlett, [](Session&) {}, "３群以上のデータ設定をおこなってください。"},
         {"Kruskal-Wallis over 10000 values", cmd::kKruskalWallis,
-         [](Session& f) { f.Fill(1, "a", Numbers(1, 4000)); f.Fill(2, "b", Numbers(1, 4000)); f.Fill(3, "c", Numbers(1, 2001));
-                        f.MarkGroups({1, 2, 3}); },
+         [](Session& f) {
+             f.Fill(1, "a", Numbers(1, 4000));
+             f.Fill(2, "b", Numbers(1, 4000));
+             f.Fill(3, "c", Numbers(1, 2001));
+             f.MarkGroups({1, 2, 3});
+         },
          "データの個数が多すぎます。5000個以上のデータでは計算できません。"},
-        {"two-way on one row", cmd::kTwoway, [](Session& f) { f.SetRange(1, 1, 3, 1, {{"1", "2", "3"}}); },
+        {"two-way on one row", cmd::kTwoway,
+         [](Session& f) {
+             f.SetRange(1, 1, 3, 1, {{"1", "2", "3"}});
+         },
          "データは少なくとも２列２行以上ないと計算できません。"},
-        {"two-way with a hole", cmd::kTwoway, [](Session& f) { f.SetRange(1, 1, 2, 2, {{"1", "2"}, {"3", ""}}); },
+        {"two-way with a hole", cmd::kTwoway,
+         [](Session& f) {
+             f.SetRange(1, 1, 2, 2, {{"1", "2"}, {"3", ""}});
+         },
          "選択されたセル範囲に欠損値があり，計算できません。"},
-        {"two-way repeated without a designation", cmd::kTwowayRepeat, [](Session&) {}, "データ設定が正しくありません。"},
-        {"Fisher over 2000", cmd::kFisher, [](Session& f) { f.SetRange(1, 1, 2, 2, {{"1000", "500"}, {"500", "1"}}); },
+        {"two-way repeated without a designation", cmd::kTwowayRepeat, [](Session&) {},
+         "データ設定が正しくありません。"},
+        {"Fisher over 2000", cmd::kFisher,
+         [](Session& f) {
+             f.SetRange(1, 1, 2, 2, {{"1000", "500"}, {"500", "1"}});
+         },
          "入力された数値が大きすぎます。"},
-        {"Fisher on 2 by 3", cmd::kFisher, [](Session& f) { f.SetRange(1, 1, 3, 2, {{"1", "2", "3"}, {"4", "5", "6"}}); },
+        {"Fisher on 2 by 3", cmd::kFisher,
+         [](Session& f) {
+             f.SetRange(1, 1, 3, 2, {{"1", "2", "3"}, {"4", "5", "6"}});
+         },
          "２Ｘ２の分割表の場合しか計算できません。"},
-        {"Fisher with a fraction", cmd::kFisher, [](Session& f) { f.SetRange(1, 1, 2, 2, {{"1", "2.5"}, {"3", "4"}}); },
+        {"Fisher with a fraction", cmd::kFisher,
+         [](Session& f) {
+             f.SetRange(1, 1, 2, 2, {{"1", "2.5"}, {"3", "4"}});
+         },
          "データが正しくありません。"},
-        {"chi-square on one column", cmd::kChiSquare, [](Session& f) { f.SetRange(1, 1, 1, 3, {{"1"}, {"2"}, {"3"}}); },
+        {"chi-square on one column", cmd::kChiSquare,
+         [](Session& f) {
+             f.SetRange(1, 1, 1, 3, {{"1"}, {"2"}, {"3"}});
+         },
          "データは少なくとも２列２行以上ないと計算できません。"},
         {"chi-square with a negative count", cmd::kChiSquare,
-         [](Session& f) { f.SetRange(1, 1, 2, 2, {{"-5", "10"}, {"3", "4"}}); }, "データが正しくありません。"},
-        {"chi-square with a zero row", cmd::kChiSquare, [](Session& f) { f.SetRange(1, 1, 2, 2, {{"0", "0"}, {"3", "4"}}); },
+         [](Session& f) {
+             f.SetRange(1, 1, 2, 2, {{"-5", "10"}, {"3", "4"}});
+         },
+         "データが正しくありません。"},
+        {"chi-square with a zero row", cmd::kChiSquare,
+         [](Session& f) {
+             f.SetRange(1, 1, 2, 2, {{"0", "0"}, {"3", "4"}});
+         },
          "少なくとも一つの行または列の合計値が０になっているため計算できません。"},
         {"goodness of fit unpaired", cmd::kGoodnessOfFit,
-         [](Session& f) { f.Fill(1, "x", Numbers(1, 5)); f.Fill(2, "y", Numbers(1, 4)); },
+         [](Session& f) {
+             f.Fill(1, "x", Numbers(1, 5));
+             f.Fill(2, "y", Numbers(1, 4));
+         },
          "Ｘ，Ｙが対応したデータになっていません。Ｘに観測度数、Ｙに期待度数を入力してください。"},
         {"signed-rank with equal pairs", cmd::kWilcoxon,
-         [](Session& f) { f.Fill(1, "x", Numbers(1, 9)); f.Fill(2, "y", Numbers(1, 9)); }, "データが正しくありません。"},
+         [](Session& f) {
+             f.Fill(1, "x", Numbers(1, 9));
+             f.Fill(2, "y", Numbers(1, 9));
+         },
+         "データが正しくありません。"},
         {"signed-rank with five differing pairs", cmd::kWilcoxon,
-         [](Session& f) { f.Fill(1, "x", Numbers(1, 9)); f.Fill(2, "y", Numbers(1, 9));
-                        for (int r = 1; r <= 5; ++r) { f.doc.ClearCell(2, r); f.doc.SetCellText(2, r, "100"); } },
+         [](Session& f) {
+             f.Fill(1, "x", Numbers(1, 9));
+             f.Fill(2, "y", Numbers(1, 9));
+             for (int r = 1; r <= 5; ++r) {
+                 f.doc.ClearCell(2, r);
+                 f.doc.SetCellText(2, r, "100");
+             }
+         },
          "データが少なすぎます。"},
-        {"Thompson on the label column", cmd::kThompson, [](Session& f) { f.SelectCell(0); }, "ラベル列以外を選択して下さい。"},
-        {"Grubbs-Smirnov with two values", cmd::kSmirnov, [](Session& f) { f.Fill(1, "a", Numbers(1, 2)); f.SelectCell(1); },
+        {"Thompson on the label column", cmd::kThompson, [](Session& f) { f.SelectCell(0); },
+         "ラベル列以外を選択して下さい。"},
+        {"Grubbs-Smirnov with two values", cmd::kSmirnov,
+         [](Session& f) {
+             f.Fill(1, "a", Numbers(1, 2));
+             f.SelectCell(1);
+         },
          "データが少なすぎます。"},
     };
     for (const auto& c : cases) {
@@ -98,20 +185,51 @@ TEST_F(Frame, RefusalsShowTheirMessageAndChangeNothing) {
 
 // The limits a check lets through: the command reports and records its line.
 TEST_F(Frame, ChecksPassAtTheirLimits) {
-    struct Case { const char* what; int id; std::function<void(Session&)> setup; };
+    struct Case {
+        const char* what;
+        int id;
+        std::function<void(Session&)> setup;
+    };
     const Case cases[] = {
-        {"Mann-Whitney 3 and 5", cmd::kMannWhitney, [](Session& f) { f.Fill(1, "x", Numbers(1, 3)); f.Fill(2, "y", Numbers(1, 5)); }},
-        {"Mann-Whitney 2 and 8", cmd::kMannWhitney, [](Session& f) { f.Fill(1, "x", Numbers(1, 2)); f.Fill(2, "y", Numbers(1, 8)); }},
+        {"Mann-Whitney 3 and 5", cmd::kMannWhitney,
+         [](Session& f) {
+             f.Fill(1, "x", Numbers(1, 3));
+             f.Fill(2, "y", Numbers(1, 5));
+         }},
+        {"Mann-Whitney 2 and 8", cmd::kMannWhitney,
+         [](Session& f) {
+             f.Fill(1, "x", Numbers(1, 2));
+             f.Fill(2, "y", Numbers(1, 8));
+         }},
         {"Kruskal-Wallis at 10000 values", cmd::kKruskalWallis,
-         [](Session& f) { f.Fill(1, "a", Numbers(1, 4000)); f.Fill(2, "b", Numbers(1, 4000)); f.Fill(3, "c", Numbers(1, 2000));
-                        f.MarkGroups({1, 2, 3}); }},
-        {"Fisher at 2000", cmd::kFisher, [](Session& f) { f.SetRange(1, 1, 2, 2, {{"1000", "500"}, {"499", "1"}}); }},
+         [](Session& f) {
+             f.Fill(1, "a", Numbers(1, 4000));
+             f.Fill(2, "b", Numbers(1, 4000));
+             f.Fill(3, "c", Numbers(1, 2000));
+             f.MarkGroups({1, 2, 3});
+         }},
+        {"Fisher at 2000", cmd::kFisher,
+         [](Session& f) {
+             f.SetRange(1, 1, 2, 2, {{"1000", "500"}, {"499", "1"}});
+         }},
         {"Fisher anchored bottom right", cmd::kFisher,
-         [](Session& f) { f.SetRange(1, 1, 2, 2, {{"1", "2"}, {"3", "4"}}); f.doc.SetSelection(2, 2, 1, 1); }},
+         [](Session& f) {
+             f.SetRange(1, 1, 2, 2, {{"1", "2"}, {"3", "4"}});
+             f.doc.SetSelection(2, 2, 1, 1);
+         }},
         {"signed-rank with six differing pairs", cmd::kWilcoxon,
-         [](Session& f) { f.Fill(1, "x", Numbers(1, 9)); f.Fill(2, "y", Numbers(1, 9));
-                        for (int r = 1; r <= 6; ++r) { f.doc.ClearCell(2, r); f.doc.SetCellText(2, r, "100"); } }},
-        {"chi-square 2 by 3", cmd::kChiSquare, [](Session& f) { f.SetRange(1, 1, 3, 2, {{"1", "0", "3"}, {"4", "5", "6"}}); }},
+         [](Session& f) {
+             f.Fill(1, "x", Numbers(1, 9));
+             f.Fill(2, "y", Numbers(1, 9));
+             for (int r = 1; r <= 6; ++r) {
+                 f.doc.ClearCell(2, r);
+                 f.doc.SetCellText(2, r, "100");
+             }
+         }},
+        {"chi-square 2 by 3", cmd::kChiSquare,
+         [](Session& f) {
+             f.SetRange(1, 1, 3, 2, {{"1", "0", "3"}, {"4", "5", "6"}});
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,11 +244,12 @@ TEST_F(Frame, ChecksPassAtTheirLimits) {
 }
 
 TEST_F(Frame, EveryCommandOfTheMenusHasItsRow) {
-    const int ids[] = {cmd::kBasic, cmd::kDosuu, cmd::kRandom, cmd::kPrincipal, cmd::kDiscriminant, cmd::kFTest, cmd::kPairedT, cmd::kUnpairedT,
-                       cmd::kMultiReg, cmd::kLogistic,
-                       cmd::kOneway, cmd::kIcc, cmd::kTwoway, cmd::kTwowayRepeat, cmd::kWilcoxon,
-                       cmd::kMannWhitney, cmd::kKruskalWallis, cmd::kFriedman, cmd::kFisher, cmd::kChiSquare,
-                       cmd::kGoodnessOfFit, cmd::kBartlett, cmd::kThompson, cmd::kSmirnov,
+    const int ids[] = {cmd::kBasic,          cmd::kDosuu,           cmd::kRandom,   cmd::kPrincipal,
+                       cmd::kDiscriminant,   cmd::kFTest,           cmd::kPairedT,  cmd::kUnpairedT,
+                       cmd::kMultiReg,       cmd::kLogistic,        cmd::kOneway,   cmd::kIcc,
+                       cmd::kTwoway,         cmd::kTwowayRepeat,    cmd::kWilcoxon, cmd::kMannWhitney,
+                       cmd::kKruskalWallis,  cmd::kFriedman,        cmd::kFisher,   cmd::kChiSquare,
+                       cmd::kGoodnessOfFit,  cmd::kBartlett,        cmd::kThompson, cmd::kSmirnov,
                        cmd::kRegressionLine, cmd::kRegressionCurve, cmd::kSpearman, cmd::kKendall};
     for (int id : ids) {
         EXPECT_NE(FindStatisticsCommand(id), nullptr) << id;
@@ -144,7 +263,9 @@ TEST_F(Frame, CancelledMissingValueQuestionRecordsAndWritesNothing) {
     Fill(2, "y", Numbers(1, 5));
     Answer("cancel\n");
     view.OnCommand(cmd::kPairedT);
-    EXPECT_EQ(MessagesShown(), std::vector<std::string>{KTEXT("Ｘ，Ｙが対応したデータになっていません。欠損値のある行を無効にして計算しますか？")});
+    EXPECT_EQ(MessagesShown(),
+              std::vector<std::string>{
+                  KTEXT("Ｘ，Ｙが対応したデータになっていません。欠損値のある行を無効にして計算しますか？")});
     EXPECT_EQ(doc.GetResult(), "");
     EXPECT_EQ(view.RecordedText(), "");
 
@@ -153,7 +274,8 @@ TEST_F(Frame, CancelledMissingValueQuestionRecordsAndWritesNothing) {
     platform.ClearMessages();
     Answer("cancel\n");
     view.OnCommand(cmd::kFriedman);
-    EXPECT_EQ(MessagesShown(), std::vector<std::string>{KTEXT("データが対応していません。欠損値のある行を無効にして計算しますか？")});
+    EXPECT_EQ(MessagesShown(),
+              std::vector<std::string>{KTEXT("データが対応していません。欠損値のある行を無効にして計算しますか？")});
     EXPECT_EQ(view.RecordedText(), "");
 }
 
@@ -197,7 +319,9 @@ TEST_F(Frame, RefusedFrequencyLimitsLeaveNoReport) {
     SelectCell(1);
     Answer("dialog CNewDosuuDialog 1003=9.5 1004=0\nok\n");
     view.OnCommand(cmd::kDosuu);
-    EXPECT_EQ(MessagesShown(), std::vector<std::string>{KTEXT("最大設定値がデータの最大値よりも小さいか、最小設定値がデータの最小値よりも大きくなっています。設定が正しくありません。")});
+    EXPECT_EQ(MessagesShown(),
+              std::vector<std::string>{KTEXT("最大設定値がデータの最大値よりも小さいか、最小設定値がデータの最小値より"
+                                             "も大きくなっています。設定が正しくありません。")});
     EXPECT_EQ(doc.GetResult(), "");
     EXPECT_EQ(doc.GetWindowMode(), kModeData);
 }
@@ -241,16 +365,20 @@ TEST(FrameDialogs, InitialValues) {
 }
 
 TEST(FrameDialogs, OutOfRangeEntriesAreRefusedByTheDialogs) {
-    struct Case { const char* group, *repetitions; bool ok; };
-    const Case randomCases[] = {{"2", "1", true}, {"10", "30", true}, {"1", "10", false}, {"11", "10", false},
-                                {"2", "0", false}, {"2", "31", false}, {"x", "3", false}, {" 4 ", "3", true}};
+    struct Case {
+        const char *group, *repetitions;
+        bool ok;
+    };
+    const Case randomCases[] = {{"2", "1", true},  {"10", "30", true}, {"1", "10", false}, {"11", "10", false},
+                                {"2", "0", false}, {"2", "31", false}, {"x", "3", false},  {" 4 ", "3", true}};
     for (const auto& c : randomCases) {
         CRandomDialog d;
         d.Find(CRandomDialog::kGroups)->text = c.group;
         d.Find(CRandomDialog::kRepetitions)->text = c.repetitions;
         EXPECT_EQ(!d.Validate().has_value(), c.ok) << c.group << " " << c.repetitions;
     }
-    const std::pair<const char*, bool> classCases[] = {{"4", false}, {"5", true}, {"20", true}, {"21", false}, {"7.5", false}};
+    const std::pair<const char*, bool> classCases[] = {
+        {"4", false}, {"5", true}, {"20", true}, {"21", false}, {"7.5", false}};
     for (auto [k, ok] : classCases) {
         CNewDosuuDialog d;
         d.SetLimits(10, 0);

@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "AnalysisTestSupport.h"
 #include "analyses/Discriminant.h"
-#include "analyses/Report.h"
 #include "analyses/PrincipalComponents.h"
+#include "analyses/Report.h"
 #include "view/CommandIds.h"
 
 namespace kaldo {
@@ -21,7 +21,8 @@ std::vector<std::string> RLines(const std::string& caseName) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
         const auto tab = line.find('\t');
-        if (tab != std::string::npos && line.substr(0, tab) == caseName) lines.push_back(Utf8ToCp932(line.substr(tab + 1)));
+        if (tab != std::string::npos && line.substr(0, tab) == caseName)
+            lines.push_back(Utf8ToCp932(line.substr(tab + 1)));
     }
     return lines;
 }
@@ -31,7 +32,8 @@ void ExpectLinesIn(const std::string& caseName, const std::string& text) {
     ASSERT_FALSE(lines.empty()) << caseName;
     for (const auto& l : lines)
         EXPECT_NE(("\n" + text + "\n").find("\n" + l + "\n"), std::string::npos)
-            << caseName << ": " << Cp932ToUtf8(l) << "\nin:\n" << Cp932ToUtf8(text);
+            << caseName << ": " << Cp932ToUtf8(l) << "\nin:\n"
+            << Cp932ToUtf8(text);
 }
 
 const std::vector<std::string> kX1 = {"2.5", "0.5", "2.2", "1.9", "3.1", "2.3", "2.0", "1.0"};
@@ -93,7 +95,8 @@ TEST_F(Principal, IncompleteRowsAreExcludedAfterTheQuestionAndListed) {
     Answer("ok\n");
     view.OnCommand(cmd::kPrincipal);
     const std::string& r = doc.GetResult();
-    EXPECT_NE(r.find(KTEXT("\n欠損値を含む以下の行を計算から除外しました。\n第 3行\n")), std::string::npos) << Cp932ToUtf8(r);
+    EXPECT_NE(r.find(KTEXT("\n欠損値を含む以下の行を計算から除外しました。\n第 3行\n")), std::string::npos)
+        << Cp932ToUtf8(r);
     EXPECT_FALSE(doc.IsRowExcluded(3));
 }
 
@@ -166,7 +169,8 @@ TEST(CMatrix20Test, EigenvaluesByRankWithDistinctVectorsForTies) {
         CMatrix20 m;
         const int n = static_cast<int>(c.a.size());
         for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j) m.SetElement(i + 1, j + 1, c.a[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]);
+            for (int j = 0; j < n; ++j)
+                m.SetElement(i + 1, j + 1, c.a[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]);
         m.Decompose(n);
         ASSERT_TRUE(m.IsOk()) << c.name;
         for (int a = 1; a <= n; ++a) {
@@ -229,7 +233,8 @@ TEST_F(Discriminant, ReadingsFarFromZeroClassifyAsBefore) {
     const std::vector<std::string>* groups[] = {&kG1x1, &kG1x2, &kG2x1, &kG2x2};
     for (int c = 1; c <= 4; ++c)
         for (int r = 1; r <= 9; ++r)
-            Put(c, r, Format("%.1f", 1e6 + std::strtod((*groups[c - 1])[static_cast<std::size_t>(r - 1)].c_str(), nullptr)));
+            Put(c, r,
+                Format("%.1f", 1e6 + std::strtod((*groups[c - 1])[static_cast<std::size_t>(r - 1)].c_str(), nullptr)));
     view.OnCommand(cmd::kDiscriminant);
     ExpectLinesIn("disc_offset", doc.GetResult());
     EXPECT_EQ(doc.GetResult().find("nan"), std::string::npos) << Cp932ToUtf8(doc.GetResult());
@@ -248,26 +253,32 @@ TEST_F(Discriminant, RefusedOrUnfitDesignations) {
         doc.ClearCell(4, r);
     }
     view.OnCommand(cmd::kDiscriminant);
-    EXPECT_EQ(doc.GetResult(), KTEXT("\n\n<<<判別分析>>>\n\n設定されたデータが適切ではありません。判別式を計算できません。\n\n"));
+    EXPECT_EQ(doc.GetResult(),
+              KTEXT("\n\n<<<判別分析>>>\n\n設定されたデータが適切ではありません。判別式を計算できません。\n\n"));
 }
 
 TEST_F(Discriminant, SingularMatricesSayWhichFunctionCannotBeComputed) {
     // Group 2's second variable is twice its first: its own matrix is singular, the pooled one not.
-    for (int r = 1; r <= 9; ++r) Put(4, r, Format("%g", 2 * std::strtod(kG2x1[static_cast<std::size_t>(r - 1)].c_str(), nullptr)));
+    for (int r = 1; r <= 9; ++r)
+        Put(4, r, Format("%g", 2 * std::strtod(kG2x1[static_cast<std::size_t>(r - 1)].c_str(), nullptr)));
     view.OnCommand(cmd::kDiscriminant);
     std::string r = doc.GetResult();
     EXPECT_NE(r.find(KTEXT("判定：計算できません（分散共分散行列が特異です）\n\n[線形判別関数]\n\n"
                            "マハラノビスの汎距離を計算することが出来ません。\n対象データが適切ではありません。\n\n")),
-              std::string::npos) << Cp932ToUtf8(r);
+              std::string::npos)
+        << Cp932ToUtf8(r);
     EXPECT_EQ(r.find("Z="), std::string::npos);
 
     // Both groups' second variables twice their first: the pooled matrix is singular too.
-    for (int r2 = 1; r2 <= 9; ++r2) Put(2, r2, Format("%g", 2 * std::strtod(kG1x1[static_cast<std::size_t>(r2 - 1)].c_str(), nullptr)));
+    for (int r2 = 1; r2 <= 9; ++r2)
+        Put(2, r2, Format("%g", 2 * std::strtod(kG1x1[static_cast<std::size_t>(r2 - 1)].c_str(), nullptr)));
     doc.ClearResult();
     view.OnCommand(cmd::kDiscriminant);
     r = doc.GetResult();
-    EXPECT_NE(r.find(KTEXT("[線形判別関数]\n\n線形判別関数を計算することが出来ません。\n対象データが適切ではありません。\n\n")),
-              std::string::npos) << Cp932ToUtf8(r);
+    EXPECT_NE(r.find(KTEXT(
+                  "[線形判別関数]\n\n線形判別関数を計算することが出来ません。\n対象データが適切ではありません。\n\n")),
+              std::string::npos)
+        << Cp932ToUtf8(r);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
+#include "analyses/Oneway.h"
 
 #include <cmath>
 #include <functional>
 
+#include <gtest/gtest.h>
+
 #include "AnalysisTestSupport.h"
 #include "analyses/MultipleComparisons.h"
-#include "analyses/Oneway.h"
 #include "dialogs/OnewayDialog.h"
 #include "view/CommandIds.h"
 
@@ -27,7 +28,10 @@ void ExpectRBlock(const std::string& caseName, const std::string& report) {
 std::string Utf8(const std::string& cp932) { return Cp932ToUtf8(cp932); }
 bool Contains(const std::string& report, const char* utf8) { return Utf8(report).find(utf8) != std::string::npos; }
 
-struct Placed { int column; const char* set; };
+struct Placed {
+    int column;
+    const char* set;
+};
 
 class Oneway : public AnalysisTest {
 public:
@@ -57,18 +61,47 @@ TEST_F(Oneway, ReportsAgreeWithR) {
     const std::string all = kAllComparisons;
     const std::vector<const char*> everyMethod{".anova", ".tukey", ".scheffe", ".bonferroni", ".holm", ".dunnett"};
     const Case cases[] = {
-        {"oneway_factorial_steps", "oneway_steps", {{2, "steps_1"}, {4, "steps_2"}, {6, "steps_3"}}, false, cmd::kOneway,
-         "dialog COnewayDialog " + all + "\n", everyMethod},
-        {"oneway_factorial_plants", "oneway_plants", {{1, "ctrl"}, {2, "trt1"}, {3, "trt2"}}, true, cmd::kOneway,
-         "dialog COnewayDialog " + all + " 1014=1\n", everyMethod},
-        {"oneway_factorial_crops", "oneway_crops", {{1, "crop_a"}, {2, "crop_b"}, {3, "crop_c"}, {4, "crop_d"}}, false, cmd::kOneway,
-         "dialog COnewayDialog " + all + "\n", {".anova", ".tukey", ".scheffe", ".bonferroni", ".holm"}},
-        {"oneway_factorial_far", "oneway_far", {{1, "far_1"}, {2, "far_2"}, {3, "far_3"}}, false, cmd::kOneway,
-         "dialog COnewayDialog\n", {".anova"}},
-        {"oneway_repeated_conditions", "oneway_conditions", {{1, "cond_1"}, {2, "cond_2"}, {3, "cond_3"}, {4, "cond_4"}}, true, cmd::kOneway,
+        {"oneway_factorial_steps",
+         "oneway_steps",
+         {{2, "steps_1"}, {4, "steps_2"}, {6, "steps_3"}},
+         false,
+         cmd::kOneway,
+         "dialog COnewayDialog " + all + "\n",
+         everyMethod},
+        {"oneway_factorial_plants",
+         "oneway_plants",
+         {{1, "ctrl"}, {2, "trt1"}, {3, "trt2"}},
+         true,
+         cmd::kOneway,
+         "dialog COnewayDialog " + all + " 1014=1\n",
+         everyMethod},
+        {"oneway_factorial_crops",
+         "oneway_crops",
+         {{1, "crop_a"}, {2, "crop_b"}, {3, "crop_c"}, {4, "crop_d"}},
+         false,
+         cmd::kOneway,
+         "dialog COnewayDialog " + all + "\n",
+         {".anova", ".tukey", ".scheffe", ".bonferroni", ".holm"}},
+        {"oneway_factorial_far",
+         "oneway_far",
+         {{1, "far_1"}, {2, "far_2"}, {3, "far_3"}},
+         false,
+         cmd::kOneway,
+         "dialog COnewayDialog\n",
+         {".anova"}},
+        {"oneway_repeated_conditions",
+         "oneway_conditions",
+         {{1, "cond_1"}, {2, "cond_2"}, {3, "cond_3"}, {4, "cond_4"}},
+         true,
+         cmd::kOneway,
          "dialog COnewayDialog 1006=1 " + all + " 1014=1\nok\n",
          {".anova", ".tukey", ".scheffe", ".bonferroni", ".holm", ".dunnett", ".hotelling"}},
-        {"icc_judges", "icc_judges", {{1, "judge_1"}, {2, "judge_2"}, {3, "judge_3"}, {4, "judge_4"}}, false, cmd::kIcc, "",
+        {"icc_judges",
+         "icc_judges",
+         {{1, "judge_1"}, {2, "judge_2"}, {3, "judge_3"}, {4, "judge_4"}},
+         false,
+         cmd::kIcc,
+         "",
          {".anova"}},
     };
     for (const auto& c : cases) {
@@ -97,7 +130,11 @@ TEST_F(Oneway, AdditiveRepeatedMeasuresHaveNoErrorTerm) {
 }
 
 TEST_F(Oneway, StatisticsThatAreNotNumbersAreNeverJudged) {
-    struct Case { const char* what; std::vector<std::vector<std::string>> columns; const char* verdict; };
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::string>> columns;
+        const char* verdict;
+    };
     const Case cases[] = {
         {"one value per group", {{"1"}, {"2"}, {"4"}}, "判定：計算できません（誤差の自由度が０です）\n\n"},
         {"every value the same", {{"3", "3"}, {"3", "3"}, {"3", "3"}}, "判定：計算できません（誤差分散が０です）\n\n"},
@@ -120,10 +157,17 @@ TEST_F(Oneway, StatisticsThatAreNotNumbersAreNeverJudged) {
 }
 
 TEST_F(Oneway, DunnettRefusesWhatItCannotCompare) {
-    struct Case { const char* what; int groups; int values; int shorter; const char* block; };
+    struct Case {
+        const char* what;
+        int groups;
+        int values;
+        int shorter;
+        const char* block;
+    };
     const Case cases[] = {
         {"eleven groups", 11, 4, 0,
-         "[Dunnettの方法]--コントロール群:第1列\n比較する群数が多すぎます。11群以上ではDunnettの多重比較は行えません。\n\n"},
+         "[Dunnettの方法]--コントロール群:"
+         "第1列\n比較する群数が多すぎます。11群以上ではDunnettの多重比較は行えません。\n\n"},
         {"one group a value short", 4, 5, 3,
          "[Dunnettの方法]--コントロール群:第1列\n繰り返し数が等しくないため、Dunnettの多重比較は行えません。\n\n"},
         {"four error degrees of freedom", 4, 2, 0,
@@ -159,7 +203,8 @@ TEST_F(Oneway, RepeatedMeasuresExtras) {
     Place({{1, "steps_1"}, {2, "steps_2"}, {3, "steps_3"}, {4, "steps_1"}});
     doc.SetCellText(4, 2, "7");
     report = RunCommand(cmd::kOneway, "dialog COnewayDialog 1006=1\n");
-    EXPECT_TRUE(Contains(report, "[HotellingのT2検定]\n\n標本数が少ないため、HotellingのT2検定は行えません。\n\n")) << Utf8(report);
+    EXPECT_TRUE(Contains(report, "[HotellingのT2検定]\n\n標本数が少ないため、HotellingのT2検定は行えません。\n\n"))
+        << Utf8(report);
 }
 
 TEST_F(Oneway, SixteenColumnsGoWithoutTheT2Test) {
@@ -191,13 +236,21 @@ std::vector<ComparedGroup> TwoValueGroups(std::initializer_list<double> means) {
 // t(0.01/6) = 3.331, t(0.01/4) = 3.153.
 TEST(MultipleComparisons, HolmStepsDownWhereBonferroniStops) {
     using P = PairMark;
-    struct Case { const char* what; std::vector<ComparedGroup> groups; std::vector<P> holm, bonferroni; };
+    struct Case {
+        const char* what;
+        std::vector<ComparedGroup> groups;
+        std::vector<P> holm, bonferroni;
+    };
     const Case cases[] = {
         {"all below", TwoValueGroups({0, 1, 2}), {P::None, P::None, P::None}, {P::None, P::None, P::None}},
         {"only the largest", TwoValueGroups({0, 2.3, 2.7}), {P::None, P::At5, P::None}, {P::None, P::At5, P::None}},
-        {"second passes its own point", TwoValueGroups({0, 2.5, 2.7}), {P::At5, P::At5, P::None},
+        {"second passes its own point",
+         TwoValueGroups({0, 2.5, 2.7}),
+         {P::At5, P::At5, P::None},
          {P::None, P::At5, P::None}},
-        {"tied statistics pass together", TwoValueGroups({0, 2.5, 5.0}), {P::At5, P::At1, P::At5},
+        {"tied statistics pass together",
+         TwoValueGroups({0, 2.5, 5.0}),
+         {P::At5, P::At1, P::At5},
          {P::None, P::At1, P::None}},
     };
     for (const auto& c : cases) {

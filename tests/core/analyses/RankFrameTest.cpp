@@ -68,7 +68,8 @@ TEST_F(RankFrame, FriedmanAsksAboutMissingValuesBeforeItsDialog) {
     doc.ClearCell(2, 4);
     Answer("ok\ndialog CFriedmanDialog 1017=1\n");
     view.OnCommand(cmd::kFriedman);
-    EXPECT_EQ(MessagesShown(), std::vector<std::string>{KTEXT("データが対応していません。欠損値のある行を無効にして計算しますか？")});
+    EXPECT_EQ(MessagesShown(),
+              std::vector<std::string>{KTEXT("データが対応していません。欠損値のある行を無効にして計算しますか？")});
     const std::string report = Cp932ToUtf8(doc.GetResult());
     EXPECT_NE(report.find("[多重比較---Scheffeの方法]"), std::string::npos);
     EXPECT_EQ(report.find("[多重比較---Tukeyの方法]"), std::string::npos);
@@ -88,12 +89,15 @@ TEST_F(RankFrame, FisherRefusesANegativeCount) {
 }
 
 TEST_F(RankFrame, CommandsWithoutDialogsRecordAfterTheirReport) {
-    struct Case { int id; const char* line; };
+    struct Case {
+        int id;
+        const char* line;
+    };
     SelectCell(2);
     doc.SetTwoGroupX(1);
     doc.SetTwoGroupY(2);
     const Case cases[] = {{cmd::kMannWhitney, "mannwhitney();\r\n"}, {cmd::kBartlett, "bartlett();\r\n"},
-                          {cmd::kThompson, "thompson();\r\n"}, {cmd::kSmirnov, "smirnov();\r\n"},
+                          {cmd::kThompson, "thompson();\r\n"},       {cmd::kSmirnov, "smirnov();\r\n"},
                           {cmd::kGoodnessOfFit, "tekigoudo();\r\n"}, {cmd::kWilcoxon, "wilcoxon();\r\n"}};
     for (const auto& c : cases) {
         view.ClearRecording();

@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
+#include "analyses/RankTests.h"
 
 #include <algorithm>
 
+#include <gtest/gtest.h>
+
 #include "RankTestSupport.h"
-#include "analyses/RankTests.h"
 #include "analyses/Report.h"
 #include "dialogs/RankDialogs.h"
 #include "view/CommandIds.h"
@@ -108,11 +109,14 @@ TEST_F(RankReports, StatisticsThatCannotBeComputedAreNotJudged) {
     WithoutR();
     Run(cmd::kMannWhitney, {"mw_all_equal", {"tens", "twelves"}, false, ""}, false);
     WithoutR();
-    Run(cmd::kKruskalWallis, {"kw_all_equal", {"tens", "twelves", "tens"}, false, "dialog CKruskalDialog 1015=1 1017=1\n"}, true);
+    Run(cmd::kKruskalWallis,
+        {"kw_all_equal", {"tens", "twelves", "tens"}, false, "dialog CKruskalDialog 1015=1 1017=1\n"}, true);
     WithoutR();
-    Run(cmd::kFriedman, {"fr_flat", {"flat_a", "flat_b", "flat_c"}, false, "dialog CFriedmanDialog 1015=1 1017=1\n"}, true);
+    Run(cmd::kFriedman, {"fr_flat", {"flat_a", "flat_b", "flat_c"}, false, "dialog CFriedmanDialog 1015=1 1017=1\n"},
+        true);
     for (const char* golden : {"mw_all_equal", "kw_all_equal", "fr_flat"}) {
-        const std::string report = Cp932ToUtf8(testing::ReadFile(std::string(KALDO_TEST_DATA) + "/reports/" + golden + ".txt"));
+        const std::string report =
+            Cp932ToUtf8(testing::ReadFile(std::string(KALDO_TEST_DATA) + "/reports/" + golden + ".txt"));
         EXPECT_EQ(report.find("有意差なし"), std::string::npos) << golden;
         EXPECT_NE(report.find("計算できません"), std::string::npos) << golden;
     }
@@ -120,20 +124,27 @@ TEST_F(RankReports, StatisticsThatCannotBeComputedAreNotJudged) {
 
 TEST_F(RankReports, KruskalWallis) {
     // Unequal sizes: Tukey's heading and the note in place of the pairs.
-    Run(cmd::kKruskalWallis, {"kw_fertiliser", {"fert_a", "fert_b", "fert_c"}, false,
-                              "dialog CKruskalDialog 1015=1 1017=1\n"}, true);
-    Run(cmd::kKruskalWallis, {"kw_four", {"g4_a", "g4_b", "g4_c", "g4_d"}, true,
-                              "dialog CKruskalDialog 1015=1 1017=1\n"}, true);
+    Run(cmd::kKruskalWallis,
+        {"kw_fertiliser", {"fert_a", "fert_b", "fert_c"}, false, "dialog CKruskalDialog 1015=1 1017=1\n"}, true);
+    Run(cmd::kKruskalWallis,
+        {"kw_four", {"g4_a", "g4_b", "g4_c", "g4_d"}, true, "dialog CKruskalDialog 1015=1 1017=1\n"}, true);
 }
 
 TEST_F(RankReports, Friedman) {
     // A taster without a score for the ninth wine: the row is left out, listed, and enabled again.
-    Run(cmd::kFriedman, {"fr_tasting", {"taste_1", "taste_2", "taste_3", "taste_4"}, true,
-                         "ok\ndialog CFriedmanDialog 1015=1 1017=1\n"}, true);
+    Run(cmd::kFriedman,
+        {"fr_tasting",
+         {"taste_1", "taste_2", "taste_3", "taste_4"},
+         true,
+         "ok\ndialog CFriedmanDialog 1015=1 1017=1\n"},
+        true);
     EXPECT_FALSE(doc.IsRowExcluded(9));
     // chi = 9 (p = 0.0111) while the first pair's statistic 4.24 passes the 1 % range 4.12: "*".
-    Run(cmd::kFriedman, {"fr_edge", {"edge_a", "edge_b", "edge_c"}, false, "dialog CFriedmanDialog 1015=1 1017=1\n"}, true);
-    EXPECT_NE(Cp932ToUtf8(doc.GetResult()).find("[多重比較---Tukeyの方法]\n**：１％有意差あり。　*：５％有意差あり。　-：有意差なし。\n\n第2列 vs. 第3列：*\n"),
+    Run(cmd::kFriedman, {"fr_edge", {"edge_a", "edge_b", "edge_c"}, false, "dialog CFriedmanDialog 1015=1 1017=1\n"},
+        true);
+    EXPECT_NE(Cp932ToUtf8(doc.GetResult())
+                  .find("[多重比較---Tukeyの方法]\n**：１％有意差あり。　*：５％有意差あり。　-：有意差なし。\n\n第2列 "
+                        "vs. 第3列：*\n"),
               std::string::npos);
 }
 
@@ -170,7 +181,8 @@ TEST(RankParts, ProbabilitiesOfSuperiorityCountThePairs) {
 TEST(RankDialogs, BothMethodsStartClear) {
     CKruskalDialog kruskal;
     CFriedmanDialog friedman;
-    for (CRankComparisonDialog* d : {static_cast<CRankComparisonDialog*>(&kruskal), static_cast<CRankComparisonDialog*>(&friedman)}) {
+    for (CRankComparisonDialog* d :
+         {static_cast<CRankComparisonDialog*>(&kruskal), static_cast<CRankComparisonDialog*>(&friedman)}) {
         EXPECT_FALSE(d->Tukey());
         EXPECT_FALSE(d->Scheffe());
         EXPECT_EQ(d->Find(CRankComparisonDialog::kTukey)->label, KTEXT("Tukeyの方法"));

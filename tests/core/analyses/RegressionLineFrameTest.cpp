@@ -46,7 +46,8 @@ TEST(RegressionCurveDialog, OpensWithTheFirstKindEveryTime) {
         doc.SetCellText(1, r, std::to_string(r));
         doc.SetCellText(2, r, std::to_string(r * r));
     }
-    ASSERT_TRUE(platform.LoadAnswers("dialog CKyokusenDialog 1023=1\ndialog CSelResultDialog\ndialog CKyokusenDialog cancel\n", nullptr));
+    ASSERT_TRUE(platform.LoadAnswers(
+        "dialog CKyokusenDialog 1023=1\ndialog CSelResultDialog\ndialog CKyokusenDialog cancel\n", nullptr));
     view.OnCommand(cmd::kRegressionCurve);
     view.OnCommand(cmd::kRegressionCurve);
     EXPECT_EQ(platform.kinds, (std::vector<int>{0, 0}));
@@ -63,7 +64,12 @@ TEST(RegressionCurveDialog, OpensWithTheFirstKindEveryTime) {
 
 // Each command runs through the view, ends in the result window and records its line.
 TEST_F(RegressionFrame, CommandsReportAndRecord) {
-    struct Case { int id; const char* answers; const char* title; const char* line; };
+    struct Case {
+        int id;
+        const char* answers;
+        const char* title;
+        const char* line;
+    };
     const Case cases[] = {
         {cmd::kRegressionLine, "", "<<< 回帰直線 >>>", "kaikichokusen();\r\n"},
         {cmd::kRegressionCurve, "dialog CKyokusenDialog 1024=1\n", "<<< 回帰曲線 >>>", "kaikikyokusen();\r\n"},
@@ -95,7 +101,13 @@ TEST_F(RegressionFrame, CancelledCurveDialogStillRecords) {
 
 // Values a curve cannot transform are refused after the dialog: message, no report, no line.
 TEST_F(RegressionFrame, CurveRefusesValuesItCannotTransform) {
-    struct Case { int kind; int column; int row; const char* text; const char* message; };
+    struct Case {
+        int kind;
+        int column;
+        int row;
+        const char* text;
+        const char* message;
+    };
     const Case cases[] = {
         {kCurveCommonLog, 1, 3, "-1", "Ｘに設定された列に負の数があります。計算できません。"},
         {kCurveNaturalLog, 1, 8, "-0.5", "Ｘに設定された列に負の数があります。計算できません。"},
@@ -177,7 +189,8 @@ TEST(RankCorrelationFrame, MoreThanTenThousandPairsAreRefused) {
         s.doc.SetCellText(2, r, std::to_string(r % 89));
     }
     s.view.OnCommand(cmd::kSpearman);
-    EXPECT_EQ(s.MessagesShown(), std::vector<std::string>{KTEXT("データの個数が多すぎます。10000組を超えるデータでは計算できません。")});
+    EXPECT_EQ(s.MessagesShown(),
+              std::vector<std::string>{KTEXT("データの個数が多すぎます。10000組を超えるデータでは計算できません。")});
     EXPECT_EQ(s.doc.GetResult(), "");
     s.doc.ClearCell(2, 10001);  // 10000 pairs remain; the question comes, then the report
     s.platform.ClearMessages();

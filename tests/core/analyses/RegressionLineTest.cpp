@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "analyses/RegressionLine.h"
 
 #include <cmath>
 #include <functional>
 
+#include <gtest/gtest.h>
+
 #include "RegressionLineTestSupport.h"
-#include "analyses/RegressionLine.h"
 
 namespace kaldo {
 namespace {
@@ -103,12 +104,9 @@ TEST(LeastSquares, UndefinedPartsAreNaNAndNothingElse) {
         bool testable;
     };
     const Case cases[] = {
-        {{1, 2, 3}, {2, 4, 6}, 2, 0, 1, true},
-        {{1, 2, 3}, {6, 4, 2}, -2, 8, -1, true},
-        {{2, 2, 2}, {1, 2, 3}, nan, nan, nan, false},
-        {{1, 2, 3}, {5, 5, 5}, 0, 5, nan, false},
-        {{1, 3}, {1, 2}, 0.5, 0.5, 1, false},
-        {{}, {}, nan, nan, nan, false},
+        {{1, 2, 3}, {2, 4, 6}, 2, 0, 1, true},        {{1, 2, 3}, {6, 4, 2}, -2, 8, -1, true},
+        {{2, 2, 2}, {1, 2, 3}, nan, nan, nan, false}, {{1, 2, 3}, {5, 5, 5}, 0, 5, nan, false},
+        {{1, 3}, {1, 2}, 0.5, 0.5, 1, false},         {{}, {}, nan, nan, nan, false},
     };
     for (const auto& c : cases) {
         const LeastSquares f = FitLeastSquares(c.x, c.y);

@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "analyses/Regression.h"
 
 #include <cmath>
 #include <functional>
 
+#include <gtest/gtest.h>
+
 #include "AnalysisTestSupport.h"
-#include "analyses/Regression.h"
 #include "view/CommandIds.h"
 
 namespace kaldo {
@@ -22,9 +23,14 @@ void ExpectRBlock(const std::string& caseName, const std::string& report) {
     testing::ExpectRBlockIn("multireg_expected.txt", caseName, report);
 }
 
-bool Contains(const std::string& report, const char* utf8) { return Cp932ToUtf8(report).find(utf8) != std::string::npos; }
+bool Contains(const std::string& report, const char* utf8) {
+    return Cp932ToUtf8(report).find(utf8) != std::string::npos;
+}
 
-struct Placed { int column; const char* set; };
+struct Placed {
+    int column;
+    const char* set;
+};
 
 class Regression : public AnalysisTest {
 public:
@@ -55,15 +61,31 @@ TEST_F(Regression, ReportsAgreeWithR) {
     };
     const Case cases[] = {
         {"multireg_all_shops", shops, 2, true, cmd::kMultiReg, {"mr_shops.all"}},
-        {"multireg_backward_shops", shops, 1, false, cmd::kMultiReg,
+        {"multireg_backward_shops",
+         shops,
+         1,
+         false,
+         cmd::kMultiReg,
          {"mr_shops.backward.steps", "mr_shops.backward.chosen", "mr_shops.backward.fit"}},
-        {"multireg_forward_shops", shops, 0, false, cmd::kMultiReg,
+        {"multireg_forward_shops",
+         shops,
+         0,
+         false,
+         cmd::kMultiReg,
          {"mr_shops.forward.steps", "mr_shops.forward.chosen", "mr_shops.forward.fit"}},
         {"multireg_all_collinear", {{1, "cy"}, {2, "c1"}, {3, "c2"}}, 2, false, cmd::kMultiReg, {"mr_collinear"}},
         {"logistic_all_students", students, 2, false, cmd::kLogistic, {"lr_students.all", "lr_students.all.hits"}},
-        {"logistic_backward_students", students, 1, false, cmd::kLogistic,
+        {"logistic_backward_students",
+         students,
+         1,
+         false,
+         cmd::kLogistic,
          {"lr_students.backward.chosen", "lr_students.backward.fit", "lr_students.backward.fit.hits"}},
-        {"logistic_forward_students", students, 0, false, cmd::kLogistic,
+        {"logistic_forward_students",
+         students,
+         0,
+         false,
+         cmd::kLogistic,
          {"lr_students.forward.chosen", "lr_students.forward.fit", "lr_students.forward.fit.hits"}},
     };
     for (const auto& c : cases) {
@@ -73,7 +95,8 @@ TEST_F(Regression, ReportsAgreeWithR) {
         Place(c.columns, c.method);
         doc.SetOutputDataToResult(c.echo);
         // Each data set misses one value, so the missing-value question comes first.
-        const std::string report = RunCommand(c.command, c.golden == std::string("multireg_all_collinear") ? "" : "ok\n");
+        const std::string report =
+            RunCommand(c.command, c.golden == std::string("multireg_all_collinear") ? "" : "ok\n");
         testing::ExpectGolden(c.golden, report);
         for (const char* block : c.rBlocks) ExpectRBlock(block, report);
         EXPECT_EQ(doc.GetWindowMode(), kModeResult);
@@ -82,7 +105,12 @@ TEST_F(Regression, ReportsAgreeWithR) {
 }
 
 TEST_F(Regression, RefusalsShowTheirMessage) {
-    struct Case { const char* what; int command; std::function<void(Session&)> setup; const char* message; };
+    struct Case {
+        const char* what;
+        int command;
+        std::function<void(Session&)> setup;
+        const char* message;
+    };
     const auto numbers = [](int n) {
         std::vector<std::string> v;
         for (int i = 1; i <= n; ++i) v.push_back(std::to_string(i * i % 7));
@@ -90,25 +118,51 @@ TEST_F(Regression, RefusalsShowTheirMessage) {
     };
     const Case cases[] = {
         {"n = k + 2", cmd::kMultiReg,
-         [&](Session& s) { s.Fill(1, "y", numbers(4)); s.Fill(2, "a", numbers(4)); s.Fill(3, "b", numbers(4));
-                           s.doc.SetRegressionY(1); s.doc.SetRegressionX(2, 1); s.doc.SetRegressionX(3, 1); },
+         [&](Session& s) {
+             s.Fill(1, "y", numbers(4));
+             s.Fill(2, "a", numbers(4));
+             s.Fill(3, "b", numbers(4));
+             s.doc.SetRegressionY(1);
+             s.doc.SetRegressionX(2, 1);
+             s.doc.SetRegressionX(3, 1);
+         },
          "標本数が少なすぎます。"},
         {"y also explanatory", cmd::kMultiReg,
-         [&](Session& s) { s.Fill(1, "y", numbers(6)); s.doc.SetRegressionY(1); s.doc.SetRegressionX(1, 1); },
+         [&](Session& s) {
+             s.Fill(1, "y", numbers(6));
+             s.doc.SetRegressionY(1);
+             s.doc.SetRegressionX(1, 1);
+         },
          "Ｘ、Ｙに同じ列データが設定されています。"},
-        {"no explanatory column", cmd::kMultiReg, [&](Session& s) { s.Fill(1, "y", numbers(6)); s.doc.SetRegressionY(1); },
+        {"no explanatory column", cmd::kMultiReg,
+         [&](Session& s) {
+             s.Fill(1, "y", numbers(6));
+             s.doc.SetRegressionY(1);
+         },
          "データ設定が正しくありません。"},
         {"y holding 1.0", cmd::kLogistic,
-         [&](Session& s) { s.Fill(1, "y", {"0", "1", "1.0", "0", "1", "0"}); s.Fill(2, "x", numbers(6));
-                           s.doc.SetRegressionY(1); s.doc.SetRegressionX(2, 1); },
+         [&](Session& s) {
+             s.Fill(1, "y", {"0", "1", "1.0", "0", "1", "0"});
+             s.Fill(2, "x", numbers(6));
+             s.doc.SetRegressionY(1);
+             s.doc.SetRegressionX(2, 1);
+         },
          "Ｙに0と1以外のデータが入力されているため、計算できません。"},
         {"y holding 2", cmd::kLogistic,
-         [&](Session& s) { s.Fill(1, "y", {"0", "1", "2", "0", "1", "0"}); s.Fill(2, "x", numbers(6));
-                           s.doc.SetRegressionY(1); s.doc.SetRegressionX(2, 1); },
+         [&](Session& s) {
+             s.Fill(1, "y", {"0", "1", "2", "0", "1", "0"});
+             s.Fill(2, "x", numbers(6));
+             s.doc.SetRegressionY(1);
+             s.doc.SetRegressionX(2, 1);
+         },
          "Ｙに0と1以外のデータが入力されているため、計算できません。"},
         {"logistic n = k + 2", cmd::kLogistic,
-         [&](Session& s) { s.Fill(1, "y", {"0", "1", "1"}); s.Fill(2, "x", numbers(3));
-                           s.doc.SetRegressionY(1); s.doc.SetRegressionX(2, 1); },
+         [&](Session& s) {
+             s.Fill(1, "y", {"0", "1", "1"});
+             s.Fill(2, "x", numbers(3));
+             s.doc.SetRegressionY(1);
+             s.doc.SetRegressionX(2, 1);
+         },
          "標本数が少なすぎます。"},
     };
     for (const auto& c : cases) {
@@ -141,13 +195,33 @@ TEST_F(Regression, FrameRunsAsksAndRecords) {
 
 // Data that give no equation say so instead of printing one.
 TEST_F(Regression, UnusableDataAreReportedAsSuch) {
-    struct Case { const char* what; int command; int method; std::vector<Placed> columns; const char* answers; const char* text; };
+    struct Case {
+        const char* what;
+        int command;
+        int method;
+        std::vector<Placed> columns;
+        const char* answers;
+        const char* text;
+    };
     const Case cases[] = {
-        {"exact multiples", cmd::kMultiReg, 2, {{1, "my"}, {2, "m1"}, {3, "m2"}}, "",
+        {"exact multiples",
+         cmd::kMultiReg,
+         2,
+         {{1, "my"}, {2, "m1"}, {3, "m2"}},
+         "",
          "\n重回帰式を計算することが出来ません。\n対象データが適切ではありません。\n\n"},
-        {"exact multiples, forward", cmd::kMultiReg, 0, {{1, "my"}, {2, "m1"}, {3, "m2"}}, "", "第2列は説明変数に採択されました。"},
+        {"exact multiples, forward",
+         cmd::kMultiReg,
+         0,
+         {{1, "my"}, {2, "m1"}, {3, "m2"}},
+         "",
+         "第2列は説明変数に採択されました。"},
         {"separated y", cmd::kLogistic, 2, {{1, "sep_y"}, {2, "sep_x"}}, "", "（完全分離）"},
-        {"collinear logistic", cmd::kLogistic, 2, {{1, "sep_y"}, {2, "m1"}, {3, "m2"}}, "ok\n",
+        {"collinear logistic",
+         cmd::kLogistic,
+         2,
+         {{1, "sep_y"}, {2, "m1"}, {3, "m2"}},
+         "ok\n",
          "\nLogistic回帰式を計算することが出来ません。\n対象データが適切ではありません。\n\n"},
     };
     for (const auto& c : cases) {
@@ -193,11 +267,23 @@ TEST_F(Regression, StepwiseEndsAndTies) {
 
 // Quantities that cannot be formed print as "nan" and the verdict says why, instead of judging.
 TEST_F(Regression, UndefinedStatisticsAreNotJudged) {
-    struct Case { const char* what; std::vector<std::string> y, x; const char* answers; const char* verdict; };
+    struct Case {
+        const char* what;
+        std::vector<std::string> y, x;
+        const char* answers;
+        const char* verdict;
+    };
     const Case cases[] = {
-        {"constant y", {"4", "4", "4", "4", "4"}, {"1", "2", "3", "5", "4"}, "", "判定：計算できません（Ｙの変動が０です）"},
+        {"constant y",
+         {"4", "4", "4", "4", "4"},
+         {"1", "2", "3", "5", "4"},
+         "",
+         "判定：計算できません（Ｙの変動が０です）"},
         // The check counts y before the incomplete rows are left out.
-        {"no residual degree of freedom", {"1", "2", "3", "5", "4"}, {"1", "2", "", "", ""}, "ok\n",
+        {"no residual degree of freedom",
+         {"1", "2", "3", "5", "4"},
+         {"1", "2", "", "", ""},
+         "ok\n",
          "判定：計算できません（残差の自由度が０です）"},
     };
     for (const auto& c : cases) {

@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
+#include "analyses/Report.h"
 
 #include <cmath>
 #include <limits>
 
-#include "analyses/Report.h"
+#include <gtest/gtest.h>
+
 #include "doc/KALDODoc.h"
 #include "text/Cp932.h"
 
@@ -14,11 +15,15 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
 TEST(Report, PValuesAndMarksAtTheirThresholds) {
-    struct Case { double p; const char* text; const char* marks; };
+    struct Case {
+        double p;
+        const char* text;
+        const char* marks;
+    };
     const Case cases[] = {
-        {0.0, "p<0.0001", "**"},          {0.000099, "p<0.0001", "**"}, {0.0001, "p=0.0001", "**"},
-        {0.009999, "p=0.0100", "**"},     {0.01, "p=0.0100", "*"},      {0.049999, "p=0.0500", "*"},
-        {0.05, "p=0.0500", ""},           {0.5, "p=0.5000", ""},        {1.0, "p=1.0000", ""},
+        {0.0, "p<0.0001", "**"},      {0.000099, "p<0.0001", "**"}, {0.0001, "p=0.0001", "**"},
+        {0.009999, "p=0.0100", "**"}, {0.01, "p=0.0100", "*"},      {0.049999, "p=0.0500", "*"},
+        {0.05, "p=0.0500", ""},       {0.5, "p=0.5000", ""},        {1.0, "p=1.0000", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PValueText(c.p), c.text) << c.p;
@@ -27,7 +32,10 @@ TEST(Report, PValuesAndMarksAtTheirThresholds) {
 }
 
 TEST(Report, VerdictsAndTestsThatCannotBeComputed) {
-    struct Case { double statistic, p; const char* line; };
+    struct Case {
+        double statistic, p;
+        const char* line;
+    };
     const Case cases[] = {
         {3.0, 0.0099, "判定：有意水準１％有意差あり\n\n"},
         {3.0, 0.01, "判定：有意水準５％有意差あり\n\n"},

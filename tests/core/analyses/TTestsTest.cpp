@@ -1,7 +1,8 @@
+#include "analyses/TTests.h"
+
 #include <gtest/gtest.h>
 
 #include "AnalysisTestSupport.h"
-#include "analyses/TTests.h"
 #include "view/CommandIds.h"
 
 namespace kaldo {
@@ -23,10 +24,15 @@ public:
     }
 };
 
-struct ReportCase { const char* name; const char* x; const char* y; bool echo; };
+struct ReportCase {
+    const char* name;
+    const char* x;
+    const char* y;
+    bool echo;
+};
 
-void RunCases(TTests& t, int command,
-              const char* prefix, std::initializer_list<ReportCase> cases, const char* answers = "") {
+void RunCases(TTests& t, int command, const char* prefix, std::initializer_list<ReportCase> cases,
+              const char* answers = "") {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         t.Designate(c.x, c.y, c.echo);
@@ -86,7 +92,12 @@ TEST_F(TTests, FTestReports) {
 // Readings near a million share six digits; the statistics come from the deviations, so they are
 // those of the noise alone, as R computes them for both.
 TEST_F(TTests, ReadingsFarFromZeroGiveTheStatisticsOfTheirNoise) {
-    struct Case { int command; const char* prefix; const char* x; const char* y; };
+    struct Case {
+        int command;
+        const char* prefix;
+        const char* x;
+        const char* y;
+    };
     const Case cases[] = {
         {cmd::kUnpairedT, "unpaired_", "x", "y"},
         {cmd::kPairedT, "paired_", "y", "w"},
@@ -103,9 +114,9 @@ TEST_F(TTests, ReadingsFarFromZeroGiveTheStatisticsOfTheirNoise) {
 
 TEST(TTestParts, WelchDegreesOfFreedomAreRoundedToTheNearest) {
     // df' = 1 / (c^2 / (nX - 1) + (1 - c)^2 / (nY - 1)) with c the share of X in the variance.
-    EXPECT_EQ(WelchDegreesOfFreedom(1, 5, 1, 5), 8);       // equal parts: nX + nY - 2
-    EXPECT_EQ(WelchDegreesOfFreedom(1, 2, 1, 4), 2);       // c = 2/3: df' = 1 / (4/9 + 1/27) = 2.08
-    EXPECT_EQ(WelchDegreesOfFreedom(3, 4, 1, 4), 5);       // c = 3/4: df' = 1 / (9/48 + 1/48) = 4.8
+    EXPECT_EQ(WelchDegreesOfFreedom(1, 5, 1, 5), 8);  // equal parts: nX + nY - 2
+    EXPECT_EQ(WelchDegreesOfFreedom(1, 2, 1, 4), 2);  // c = 2/3: df' = 1 / (4/9 + 1/27) = 2.08
+    EXPECT_EQ(WelchDegreesOfFreedom(3, 4, 1, 4), 5);  // c = 3/4: df' = 1 / (9/48 + 1/48) = 4.8
     EXPECT_EQ(WelchDegreesOfFreedom(0, 5, 0, 5), 0);
     EXPECT_EQ(WelchDegreesOfFreedom(0, 5, 2, 9), 8);
     EXPECT_TRUE(VariancesCountAsEqual(1, 5, 1, 5));

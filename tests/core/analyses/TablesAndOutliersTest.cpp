@@ -1,7 +1,8 @@
+#include "analyses/TablesAndOutliers.h"
+
 #include <gtest/gtest.h>
 
 #include "RankTestSupport.h"
-#include "analyses/TablesAndOutliers.h"
 #include "view/CommandIds.h"
 
 namespace kaldo {
@@ -24,7 +25,8 @@ public:
         if (withR) testing::ExpectRankRLines(name, doc.GetResult());
         EXPECT_EQ(doc.GetWindowMode(), kModeResult);
     }
-    void Table(const char* name, int command, int c1, int r1, const std::vector<std::vector<std::string>>& rows, bool echo) {
+    void Table(const char* name, int command, int c1, int r1, const std::vector<std::vector<std::string>>& rows,
+               bool echo) {
         Start(echo);
         SetRange(c1, r1, c1 + static_cast<int>(rows[0].size()) - 1, r1 + static_cast<int>(rows.size()) - 1, rows);
         Finish(name, command);
@@ -87,7 +89,10 @@ TEST_F(TableReports, Outliers) {
 }
 
 TEST(FisherExactParts, TablesAgainstTheirMargins) {
-    struct Case { int a, b, c, d; double table, twoSided, oneSided; };
+    struct Case {
+        int a, b, c, d;
+        double table, twoSided, oneSided;
+    };
     // Probabilities by R's dhyper and fisher.test.
     const Case cases[] = {
         {3, 1, 1, 3, 0.228571428571, 0.485714285714, 0.242857142857},

@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
+#include "analyses/Twoway.h"
 
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "AnalysisTestSupport.h"
-#include "analyses/Twoway.h"
 #include "dialogs/TwowayDialog.h"
 #include "view/CommandIds.h"
 
@@ -66,19 +67,53 @@ TEST_F(Twoway, ReportsAgreeWithR) {
         std::vector<const char*> rBlocks;
     };
     const std::string all = kAllChecks;
-    const std::vector<const char*> rangeBlocks{".anova", ".tukey_rows", ".scheffe_rows", ".bonferroni_rows",
-                                               ".tukey_columns", ".scheffe_columns", ".bonferroni_columns"};
+    const std::vector<const char*> rangeBlocks{
+        ".anova",         ".tukey_rows",      ".scheffe_rows",      ".bonferroni_rows",
+        ".tukey_columns", ".scheffe_columns", ".bonferroni_columns"};
     const std::vector<const char*> designBlocks{".anova", ".tukey", ".scheffe", ".bonferroni"};
     const Case cases[] = {
         {"twoway_growth", "twoway_growth", Range, "growth", true, "dialog CTwowayDialog1" + all + "\n", rangeBlocks},
-        {"twoway_far", "twoway_far", Range, "far", false, "dialog CTwowayDialog1 1009=1\n", {".anova", ".bonferroni_rows", ".bonferroni_columns"}},
-        {"twowayrepeat_factorial_doses", "factorial_doses", Design, "doses", false, "dialog CTwowayDialog2" + all + "\n", designBlocks},
-        {"twowayrepeat_factorial_cross", "factorial_cross", Design, "cross", true, "dialog CTwowayDialog2" + all + "\n", designBlocks},
-        {"twowayrepeat_factorial_uneven", "factorial_uneven", Design, "uneven", false, "dialog CTwowayDialog2" + all + "\n", designBlocks},
-        {"twowayrepeat_repeated_visits", "repeated_visits", Design, "visits", true, "dialog CTwowayDialog2 1006=1\n", {".anova", ".hotelling"}},
-        {"twowayrepeat_repeated_sizes", "repeated_sizes", Design, "sizes", false, "dialog CTwowayDialog2 1006=1\n", {".se1", ".se2", ".hotelling"}},
-        {"twowayrepeat_repeated_pair", "repeated_pair", Design, "pair", false, "dialog CTwowayDialog2 1006=1\n", {".anova", ".hotelling"}},
-        {"twowayrepeat_repeated_trio", "repeated_trio", Design, "trio", false, "dialog CTwowayDialog2 1006=1" + all + "\n", {".anova", ".hotelling"}},
+        {"twoway_far",
+         "twoway_far",
+         Range,
+         "far",
+         false,
+         "dialog CTwowayDialog1 1009=1\n",
+         {".anova", ".bonferroni_rows", ".bonferroni_columns"}},
+        {"twowayrepeat_factorial_doses", "factorial_doses", Design, "doses", false,
+         "dialog CTwowayDialog2" + all + "\n", designBlocks},
+        {"twowayrepeat_factorial_cross", "factorial_cross", Design, "cross", true, "dialog CTwowayDialog2" + all + "\n",
+         designBlocks},
+        {"twowayrepeat_factorial_uneven", "factorial_uneven", Design, "uneven", false,
+         "dialog CTwowayDialog2" + all + "\n", designBlocks},
+        {"twowayrepeat_repeated_visits",
+         "repeated_visits",
+         Design,
+         "visits",
+         true,
+         "dialog CTwowayDialog2 1006=1\n",
+         {".anova", ".hotelling"}},
+        {"twowayrepeat_repeated_sizes",
+         "repeated_sizes",
+         Design,
+         "sizes",
+         false,
+         "dialog CTwowayDialog2 1006=1\n",
+         {".se1", ".se2", ".hotelling"}},
+        {"twowayrepeat_repeated_pair",
+         "repeated_pair",
+         Design,
+         "pair",
+         false,
+         "dialog CTwowayDialog2 1006=1\n",
+         {".anova", ".hotelling"}},
+        {"twowayrepeat_repeated_trio",
+         "repeated_trio",
+         Design,
+         "trio",
+         false,
+         "dialog CTwowayDialog2 1006=1" + all + "\n",
+         {".anova", ".hotelling"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);
@@ -119,7 +154,8 @@ TEST_F(Twoway, NoErrorTermIsNeverJudged) {
     for (const char* design : {"", " 1006=1"}) {
         SCOPED_TRACE(design);
         doc.ClearResult();
-        report = Utf8(RunCommand(cmd::kTwowayRepeat, std::string("dialog CTwowayDialog2") + design + kAllChecks + "\n"));
+        report =
+            Utf8(RunCommand(cmd::kTwowayRepeat, std::string("dialog CTwowayDialog2") + design + kAllChecks + "\n"));
         EXPECT_NE(report.find("判定：計算できません（分散が０です）\n\n"), std::string::npos) << report;
         EXPECT_EQ(report.find("なし"), std::string::npos) << report;
         EXPECT_EQ(report.find("vs."), std::string::npos) << report;
@@ -149,12 +185,28 @@ TEST_F(Twoway, RecordingAndTheMatchingCheck) {
     PlaceDesign("sizes");
     doc.ClearCell(5, 2);  // A1 at B3 misses subject 2
     view.SetRecording(true);
-    struct Case { const char* what; int command; std::string answers; bool reported; std::vector<std::string> messages; const char* macro; };
+    struct Case {
+        const char* what;
+        int command;
+        std::string answers;
+        bool reported;
+        std::vector<std::string> messages;
+        const char* macro;
+    };
     const Case cases[] = {
         {"cancelled no repetition", cmd::kTwoway, "dialog CTwowayDialog1 cancel\n", false, {}, "twoway();\r\n"},
-        {"cancelled repetition", cmd::kTwowayRepeat, "dialog CTwowayDialog2 cancel\n", false, {}, "twowayrepeat();\r\n"},
-        {"cells not matched", cmd::kTwowayRepeat, "dialog CTwowayDialog2 1006=1\n", false,
-         {MessageTwoFactorNotMatched()}, "twowayrepeat();\r\n"},
+        {"cancelled repetition",
+         cmd::kTwowayRepeat,
+         "dialog CTwowayDialog2 cancel\n",
+         false,
+         {},
+         "twowayrepeat();\r\n"},
+        {"cells not matched",
+         cmd::kTwowayRepeat,
+         "dialog CTwowayDialog2 1006=1\n",
+         false,
+         {MessageTwoFactorNotMatched()},
+         "twowayrepeat();\r\n"},
         {"factorial needs no matching", cmd::kTwowayRepeat, "dialog CTwowayDialog2\n", true, {}, "twowayrepeat();\r\n"},
     };
     SetRange(10, 1, 11, 2, {{"1", "2"}, {"4", "3"}});
@@ -186,18 +238,40 @@ TEST_F(Twoway, WhatCannotBeComputedIsSaid) {
         std::vector<const char*> present, absent;
     };
     const Case cases[] = {
-        {"as many subjects as measurements", 2, 4, 2, [](int i, int j, int s) { return 1.0 * i + j * j + s * (j % 2); },
+        {"as many subjects as measurements",
+         2,
+         4,
+         2,
+         [](int i, int j, int s) { return 1.0 * i + j * j + s * (j % 2); },
          "dialog CTwowayDialog2 1006=1\n",
-         {"\n\n[HotellingのT2検定]\n\n標本数が少ないため、HotellingのT2検定は行えません。\n\n"}, {"[1]"}},
-        {"sixteen levels of B", 2, 16, 3, [](int i, int j, int s) { return 1.0 * i * j + (s * j) % 5; },
-         "dialog CTwowayDialog2 1006=1\n", {"\n\n因子Ｂの水準が多すぎるため、HotellingのT2検定は行えません。\n"}, {"[1]"}},
-        {"a contrast without variance", 2, 3, 3, [](int i, int j, int s) { return j == 3 ? 1.0 * ((s * 7 + i) % 5) : 1.0 * s * s + i + j; },
+         {"\n\n[HotellingのT2検定]\n\n標本数が少ないため、HotellingのT2検定は行えません。\n\n"},
+         {"[1]"}},
+        {"sixteen levels of B",
+         2,
+         16,
+         3,
+         [](int i, int j, int s) { return 1.0 * i * j + (s * j) % 5; },
          "dialog CTwowayDialog2 1006=1\n",
-         {"[1]平行性の検定\n\n差の分散共分散行列が特異なため、この検定は行えません。\n\n[2]因子Ａのレベルの差の検定\n\nHotellingのT2統計量：",
+         {"\n\n因子Ｂの水準が多すぎるため、HotellingのT2検定は行えません。\n"},
+         {"[1]"}},
+        {"a contrast without variance",
+         2,
+         3,
+         3,
+         [](int i, int j, int s) { return j == 3 ? 1.0 * ((s * 7 + i) % 5) : 1.0 * s * s + i + j; },
+         "dialog CTwowayDialog2 1006=1\n",
+         {"[1]平行性の検定\n\n差の分散共分散行列が特異なため、この検定は行えません。\n\n[2]"
+          "因子Ａのレベルの差の検定\n\nHotellingのT2統計量：",
           "[3]繰り返し測定間の平均の差の検定\n\n差の分散共分散行列が特異なため、この検定は行えません。\n\n"},
          {}},
-        {"32 cells for Tukey", 2, 16, 3, [](int i, int j, int s) { return 1.0 * ((i + j) % 3) * 10 * j + s; },
-         "dialog CTwowayDialog2 1007=1\n", {"[Tukeyの方法]\n**：", "第31列 vs. 第32列:"}, {"臨界値"}},
+        {"32 cells for Tukey",
+         2,
+         16,
+         3,
+         [](int i, int j, int s) { return 1.0 * ((i + j) % 3) * 10 * j + s; },
+         "dialog CTwowayDialog2 1007=1\n",
+         {"[Tukeyの方法]\n**：", "第31列 vs. 第32列:"},
+         {"臨界値"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -223,14 +297,16 @@ TEST_F(Twoway, WhatCannotBeComputedIsSaid) {
 TEST_F(Twoway, TitlesNameTheRangeAndTheCells) {
     SetRange(3, 2, 4, 4, {{"1", "2"}, {"2", "4"}, {"3", "5"}});
     doc.SetSelection(4, 4, 2, 3);
-    EXPECT_NE(Utf8(RunCommand(cmd::kTwoway, "dialog CTwowayDialog1\n")).find("<<< 二元配置 >>>\n選択されたセル範囲C3R2-C4R4\n\n"),
+    EXPECT_NE(Utf8(RunCommand(cmd::kTwoway, "dialog CTwowayDialog1\n"))
+                  .find("<<< 二元配置 >>>\n選択されたセル範囲C3R2-C4R4\n\n"),
               std::string::npos);
     doc.ClearResult();
     PlaceDesign("trio");
     const std::string report = Utf8(RunCommand(cmd::kTwowayRepeat, "dialog CTwowayDialog2\n"));
     EXPECT_NE(report.find("<<< 二元配置：繰り返しあり---Factorial >>>\n\n選択されたデータ\n"
                           "A1-B1:第1列\nA2-B1:第2列\nA3-B1:第3列\nA1-B2:第4列\nA2-B2:第5列\nA3-B2:第6列\n\n"),
-              std::string::npos) << report;
+              std::string::npos)
+        << report;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "dialogs/DesignationDialogs.h"
 #include "doc/KALDODoc.h"
@@ -112,8 +112,11 @@ TEST_F(Designation, LimitsOfMarkedListsAreTold) {
 }
 
 TEST_F(Designation, RegressionThresholdsOutsideTheirRangesBecomeDefaults) {
-    struct Case { const char* text; double f, p; };
-    const Case cases[] = {{"4.5", 2.0, 0.2}, {"4", 4.0, 0.2}, {"1", 1.0, 0.2}, {"0", 2.0, 0.2},
+    struct Case {
+        const char* text;
+        double f, p;
+    };
+    const Case cases[] = {{"4.5", 2.0, 0.2},   {"4", 4.0, 0.2},       {"1", 1.0, 0.2},   {"0", 2.0, 0.2},
                           {"0.05", 2.0, 0.05}, {"0.001", 2.0, 0.001}, {"abc", 2.0, 0.2}, {"3.5x", 3.5, 0.2}};
     for (const Case& c : cases) {
         CMultiDialog d(doc, &platform);
@@ -181,7 +184,7 @@ TEST_F(Designation, TwoFactorScreenDesignatesByClicking) {
     view.SetRecording(true);
     view.OnCommand(cmd::kSetTwoFactor);
     EXPECT_EQ(doc.GetWindowMode(), kModeTwoFactor);
-    view.OnLButtonDown(100, 60);  // above the grid
+    view.OnLButtonDown(100, 60);                // above the grid
     view.OnLButtonDown(100, 67 + 45 * 11 + 3);  // below the last level of A
     ASSERT_EQ(platform.Messages().size(), 2u);
     EXPECT_EQ(platform.Messages()[1].text, KTEXT("設定したいセルをクリックして下さい。"));
@@ -190,13 +193,14 @@ TEST_F(Designation, TwoFactorScreenDesignatesByClicking) {
     view.OnLButtonDown(43 + 86 * 2 + 10, 67 + 45 + 10);  // cell a = 1, b = 2
     EXPECT_EQ(doc.Designation().twoFactor[1][2], 4);
     Answer("dialog CTwowayLabelDialog 1000=placebo\n");
-    view.OnLButtonDown(43 + 86 * 3 + 10, 67 + 10);       // B header 3
+    view.OnLButtonDown(43 + 86 * 3 + 10, 67 + 10);  // B header 3
     EXPECT_EQ(doc.Designation().labelsB[3], "placebo");
     Answer("dialog CTwowayDataDialog 1008=0\n");
     view.OnLButtonDown(43 + 86 * 2 + 10, 67 + 45 + 10);
     EXPECT_EQ(doc.Designation().twoFactor[1][2], 0);  // "none"
-    EXPECT_EQ(view.RecordedText(), "twofactor();\r\nsettwofactor (1,2,4);\r\nsettwofactorlabelb (3,\"placebo\");\r\n"
-                                   "settwofactor (1,2,0);\r\n");
+    EXPECT_EQ(view.RecordedText(),
+              "twofactor();\r\nsettwofactor (1,2,4);\r\nsettwofactorlabelb (3,\"placebo\");\r\n"
+              "settwofactor (1,2,0);\r\n");
 
     doc.SetTwoFactorCell(2, 2, 5);
     Answer("ok\n");

@@ -1,14 +1,14 @@
 #include "doc/KldArchive.h"
 
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <signal.h>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "../TempFolder.h"
 #include "doc/KALDODoc.h"
@@ -105,7 +105,8 @@ std::string File(int version, int second = 0) {
 void Fill(CKALDODoc& doc) {
     doc.SetResult("report\n");
     for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 4; ++r) doc.SetCellText(c, r, kCells[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)]);
+        for (int r = 0; r < 4; ++r)
+            doc.SetCellText(c, r, kCells[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)]);
     doc.SetTwoGroupX(kX);
     doc.SetTwoGroupY(kY);
     for (int c = 1; c <= 100; ++c) {
@@ -167,12 +168,17 @@ TEST(KldWrite, OnlyTheUsedCornerOfTheSheetIsWritten) {
     doc.SetCellText(0, 5, "abc");
     std::string file = WriteKld(doc);
     EXPECT_EQ(file.substr(5, 8), Image().Int(0).Int(5).bytes);
-    EXPECT_EQ(file.substr(13, 9), std::string(5, '\0') + "\x03" "abc");
+    EXPECT_EQ(file.substr(13, 9), std::string(5, '\0') +
+                                      "\x03"
+                                      "abc");
     EXPECT_EQ(file.size(), 2837u + 8u);
 }
 
 TEST(KldWrite, StringLengthPrefixesChangeFormAtTheirLimits) {
-    struct Case { std::size_t length; std::string prefix; };
+    struct Case {
+        std::size_t length;
+        std::string prefix;
+    };
     const Case cases[] = {
         {254, "\xFE"},
         {255, std::string("\xFF\xFF\x00", 3)},
@@ -192,8 +198,8 @@ TEST(KldWrite, StringLengthPrefixesChangeFormAtTheirLimits) {
 }
 
 TEST(KldRead, EveryVersionPlacesItsTablesAndKeepsDefaultsForWhatItLacks) {
-    const int versions[] = {100, 299, 300, 309, 310, 399, 400, 429, 430, 439, 440, 509,
-                            510, 559, 560, 1199, 1200, 1249, 1250, 2210};
+    const int versions[] = {100, 299, 300, 309, 310, 399,  400,  429,  430,  439,
+                            440, 509, 510, 559, 560, 1199, 1200, 1249, 1250, 2210};
     for (int v : versions) {
         SCOPED_TRACE("version " + std::to_string(v));
         CKALDODoc doc;
@@ -263,13 +269,13 @@ TEST(KldRead, SecondVersionDecidesTheTail) {
 TEST(KldRead, ValuesPassThroughTheDocumentSetters) {
     Image f;
     f.Int(2210).Str("").Int(0).Int(0).Str("");
-    f.Int(500).Int(-3);                                       // X, Y
+    f.Int(500).Int(-3);  // X, Y
     for (int i = 0; i < 101; ++i) f.Int(1);
     for (int i = 0; i < 250; ++i) f.Int(i == 0 ? 150 : i == 1 ? 5 : 0);  // two-factor cells
     for (int i = 0; i < 35; ++i) f.Str("");
     for (int c = 0; c <= 100; ++c) f.Int(c == 4 ? 3 : c == 5 ? -20 : 86);
     for (int c = 1; c <= 100; ++c) f.Int(0);
-    f.Int(150).Int(7).Int(2210).Double(2).Double(2);         // regression Y 150, method 7
+    f.Int(150).Int(7).Int(2210).Double(2).Double(2);  // regression Y 150, method 7
     for (int i = 0; i < 101; ++i) f.Int(0);
     for (int k = 1; k <= 15; ++k) f.Int(k == 1 ? 500 : k == 2 ? -1 : k).Int(0);
     f.Int(7).Double(0.2).Double(0.2);
@@ -293,13 +299,14 @@ TEST(KldRead, ValuesPassThroughTheDocumentSetters) {
 }
 
 TEST(KldRead, CellTextsFollowTheCellRules) {
-    struct Case { int column, row; std::string text, kept; };
+    struct Case {
+        int column, row;
+        std::string text, kept;
+    };
     const Case cases[] = {
-        {1, 1, "1.2.3", ""},      // two points: not a number, so the data cell stays empty
-        {1, 1, "12abc", ""},
-        {1, 0, "1.2.3", "1.2.3"}, // the name row and the label column take any text
-        {0, 1, "1.2.3", "1.2.3"},
-        {1, 1, "-.5", "-.5"},
+        {1, 1, "1.2.3", ""},                                 // two points: not a number, so the data cell stays empty
+        {1, 1, "12abc", ""},      {1, 0, "1.2.3", "1.2.3"},  // the name row and the label column take any text
+        {0, 1, "1.2.3", "1.2.3"}, {1, 1, "-.5", "-.5"},
     };
     std::string tail = WriteKld(CKALDODoc()).substr(14);
     for (const Case& c : cases) {
@@ -330,8 +337,8 @@ TEST(KldRead, Utf16StringsBecomeCp932) {
 
 TEST(KldRead, TextsLongerThanACellAreCutOnACharacterBoundary) {
     std::string file = WriteKld(CKALDODoc());
-    std::string label = std::string(18, 'a') + "\x93\xfa";      // 20 bytes, the last character double
-    std::string number = "12345678901234567890123";            // 23 digits
+    std::string label = std::string(18, 'a') + "\x93\xfa";  // 20 bytes, the last character double
+    std::string number = "12345678901234567890123";         // 23 digits
     Image f;
     f.Int(2210).Str("").Int(1).Int(1).Str("").Str(label).Str("").Str(number);
     CKALDODoc doc;
@@ -391,7 +398,11 @@ TEST_F(KldFileTest, BadFilesAreRefusedWithAReasonAndTheDocumentStaysAsItWas) {
     auto withSheet = [&](int c, int l, std::string cells) {
         return Image().Int(2210).Str("").Int(c).Int(l).bytes + cells + good.substr(14);
     };
-    struct Case { const char* name; std::string bytes; const char* reason; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
     const Case cases[] = {
         {"empty", "", "途中で終わって"},
         {"cut.kld", good.substr(0, 2000), "途中で終わって"},
@@ -480,7 +491,8 @@ TEST_F(KldFileTest, FailedSaveLeavesTheOldFileWhole) {
     std::string old = WriteKld(CKALDODoc());
     WriteFile(path, old);
     // The disk fills up part way: a file size limit makes the write fail even for root.
-    struct sigaction ignore{}, previous{};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &ignore, &previous);
     rlimit limit{}, saved{};

@@ -10,14 +10,27 @@ void Type(CKALDODoc& doc, int c, int r, const std::string& keys) {
     for (char k : keys) doc.TypeChar(c, r, k);
 }
 
-struct TypingCase { int col, row; const char* keys; const char* text; bool valid; };
+struct TypingCase {
+    int col, row;
+    const char* keys;
+    const char* text;
+    bool valid;
+};
 
 TEST(Sheet, TypingFollowsTheCellRules) {
     const TypingCase cases[] = {
-        {1, 1, "-", "-", false},        {1, 1, "+", "+", false},       {1, 1, ".", ".", false},
-        {1, 1, "-.", "-.", false},      {1, 1, "-.5", "-.5", true},    {1, 1, "5.", "5.", true},
-        {1, 1, "1.2.3", "1.23", true},  {1, 1, "12-3", "123", true},   {1, 1, "a1b", "1", true},
-        {0, 1, "abc", "abc", false},    {1, 0, "name", "name", true}, {1, 1, "\t7\r", "7", true},
+        {1, 1, "-", "-", false},
+        {1, 1, "+", "+", false},
+        {1, 1, ".", ".", false},
+        {1, 1, "-.", "-.", false},
+        {1, 1, "-.5", "-.5", true},
+        {1, 1, "5.", "5.", true},
+        {1, 1, "1.2.3", "1.23", true},
+        {1, 1, "12-3", "123", true},
+        {1, 1, "a1b", "1", true},
+        {0, 1, "abc", "abc", false},
+        {1, 0, "name", "name", true},
+        {1, 1, "\t7\r", "7", true},
         {1, 1, "12345678901234567890", "1234567890123456789", true},
     };
     for (const auto& t : cases) {

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "SlotGraphTestSupport.h"
 
@@ -25,7 +25,10 @@ std::vector<Rect> Bars(const RecordingCanvas& canvas, Color fill) {
 }
 
 TEST_F(SlotGraphTest, BarCommandsRefuseTheirData) {
-    struct Case { int command; std::string message; };
+    struct Case {
+        int command;
+        std::string message;
+    };
     const Case cases[] = {
         {cmd::kBar2, KTEXT("データの個数が足りません。")},
         {cmd::kBar3, KTEXT("３群以上のデータ設定をおこなってください。")},
@@ -45,9 +48,13 @@ TEST_F(SlotGraphTest, BarCommandsRefuseTheirData) {
 TEST_F(SlotGraphTest, BarDefaultsCoverEveryValueOrTheCellMeansPlusSd) {
     GroupData();
     TwoFactorData();
-    struct Case { int command; std::string sheet, max; bool apply; };
+    struct Case {
+        int command;
+        std::string sheet, max;
+        bool apply;
+    };
     const Case cases[] = {
-        {cmd::kBar2, "BarGraphXY", "11.80", false},          // values 3..11
+        {cmd::kBar2, "BarGraphXY", "11.80", false},  // values 3..11
         {cmd::kBar3, "BarGraphOneFactor", "11.80", false},
         {cmd::kBarTwoFactor, "BarGraphTwoFactor", "15.87", true},  // 4.81..14.86: mean -+ SD of the cells
     };
@@ -109,12 +116,17 @@ TEST_F(SlotGraphTest, TwoFactorBarsTouchAndAreCentredOnTheirSlot) {
 TEST_F(SlotGraphTest, BarErrorBarsFollowTheirPage) {
     GroupData();
     TwoFactorData();
-    struct Case { int command; std::string answer; Color color; std::size_t lines; };
+    struct Case {
+        int command;
+        std::string answer;
+        Color color;
+        std::size_t lines;
+    };
     const Case cases[] = {
         {cmd::kBar2, "dialog BarGraphXY", kBlue, 2},
         {cmd::kBar2, "dialog BarGraphXY 2703=1", kBlue, 0},
         {cmd::kBar3, "dialog BarGraphOneFactor 2702=1", kBlue, 3},
-        {cmd::kBarTwoFactor, "dialog BarGraphTwoFactor", kBlack, 6 + 1},     // and the Y axis
+        {cmd::kBarTwoFactor, "dialog BarGraphTwoFactor", kBlack, 6 + 1},  // and the Y axis
         {cmd::kBarTwoFactor, "dialog BarGraphTwoFactor 2703=1", kBlack, 1},
     };
     for (const Case& c : cases) {
@@ -160,9 +172,14 @@ TEST_F(SlotGraphTest, ApplyDrawsTheTwoFactorBarsWithTheSheetOpen) {
 TEST_F(SlotGraphTest, BarGraphGoldenPictures) {
     GroupData();
     TwoFactorData();
-    struct Case { int command; std::string name; };
+    struct Case {
+        int command;
+        std::string name;
+    };
     const Case cases[] = {
-        {cmd::kBar2, "bar_two_groups"}, {cmd::kBar3, "bar_groups"}, {cmd::kBarTwoFactor, "bar_two_factor"},
+        {cmd::kBar2, "bar_two_groups"},
+        {cmd::kBar3, "bar_groups"},
+        {cmd::kBarTwoFactor, "bar_two_factor"},
     };
     for (const Case& c : cases) {
         view.OnCommand(c.command);

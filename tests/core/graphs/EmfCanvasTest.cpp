@@ -1,7 +1,5 @@
 #include "graphs/EmfCanvas.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "../TempFolder.h"
 #include "text/Cp932.h"
 
@@ -19,24 +19,38 @@ namespace {
 
 // Record types of the metafile format, read here without the writer's library.
 enum : std::uint32_t {
-    kHeader = 1, kPolyline = 4, kEof = 14, kSetPixel = 15, kSetBkMode = 18, kSetTextAlign = 22,
-    kSetTextColor = 24, kMoveTo = 27, kIntersectClip = 30, kSaveDc = 33, kRestoreDc = 34,
-    kSelectObject = 37, kCreatePen = 38, kCreateBrush = 39, kDeleteObject = 40, kEllipse = 42,
-    kRectangle = 43, kLineTo = 54, kCreateFont = 82, kTextOutW = 84,
+    kHeader = 1,
+    kPolyline = 4,
+    kEof = 14,
+    kSetPixel = 15,
+    kSetBkMode = 18,
+    kSetTextAlign = 22,
+    kSetTextColor = 24,
+    kMoveTo = 27,
+    kIntersectClip = 30,
+    kSaveDc = 33,
+    kRestoreDc = 34,
+    kSelectObject = 37,
+    kCreatePen = 38,
+    kCreateBrush = 39,
+    kDeleteObject = 40,
+    kEllipse = 42,
+    kRectangle = 43,
+    kLineTo = 54,
+    kCreateFont = 82,
+    kTextOutW = 84,
 };
 
 std::uint32_t U32(const std::string& bytes, std::size_t at) {
     std::uint32_t v = 0;
-    std::memcpy(&v, bytes.data() + at, 4);   // the file is little-endian, as is this machine
+    std::memcpy(&v, bytes.data() + at, 4);  // the file is little-endian, as is this machine
     return v;
 }
-std::int32_t I32(const std::string& bytes, std::size_t at) {
-    return static_cast<std::int32_t>(U32(bytes, at));
-}
+std::int32_t I32(const std::string& bytes, std::size_t at) { return static_cast<std::int32_t>(U32(bytes, at)); }
 
 struct Record {
     std::uint32_t type;
-    std::string data;   // the whole record
+    std::string data;  // the whole record
     std::uint32_t U(std::size_t at) const { return U32(data, at); }
     std::int32_t I(std::size_t at) const { return I32(data, at); }
 };
@@ -103,10 +117,10 @@ TEST(EmfCanvas, HeaderFramesTheGraphOnANinetySixDpiScreen) {
     const Record& h = records.front();
     EXPECT_EQ(h.type, kHeader);
     EXPECT_EQ((std::vector<std::int32_t>{h.I(8), h.I(12), h.I(16), h.I(20)}),
-              (std::vector<std::int32_t>{0, 0, 600, 450}));                     // bounds, pixels
+              (std::vector<std::int32_t>{0, 0, 600, 450}));  // bounds, pixels
     EXPECT_EQ((std::vector<std::int32_t>{h.I(24), h.I(28), h.I(32), h.I(36)}),
-              (std::vector<std::int32_t>{0, 0, 15875, 11906}));                 // frame, 0.01 mm
-    EXPECT_EQ(h.U(40), 0x464D4520u);                                            // " EMF"
+              (std::vector<std::int32_t>{0, 0, 15875, 11906}));  // frame, 0.01 mm
+    EXPECT_EQ(h.U(40), 0x464D4520u);                             // " EMF"
     EXPECT_EQ(h.U(48), file.size());
     EXPECT_EQ(h.U(52), records.size());
     EXPECT_EQ(records.back().type, kEof);
@@ -140,13 +154,13 @@ TEST(EmfCanvas, RecordsShapesFontsAndAlignedText) {
     EXPECT_EQ(count[kPolyline], 1);
     EXPECT_EQ(count[kMoveTo], 1);
     EXPECT_EQ(count[kLineTo], 1);
-    EXPECT_EQ(count[kSetPixel], 2);   // a wide pen needs no pixel at the polyline's end
+    EXPECT_EQ(count[kSetPixel], 2);  // a wide pen needs no pixel at the polyline's end
     EXPECT_EQ(count[kSaveDc], 1);
     EXPECT_EQ(count[kIntersectClip], 1);
     EXPECT_EQ(count[kRestoreDc], 1);
 
     ASSERT_EQ(fonts.size(), 2u);
-    EXPECT_EQ(fonts[0]->I(12), -16);   // 12 pt at 96 dpi
+    EXPECT_EQ(fonts[0]->I(12), -16);  // 12 pt at 96 dpi
     EXPECT_EQ(FaceOf(*fonts[0]), u"Noto Serif CJK JP");
     EXPECT_EQ(fonts[1]->I(12), -13);
     EXPECT_EQ(FaceOf(*fonts[1]), u"Noto Sans CJK JP");
@@ -160,9 +174,9 @@ TEST(EmfCanvas, RecordsShapesFontsAndAlignedText) {
               (std::vector<std::uint32_t>{16, 16, 8}));
     EXPECT_EQ(TextOf(*texts[1]), u"x");
     EXPECT_EQ(TextOf(*texts[2]), u"10");
-    ASSERT_EQ(aligns.size(), 2u);   // top left is the default and is not recorded
-    EXPECT_EQ(aligns[0]->U(8), 6u | 8u);   // centre, bottom
-    EXPECT_EQ(aligns[1]->U(8), 2u);        // right, top
+    ASSERT_EQ(aligns.size(), 2u);         // top left is the default and is not recorded
+    EXPECT_EQ(aligns[0]->U(8), 6u | 8u);  // centre, bottom
+    EXPECT_EQ(aligns[1]->U(8), 2u);       // right, top
 }
 
 // Every object is selected or deleted only while it exists, none is deleted while the device
@@ -187,14 +201,14 @@ TEST(EmfCanvas, ObjectHandlesStayValidAcrossClipsAndChanges) {
     canvas.ClearClip();
     canvas.Box({0, 0, 10, 10});
     canvas.Text(1, 1, "c");
-    canvas.SetClip({0, 0, 1, 1});   // left open: finishing ends it
+    canvas.SetClip({0, 0, 1, 1});  // left open: finishing ends it
     canvas.Line(0, 0, 5, 5);
     const std::vector<Record> records = Records(canvas.Bytes());
 
     enum Kind { kPen, kBrush, kFont };
     std::map<std::uint32_t, Kind> live;
     std::uint32_t highest = 0;
-    std::vector<std::map<Kind, std::uint32_t>> dc(1);   // current state, then saved ones
+    std::vector<std::map<Kind, std::uint32_t>> dc(1);  // current state, then saved ones
     for (const Record& r : records) {
         if (r.type == kCreatePen || r.type == kCreateBrush || r.type == kCreateFont) {
             const std::uint32_t handle = r.U(8);
@@ -235,7 +249,7 @@ TEST(EmfCanvas, CreatesPensAndBrushesOnlyWhenTheyChange) {
     canvas.SetPen({0, 0, 255}, 1);
     canvas.SetBrush(Color{0, 0, 255});
     for (int i = 0; i < 1000; ++i) {
-        canvas.SetPen({0, 0, 255}, 1);   // graphs set the pen for every marker
+        canvas.SetPen({0, 0, 255}, 1);  // graphs set the pen for every marker
         canvas.Box({i % 600, i % 450, i % 600 + 5, i % 450 + 5});
     }
     std::map<std::uint32_t, int> count;
@@ -246,7 +260,10 @@ TEST(EmfCanvas, CreatesPensAndBrushesOnlyWhenTheyChange) {
 }
 
 TEST(EmfCanvas, MetricsFollowThePointSize) {
-    struct Case { int pointSize; int height, charWidth; };
+    struct Case {
+        int pointSize;
+        int height, charWidth;
+    };
     for (const Case& c : {Case{10, 13, 6}, Case{9, 12, 6}, Case{12, 16, 8}, Case{0, 1, 0}}) {
         EmfCanvas canvas(600, 450);
         canvas.SetFont(c.pointSize, "");

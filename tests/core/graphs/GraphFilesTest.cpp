@@ -1,7 +1,5 @@
 // The graph files: golden SVG pictures of each graph (proposed settings and a changed sheet),
 // and the same graphs as EMF read back by another program's reader.
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,14 +8,16 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "../TempFolder.h"
+#include "SlotGraphTestSupport.h"
 #include "doc/KALDODoc.h"
 #include "platform/Platform.h"
 #include "platform/ScriptedPlatform.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
-#include "../TempFolder.h"
-#include "SlotGraphTestSupport.h"
 
 namespace kaldo {
 namespace {
@@ -35,10 +35,11 @@ class GraphFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* names[] = {"身長", "体重", "年齢", "握力"};
-        const char* rows[][4] = {{"171.2", "64.5", "21", "42.1"}, {"165.0", "58.2", "23", "35.4"}, {"180.4", "75.9", "22", "48.0"},
-                                 {"158.7", "50.1", "20", "28.3"}, {"176.3", "70.2", "24", "45.6"}, {"169.9", "62.8", "21", "39.9"},
-                                 {"162.5", "55.4", "25", "31.2"}, {"174.8", "68.0", "22", "44.3"}, {"167.1", "60.7", "23", "37.5"},
-                                 {"183.0", "80.3", "26", "51.2"}, {"160.2", "52.9", "20", "30.1"}, {"172.6", "66.4", "22", "41.8"}};
+        const char* rows[][4] = {
+            {"171.2", "64.5", "21", "42.1"}, {"165.0", "58.2", "23", "35.4"}, {"180.4", "75.9", "22", "48.0"},
+            {"158.7", "50.1", "20", "28.3"}, {"176.3", "70.2", "24", "45.6"}, {"169.9", "62.8", "21", "39.9"},
+            {"162.5", "55.4", "25", "31.2"}, {"174.8", "68.0", "22", "44.3"}, {"167.1", "60.7", "23", "37.5"},
+            {"183.0", "80.3", "26", "51.2"}, {"160.2", "52.9", "20", "30.1"}, {"172.6", "66.4", "22", "41.8"}};
         for (int c = 0; c < 4; ++c) doc.SetCellText(c + 1, 0, Utf8ToCp932(names[c]));
         for (int r = 0; r < 12; ++r)
             for (int c = 0; c < 4; ++c) doc.SetCellText(c + 1, r + 1, rows[r][c]);
@@ -85,8 +86,9 @@ TEST_F(GraphFiles, ScatterPlotAsProposed) {
 TEST_F(GraphFiles, ScatterPlotWithAChangedSheet) {
     // A natural-log curve in red, circles, limits that leave the origin out, a Mincho title.
     const std::string u = "dialog CScatterSheet 1307=190 1308=150 1309=10 1407=90 1408=40 1409=10 1605=1 1611=" +
-                          Cp932ToUtf8(KTEXT("赤")) + " 1612=2 1502=" + Cp932ToUtf8(KTEXT("○")) + " 1503=3 1101=\"Height and weight\" 1102=\"" +
-                          Cp932ToUtf8(KTEXT("ＭＳ 明朝")) + "\" 1205=" + Cp932ToUtf8(KTEXT("白"));
+                          Cp932ToUtf8(KTEXT("赤")) + " 1612=2 1502=" + Cp932ToUtf8(KTEXT("○")) +
+                          " 1503=3 1101=\"Height and weight\" 1102=\"" + Cp932ToUtf8(KTEXT("ＭＳ 明朝")) +
+                          "\" 1205=" + Cp932ToUtf8(KTEXT("白"));
     Answer(u);
     Scatter();
     ExpectGolden("scatter-changed");
@@ -98,7 +100,8 @@ TEST_F(GraphFiles, ScatterMatrixAsProposed) {
 }
 
 TEST_F(GraphFiles, ScatterMatrixWithAChangedSheet) {
-    Answer("dialog CScatterMSheet 1702=12 1703=" + Cp932ToUtf8(KTEXT("赤")) + " 1704=" + Cp932ToUtf8(KTEXT("緑")) + " 1101=Matrix");
+    Answer("dialog CScatterMSheet 1702=12 1703=" + Cp932ToUtf8(KTEXT("赤")) + " 1704=" + Cp932ToUtf8(KTEXT("緑")) +
+           " 1101=Matrix");
     Matrix();
     ExpectGolden("scatter-matrix-changed");
 }
@@ -177,7 +180,10 @@ TEST_F(SlotGraphTest, EveryGraphKindOpensInAnotherReader) {
     doc.SetSelection(1, 1, 1, 1);
     // Bars and boxes are rectangles; means, whiskers and error bars are lines; the paired graphs
     // join rows with polylines; the two-factor graphs name the levels of B under their slots.
-    struct Case { int command; std::vector<std::string> shapes; };
+    struct Case {
+        int command;
+        std::vector<std::string> shapes;
+    };
     const Case cases[] = {
         {cmd::kHistogram, {"<rect"}},
         {cmd::kLine2, {"<rect", "<path"}},
@@ -200,7 +206,8 @@ TEST_F(SlotGraphTest, EveryGraphKindOpensInAnotherReader) {
         ASSERT_FALSE(out.empty()) << "the reader refused graph " << c.command;
         ExpectFrame(out);
         EXPECT_NE(out.find(Cp932ToUtf8(view.GraphSettings().title)), std::string::npos) << c.command;
-        for (const std::string& shape : c.shapes) EXPECT_NE(out.find(shape), std::string::npos) << c.command << ": " << shape;
+        for (const std::string& shape : c.shapes)
+            EXPECT_NE(out.find(shape), std::string::npos) << c.command << ": " << shape;
     }
 }
 

@@ -1,10 +1,12 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "../TempFolder.h"
+#include "../view/RecordingCanvas.h"
 #include "dialogs/GraphSheet.h"
 #include "doc/KALDODoc.h"
 #include "graphs/GraphFamily.h"
@@ -15,8 +17,6 @@
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
-#include "../TempFolder.h"
-#include "../view/RecordingCanvas.h"
 
 namespace kaldo {
 namespace {
@@ -24,9 +24,10 @@ namespace {
 using namespace graphid;
 using test::RecordingCanvas;
 
-const std::vector<std::string> kHeights{"152.5", "160.1", "158.3", "171.0", "165.2", "149.8", "162.7", "168.4", "155.0", "163.3",
-                                        "170.2", "158.9", "161.5", "166.0", "157.2", "174.8", "153.6", "164.1", "159.4", "167.7",
-                                        "162.0", "156.8", "169.5", "160.9", "163.8", "151.2", "165.9", "158.0", "172.3", "161.1"};
+const std::vector<std::string> kHeights{"152.5", "160.1", "158.3", "171.0", "165.2", "149.8", "162.7", "168.4",
+                                        "155.0", "163.3", "170.2", "158.9", "161.5", "166.0", "157.2", "174.8",
+                                        "153.6", "164.1", "159.4", "167.7", "162.0", "156.8", "169.5", "160.9",
+                                        "163.8", "151.2", "165.9", "158.0", "172.3", "161.1"};
 
 class HistoBoxTest : public ::testing::Test {
 protected:
@@ -61,7 +62,8 @@ protected:
         for (const auto& s : c.shapes)
             EXPECT_TRUE(std::abs(s.rect.left) < 2000 && std::abs(s.rect.top) < 2000 && std::abs(s.rect.right) < 2000 &&
                         std::abs(s.rect.bottom) < 2000);
-        for (const auto& l : c.lines) EXPECT_TRUE(std::abs(l.x1) < 2000 && std::abs(l.y1) < 2000 && std::abs(l.y2) < 2000);
+        for (const auto& l : c.lines)
+            EXPECT_TRUE(std::abs(l.x1) < 2000 && std::abs(l.y1) < 2000 && std::abs(l.y2) < 2000);
         for (const auto& t : c.texts) EXPECT_EQ(t.text.find("nan"), std::string::npos) << t.text;
     }
 
@@ -145,15 +147,20 @@ TEST_F(HistoBoxTest, HistogramRefusals) {
     // Limits that cut off the data's maximum end the command without drawing.
     Answer("dialog CHistoSheet 1808=170");
     view.OnCommand(cmd::kHistogram);
-    EXPECT_EQ(LastMessage(),
-              KTEXT("最大設定値がﾃﾞｰﾀの最大値よりも小さいか、最小設定値がﾃﾞｰﾀの最小値よりも大きくなっています。設定が正しくありません。"));
+    EXPECT_EQ(LastMessage(), KTEXT("最大設定値がﾃﾞｰﾀの最大値よりも小さいか、最小設定値がﾃﾞｰﾀの最小値よりも大きくなって"
+                                   "います。設定が正しくありません。"));
     EXPECT_EQ(doc.GetWindowMode(), kModeData);
 }
 
 TEST_F(HistoBoxTest, HistogramIntegerEntriesOutOfRangeKeepTheSheetOnTheirPage) {
     Column(1, kHeights);
     Select(1, 1);
-    struct Case { int id; std::string text; int page; std::string message; };
+    struct Case {
+        int id;
+        std::string text;
+        int page;
+        std::string message;
+    };
     const Case cases[] = {
         {kHistoClasses, "21", 0, "Enter an integer between 5 and 20."},
         {kHistoClasses, "4", 0, "Enter an integer between 5 and 20."},
@@ -223,8 +230,8 @@ TEST_F(HistoBoxTest, HistogramReeditKeepsClassesWhenTheRangeIsRefused) {
     Answer("dialog CHistoSheet 1808=160 1810=8 1101=new 1907=1 2002=" + red + " 1903=20");
     Answer("no");
     view.OnLButtonDblClk(100, 100);
-    EXPECT_EQ(LastMessage(),
-              KTEXT("最大設定値がﾃﾞｰﾀの最大値よりも小さいか、最小設定値がﾃﾞｰﾀの最小値よりも大きくなっています。設定が正しくありません。"));
+    EXPECT_EQ(LastMessage(), KTEXT("最大設定値がﾃﾞｰﾀの最大値よりも小さいか、最小設定値がﾃﾞｰﾀの最小値よりも大きくなって"
+                                   "います。設定が正しくありません。"));
     EXPECT_EQ(Histogram().classes, 6);
     EXPECT_DOUBLE_EQ(Histogram().upper, 177.3);
     EXPECT_EQ(Histogram().frequencies, before);
@@ -289,12 +296,15 @@ TEST_F(HistoBoxTest, HistogramFrequenciesAboveTheMaximumStayWithinTheTarget) {
 // ---------------------------------------------------------------- box plots
 
 TEST_F(HistoBoxTest, BoxPlotProposesItsValueAxisFromTheData) {
-    struct Case { std::vector<std::string> x, y; std::string max, min, tick; };
+    struct Case {
+        std::vector<std::string> x, y;
+        std::string max, min, tick;
+    };
     const Case cases[] = {
-        {{"10", "20", "30"}, {"15", "40", "25"}, "43.00", "0.00", "5.00"},      // all positive: from 0
-        {{"-10", "20", "30"}, {"15", "40", "25"}, "45.00", "-15.00", "5.00"},   // both signs: widened both ways
+        {{"10", "20", "30"}, {"15", "40", "25"}, "43.00", "0.00", "5.00"},     // all positive: from 0
+        {{"-10", "20", "30"}, {"15", "40", "25"}, "45.00", "-15.00", "5.00"},  // both signs: widened both ways
         {{"-10", "-20", "-30"}, {"-15", "-40", "-25"}, "0.00", "-43.00", "5.00"},
-        {{"0", "0", "0"}, {"0", "0", "0"}, "1.00", "0.00", "0.50"},             // no range: 0 to 1
+        {{"0", "0", "0"}, {"0", "0", "0"}, "1.00", "0.00", "0.50"},  // no range: 0 to 1
         {{"5", "5", "5"}, {"5", "5", "5"}, "5.00", "0.00", "0.50"},
     };
     doc.SetTwoGroupX(1);
@@ -332,7 +342,9 @@ TEST_F(HistoBoxTest, BoxPlotRefusals) {
     EXPECT_EQ(LastMessage(), KTEXT("データの個数が足りません。"));
 
     Column(2, {"1", "2", "4"});
-    struct Case { std::string answer, message; };
+    struct Case {
+        std::string answer, message;
+    };
     const Case cases[] = {
         {"2203=1 2204=1", "最大設定値が最小設定値より小さくなっています。"},
         {"2203=1 2204=2", "最大設定値が最小設定値より小さくなっています。"},
@@ -451,11 +463,16 @@ TEST_F(HistoBoxTest, GoldenPictures) {
     Select(1, 1);
     const std::string red = Cp932ToUtf8(KTEXT("赤")), green = Cp932ToUtf8(KTEXT("緑")), grey = Cp932ToUtf8(KTEXT("灰"));
     const std::string none = Cp932ToUtf8(KTEXT("なし")), black = Cp932ToUtf8(KTEXT("黒"));
-    struct Case { std::string file; int command; std::string answer; };
+    struct Case {
+        std::string file;
+        int command;
+        std::string answer;
+    };
     const Case cases[] = {
         {"histogram", cmd::kHistogram, ""},
         {"histogram-changed", cmd::kHistogram,
-         "dialog CHistoSheet 1810=8 1801=" + red + " 1907=1 1903=12 1904=2 2002=" + grey + " 2003=100 1202=" + black + " 1205=" + none},
+         "dialog CHistoSheet 1810=8 1801=" + red + " 1907=1 1903=12 1904=2 2002=" + grey + " 2003=100 1202=" + black +
+             " 1205=" + none},
         {"hakohigexy", cmd::kBox2, ""},
         {"hakohigeone", cmd::kBox3, ""},
         {"hakohigeone-changed", cmd::kBox3,

@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "SlotGraphTestSupport.h"
 #include "graphs/GraphFrame.h"
 #include "graphs/SlotGraph.h"
-#include "SlotGraphTestSupport.h"
 
 namespace kaldo {
 namespace {
@@ -20,13 +20,15 @@ using test::VerticalLines;
 constexpr Color kBlue{0, 0, 255}, kRed{255, 0, 0}, kGreen{0, 255, 0};
 
 TEST(SlotGraph, ProposedAxisWidensByATenthAndTakesInZero) {
-    struct Case { double top, bottom, max, min, tick; };
+    struct Case {
+        double top, bottom, max, min, tick;
+    };
     const Case cases[] = {
-        {10, 4, 10.6, 0, 5},       // all positive: from 0
-        {-2, -12, 0, -13, 5},      // all negative: up to 0
-        {4, -6, 5, -7, 5},         // both signs: both ends widened
-        {5, 5, 5, 0, 0.5},         // one value: from 0 to it
-        {0, 0, 1, 0, 0.5},         // all 0: no range to widen, 0..1
+        {10, 4, 10.6, 0, 5},   // all positive: from 0
+        {-2, -12, 0, -13, 5},  // all negative: up to 0
+        {4, -6, 5, -7, 5},     // both signs: both ends widened
+        {5, 5, 5, 0, 0.5},     // one value: from 0 to it
+        {0, 0, 1, 0, 0.5},     // all 0: no range to widen, 0..1
     };
     for (const Case& c : cases) {
         const ValueAxisSettings axis = slotgraph::ProposedAxis(c.top, c.bottom);
@@ -37,13 +39,31 @@ TEST(SlotGraph, ProposedAxisWidensByATenthAndTakesInZero) {
 }
 
 TEST_F(SlotGraphTest, LineCommandsRefuseTheirDataInOrder) {
-    struct Case { int command; std::function<void()> setup; std::string message; };
+    struct Case {
+        int command;
+        std::function<void()> setup;
+        std::string message;
+    };
     const Case cases[] = {
         {cmd::kLine2, [] {}, KTEXT("データの個数が足りません。")},
-        {cmd::kLine2Paired, [&] { Column(1, "", {"1", "2", "3"}); Column(2, "", {"", "2", "3", "4"}); },
+        {cmd::kLine2Paired,
+         [&] {
+             Column(1, "", {"1", "2", "3"});
+             Column(2, "", {"", "2", "3", "4"});
+         },
          KTEXT("Ｘ，Ｙが対応したデータになっていません。")},
-        {cmd::kLine3, [&] { doc.SetOneFactorMark(1, 1); doc.SetOneFactorMark(2, 1); }, KTEXT("３群以上のデータ設定をおこなってください。")},
-        {cmd::kLine3Paired, [&] { doc.SetOneFactorMark(2, 1); doc.SetOneFactorMark(3, 1); Column(3, "", {"1", "2"}); },
+        {cmd::kLine3,
+         [&] {
+             doc.SetOneFactorMark(1, 1);
+             doc.SetOneFactorMark(2, 1);
+         },
+         KTEXT("３群以上のデータ設定をおこなってください。")},
+        {cmd::kLine3Paired,
+         [&] {
+             doc.SetOneFactorMark(2, 1);
+             doc.SetOneFactorMark(3, 1);
+             Column(3, "", {"1", "2"});
+         },
          KTEXT("データが対応していません。")},
         {cmd::kLineTwoFactor, [&] { doc.SetTwoFactorCell(1, 1, 1); }, KTEXT("データ設定が正しくありません。")},
     };
@@ -60,7 +80,12 @@ TEST_F(SlotGraphTest, LineCommandsRefuseTheirDataInOrder) {
 
 TEST_F(SlotGraphTest, LineDefaultsCoverMeanPlusSdOrEveryPairedValue) {
     GroupData();
-    struct Case { int command; std::string max, min, tick; std::string sheet; std::size_t pages; };
+    struct Case {
+        int command;
+        std::string max, min, tick;
+        std::string sheet;
+        std::size_t pages;
+    };
     const Case cases[] = {
         // X: mean 5, SD 1.58; Y: mean 8.2, SD 1.92. The span 3.42..10.12 widened, then from 0.
         {cmd::kLine2, "10.79", "0.00", "5.00", "COresenSheet", 5},
@@ -74,7 +99,8 @@ TEST_F(SlotGraphTest, LineDefaultsCoverMeanPlusSdOrEveryPairedValue) {
         std::size_t pages = 0;
         platform.whileOpen = [&](CDialogModel& d) {
             auto& s = static_cast<CGraphSheet&>(d);
-            shownMax = s.Text(graphid::kValueMax), shownMin = s.Text(graphid::kValueMin), shownTick = s.Text(graphid::kValueTick);
+            shownMax = s.Text(graphid::kValueMax), shownMin = s.Text(graphid::kValueMin),
+            shownTick = s.Text(graphid::kValueTick);
             sheet = s.ClassName();
             pages = s.Pages().size();
         };
@@ -92,7 +118,12 @@ TEST_F(SlotGraphTest, LineDefaultsCoverMeanPlusSdOrEveryPairedValue) {
 TEST_F(SlotGraphTest, GraphCommandsStoreRecordAndMarkTheDocument) {
     GroupData();
     TwoFactorData();
-    struct Case { int command; int mode, subKind; std::string macro, sheet; bool reeditModifies; };
+    struct Case {
+        int command;
+        int mode, subKind;
+        std::string macro, sheet;
+        bool reeditModifies;
+    };
     const Case cases[] = {
         {cmd::kLine2, kModeLine, 0, "oresenxy();\r\n", "COresenSheet", true},
         {cmd::kLine3, kModeLine, 1, "oresenone();\r\n", "COresenSheet", true},
@@ -124,7 +155,10 @@ TEST_F(SlotGraphTest, GraphCommandsStoreRecordAndMarkTheDocument) {
 
 TEST_F(SlotGraphTest, LineSheetRefusesAxisEntriesAndKeepsTheGraph) {
     GroupData();
-    struct Case { std::string entries; std::string message; };
+    struct Case {
+        std::string entries;
+        std::string message;
+    };
     const Case cases[] = {
         {"2203=3 2204=3", KTEXT("最大設定値が最小設定値より小さくなっています。")},
         {"2203=abc 2204=1", KTEXT("最大設定値が最小設定値より小さくなっています。")},
@@ -155,7 +189,10 @@ TEST_F(SlotGraphTest, ValueAxisFromJustBelowZeroLabelsZero) {
     GroupData();
     doc.SetTwoGroupX(1);
     doc.SetTwoGroupY(2);
-    struct Case { int command; std::string sheet; };
+    struct Case {
+        int command;
+        std::string sheet;
+    };
     const Case cases[] = {{cmd::kLine2, "COresenSheet"}, {cmd::kBar2, "BarGraphXY"}, {cmd::kBox2, "CHakohigeSheet"}};
     for (const Case& c : cases) {
         Answer("dialog " + c.sheet + " 2203=10 2204=-0.5 2205=1");
@@ -175,9 +212,9 @@ TEST_F(SlotGraphTest, ValueAxisFromJustBelowZeroLabelsZero) {
 TEST_F(SlotGraphTest, ErrorBarsShowSdSeOrNothingAndSkipGroupsWithOneValue) {
     GroupData();
     doc.SetOneFactorMark(4, 1);
-    Column(4, "One", {"6"});       // a single value: its SD is 0 and it gets no bar
+    Column(4, "One", {"6"});  // a single value: its SD is 0 and it gets no bar
     doc.SetOneFactorMark(5, 1);
-    Column(5, "None", {});          // no value: no marker, and the line breaks there
+    Column(5, "None", {});  // no value: no marker, and the line breaks there
     std::vector<int> lengths[3];
     for (int kind = 0; kind < 3; ++kind) {
         Answer("dialog COresenSheet " + std::to_string(graphid::kErrorBarFirst + kind) + "=1");
@@ -222,11 +259,16 @@ std::vector<int> MarkerCentres(const RecordingCanvas& canvas, Color color) {
 
 TEST_F(SlotGraphTest, TwoFactorSeriesShiftByTheSpacingAndTheLegendFollowsTheAxisSide) {
     TwoFactorData();
-    struct Case { std::string entries; int shift; bool legendAtLeftEdge; bool legend; };
+    struct Case {
+        std::string entries;
+        int shift;
+        bool legendAtLeftEdge;
+        bool legend;
+    };
     const Case cases[] = {
-        {"", 4, false, true},                  // spacing 2: the third series 4 units right
+        {"", 4, false, true},  // spacing 2: the third series 4 units right
         {"2801=0", 0, false, true},
-        {"2801=5 2208=1", 10, true, true},     // Y axis on the right: the legend at x = 0
+        {"2801=5 2208=1", 10, true, true},  // Y axis on the right: the legend at x = 0
         {"2805=1", 4, false, false},
     };
     for (const Case& c : cases) {
@@ -303,18 +345,22 @@ TEST_F(SlotGraphTest, PrinterScalesMarkersWithTheFontAndPrintsOnePage) {
 TEST_F(SlotGraphTest, LineGraphGoldenPictures) {
     GroupData();
     TwoFactorData();
-    struct Case { int command; std::string name; };
+    struct Case {
+        int command;
+        std::string name;
+    };
     const Case cases[] = {
-        {cmd::kLine2, "line_two_groups"}, {cmd::kLine3, "line_groups"}, {cmd::kLineTwoFactor, "line_two_factor"},
-        {cmd::kLine2Paired, "line_two_groups_paired"}, {cmd::kLine3Paired, "line_groups_paired"},
+        {cmd::kLine2, "line_two_groups"},          {cmd::kLine3, "line_groups"},
+        {cmd::kLineTwoFactor, "line_two_factor"},  {cmd::kLine2Paired, "line_two_groups_paired"},
+        {cmd::kLine3Paired, "line_groups_paired"},
     };
     for (const Case& c : cases) {
         view.OnCommand(c.command);
         ExpectGoldenSvg(c.name);
     }
     // Colours, standard errors, the axis on the right with the legend on the left, spacing 4.
-    Answer("dialog COresenTwoSheet 2511=1 2522=2 2531=" + Cp932ToUtf8(KTEXT("黒")) + " 2613=" + Cp932ToUtf8(KTEXT("白")) +
-           " 2702=1 2208=1 2801=4 2201=" + Cp932ToUtf8(KTEXT("青")) + " 1101=Growth");
+    Answer("dialog COresenTwoSheet 2511=1 2522=2 2531=" + Cp932ToUtf8(KTEXT("黒")) + " 2613=" +
+           Cp932ToUtf8(KTEXT("白")) + " 2702=1 2208=1 2801=4 2201=" + Cp932ToUtf8(KTEXT("青")) + " 1101=Growth");
     view.OnCommand(cmd::kLineTwoFactor);
     ExpectGoldenSvg("line_two_factor_changed");
 }

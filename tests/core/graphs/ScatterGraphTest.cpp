@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "../view/RecordingCanvas.h"
 #include "dialogs/GraphSheet.h"
 #include "doc/KALDODoc.h"
 #include "graphs/GraphFamily.h"
@@ -13,7 +14,6 @@
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
-#include "../view/RecordingCanvas.h"
 
 namespace kaldo {
 namespace {
@@ -49,7 +49,8 @@ protected:
 };
 
 TEST(GraphFrame, InitialTickIsHalfTheLargestPowerOfTenNotAboveTheRange) {
-    const std::pair<double, double> cases[] = {{44.4, 5}, {6, 0.5}, {0.36, 0.05}, {10, 5}, {1000, 500}, {1, 0.5}, {0.05, 0.005}, {99999, 5000}};
+    const std::pair<double, double> cases[] = {{44.4, 5},   {6, 0.5}, {0.36, 0.05},  {10, 5},
+                                               {1000, 500}, {1, 0.5}, {0.05, 0.005}, {99999, 5000}};
     for (auto [range, tick] : cases) EXPECT_DOUBLE_EQ(InitialTick(range), tick) << range;
 }
 
@@ -87,7 +88,8 @@ TEST(GraphFrame, HistogramClassRule) {
 
 TEST(GraphAnswers, DialogValuesMayBeQuotedToHoldBlanks) {
     ScriptedAnswer a;
-    ASSERT_TRUE(ParseScriptedAnswer(R"(dialog CGraph 1101="Height and weight" 1102=x 1103="say \"hi\" \\" 1104="")", a, nullptr));
+    ASSERT_TRUE(ParseScriptedAnswer(R"(dialog CGraph 1101="Height and weight" 1102=x 1103="say \"hi\" \\" 1104="")", a,
+                                    nullptr));
     ASSERT_EQ(a.settings.size(), 4u);
     EXPECT_EQ(a.settings[0].second, "Height and weight");
     EXPECT_EQ(a.settings[1].second, "x");
@@ -143,7 +145,10 @@ TEST_F(GraphTest, ScatterCommandStoresDrawsAndRecords) {
 TEST_F(GraphTest, ScatterRefusesEntriesInTheirOrderAndNormalisesTheRest) {
     Column(1, {"1", "2", "3", "4"});
     Column(2, {"2", "4", "6", "8"});
-    struct Case { std::string answer; std::string message; };
+    struct Case {
+        std::string answer;
+        std::string message;
+    };
     const Case refused[] = {
         {"1309=0 1409=0", KTEXT("軸目盛りには０以外の数値を入力してください。")},
         {"1307=3 1308=3", KTEXT("Ｘ軸の設定範囲が０になっています。設定が正しくありません。")},

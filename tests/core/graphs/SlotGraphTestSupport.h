@@ -2,8 +2,6 @@
 // A document with its view for the line and bar graph tests: data sets of the three
 // designations, answers to the sheets, drawing on a recording canvas, and the golden SVG files
 // under tests/data/graphs.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -11,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "../view/RecordingCanvas.h"
 #include "dialogs/GraphSheet.h"
 #include "doc/KALDODoc.h"
 #include "graphs/GraphSettings.h"
@@ -18,7 +19,6 @@
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
-#include "../view/RecordingCanvas.h"
 
 namespace kaldo::test {
 
@@ -83,7 +83,8 @@ protected:
     // set the file is written instead (look at it before committing it).
     void ExpectGoldenSvg(const std::string& name) {
         const std::string svg = view.GraphPicture().svg;
-        for (const char* absurd : {"nan", "inf", "e+"}) EXPECT_EQ(svg.find(absurd), std::string::npos) << name << ": " << absurd;
+        for (const char* absurd : {"nan", "inf", "e+"})
+            EXPECT_EQ(svg.find(absurd), std::string::npos) << name << ": " << absurd;
         const std::string path = std::string(KALDO_TEST_DATA) + "/graphs/" + name + ".svg";
         if (std::getenv("KALDO_WRITE_GOLDEN")) {
             std::ofstream(path, std::ios::binary) << svg;
@@ -107,7 +108,8 @@ struct Vertical {
 inline std::vector<Vertical> VerticalLines(const RecordingCanvas& canvas, Color color) {
     std::vector<Vertical> v;
     for (const auto& l : canvas.lines)
-        if (l.x1 == l.x2 && l.y1 != l.y2 && l.color == color) v.push_back({l.x1, std::min(l.y1, l.y2), std::max(l.y1, l.y2)});
+        if (l.x1 == l.x2 && l.y1 != l.y2 && l.color == color)
+            v.push_back({l.x1, std::min(l.y1, l.y2), std::max(l.y1, l.y2)});
     return v;
 }
 

@@ -1,8 +1,8 @@
 #include "graphs/SvgCanvas.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "text/Cp932.h"
 
@@ -20,7 +20,7 @@ void DrawSample(Canvas& c) {
     c.FillRect({0, 0, 600, 450}, kWhite);
     c.SetPen(kBlack, 1);
     c.Line(10, 20, 110, 20);
-    c.Rectangle({50, 60, 40, 30});   // corners in either order
+    c.Rectangle({50, 60, 40, 30});  // corners in either order
     c.SetClip({40, 30, 560, 400});
     c.SetPen({0, 0, 255}, 2);
     c.SetBrush(Color{255, 0, 0});
@@ -81,7 +81,7 @@ TEST(SvgCanvas, DrawsNothingForEmptyShapesAndClosesAnOpenClip) {
     canvas.Polyline({{1, 1}});
     canvas.Text(0, 0, "");
     canvas.SetClip({0, 0, 5, 5});
-    canvas.SetClip({5, 5, 10, 10});   // replaces the first clip
+    canvas.SetClip({5, 5, 10, 10});  // replaces the first clip
     EXPECT_EQ(Body(canvas.Document()),
               "<clipPath id=\"clip1\"><rect x=\"0\" y=\"0\" width=\"5\" height=\"5\"/></clipPath>\n"
               "<g clip-path=\"url(#clip1)\">\n"
@@ -93,15 +93,21 @@ TEST(SvgCanvas, DrawsNothingForEmptyShapesAndClosesAnOpenClip) {
 
 // Column names and titles are typed by users and end up in the file.
 TEST(SvgCanvas, EscapesTextSoNoInputCanBreakTheDocument) {
-    struct Case { std::string cp932; std::string element; };
+    struct Case {
+        std::string cp932;
+        std::string element;
+    };
     const Case cases[] = {
         {"</text><script>alert(1)</script>", "&lt;/text&gt;&lt;script&gt;alert(1)&lt;/script&gt;"},
         {"a & b \"q\" 'r'", "a &amp; b &quot;q&quot; 'r'"},
         {"]]><!--", "]]&gt;&lt;!--"},
         {"&amp;", "&amp;amp;"},
-        {std::string("a\0b\x01\x1f\x7f" "c", 7), "abc"},
+        {std::string("a\0b\x01\x1f\x7f"
+                     "c",
+                     7),
+         "abc"},
         {"tab\there\r\nline", "tab here  line"},
-        {"\x82", "\xEF\xBF\xBD"},   // a lead byte with no trail byte
+        {"\x82", "\xEF\xBF\xBD"},  // a lead byte with no trail byte
         {KTEXT("＜表＞"), "＜表＞"},
     };
     for (const Case& c : cases) {
@@ -118,9 +124,9 @@ TEST(SvgCanvas, QuotesFaceNamesInsideTheFontAttribute) {
     SvgCanvas canvas(100, 100);
     canvas.SetFont(9, "My\"Font' \\x<y>&");
     canvas.Text(0, 0, "t");
-    EXPECT_NE(canvas.Document().find(
-                  " font-family=\"'My&quot;Font\\' \\\\x&lt;y&gt;&amp;', sans-serif\" font-size=\"12\" "),
-              std::string::npos)
+    EXPECT_NE(
+        canvas.Document().find(" font-family=\"'My&quot;Font\\' \\\\x&lt;y&gt;&amp;', sans-serif\" font-size=\"12\" "),
+        std::string::npos)
         << canvas.Document();
 }
 
@@ -129,8 +135,9 @@ TEST(SvgCanvas, EscapingDropsWhatXmlCannotCarry) {
     // U+FFFE, a C1 control, an overlong slash, a surrogate, a truncated sequence, then a
     // character outside the basic plane.
     AppendXmlEscaped(out, "\xEF\xBF\xBE|\xC2\x85|\xC0\xAF|\xED\xA0\x80|\xE3\x81|\xF0\x9F\x93\x88");
-    EXPECT_EQ(out, "||\xEF\xBF\xBD\xEF\xBF\xBD|\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD|\xEF\xBF\xBD\xEF\xBF\xBD|"
-                   "\xF0\x9F\x93\x88");
+    EXPECT_EQ(out,
+              "||\xEF\xBF\xBD\xEF\xBF\xBD|\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD|\xEF\xBF\xBD\xEF\xBF\xBD|"
+              "\xF0\x9F\x93\x88");
 }
 
 }  // namespace

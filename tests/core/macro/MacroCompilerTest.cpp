@@ -1,12 +1,12 @@
 #include "macro/MacroCompiler.h"
 
-#include "text/Cp932.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "text/Cp932.h"
 
 namespace kaldo {
 namespace {
@@ -57,15 +57,13 @@ TEST(MacroCompiler, Blocks) {
         {"while (#i < 3) { #i = #i + 1; }",
          {"label 1", "push #i", "push 3", "<", "jz 2", "push #i", "push 1", "+", "pop #i", "jump 1", "label 2"}},
         {"if (#a == 1) { basic(); } else if (#a == 2) { f(); } else { kai(); }",
-         {"push #a", "push 1", "==", "jz 1", "basic", "jump 2", "label 1",
-          "push #a", "push 2", "==", "jz 3", "f", "jump 2", "label 3",
-          "kai", "jump 2", "label 2"}},
+         {"push #a", "push 1", "==", "jz 1", "basic", "jump 2", "label 1", "push #a", "push 2", "==", "jz 3", "f",
+          "jump 2", "label 3", "kai", "jump 2", "label 2"}},
         {"if (1) { } else if (2) { } else if (3) { }",
-         {"push 1", "jz 1", "jump 2", "label 1", "push 2", "jz 3", "jump 2", "label 3",
-          "push 3", "jz 4", "jump 2", "label 4", "label 2"}},
+         {"push 1", "jz 1", "jump 2", "label 1", "push 2", "jz 3", "jump 2", "label 3", "push 3", "jz 4", "jump 2",
+          "label 4", "label 2"}},
         {"while (1) { if (#a) { exit; } }",
-         {"label 1", "push 1", "jz 2", "push #a", "jz 3", "exit", "jump 4", "label 3", "label 4", "jump 1",
-          "label 2"}},
+         {"label 1", "push 1", "jz 2", "push #a", "jz 3", "exit", "jump 4", "label 3", "label 4", "jump 1", "label 2"}},
         // Without braces the body is the rest of the statement.
         {"if (#a > 1) #b = 2;", {"push #a", "push 1", ">", "jz 1", "push 2", "pop #b", "jump 2", "label 1", "label 2"}},
         {"if (#a > 1) basic(); else oneway();",
@@ -73,8 +71,7 @@ TEST(MacroCompiler, Blocks) {
         {"while (#i < 2) #i = (#i + 1);",
          {"label 1", "push #i", "push 2", "<", "jz 2", "push #i", "push 1", "+", "pop #i", "jump 1", "label 2"}},
         {"if (1) while (2) { basic(); }",
-         {"push 1", "jz 1", "label 3", "push 2", "jz 4", "basic", "jump 3", "label 4", "jump 2", "label 1",
-          "label 2"}},
+         {"push 1", "jz 1", "label 3", "push 2", "jz 4", "basic", "jump 3", "label 4", "jump 2", "label 1", "label 2"}},
         {"if (1) { }", {"push 1", "jz 1", "jump 2", "label 1", "label 2"}},
     });
 }
@@ -94,9 +91,11 @@ TEST(MacroCompiler, ExpressionsFollowPrecedenceAndGrouping) {
         {"#r=-#a*2;", {"push 0", "push #a", "push 2", "*", "-", "pop #r"}},
         {"#r = (#a>-1);", {"push #a", "push 0", "push 1", "-", ">", "pop #r"}},
         {"#v = cell(1, #r) + 1;", {"push 1", "push #r", "pushcell", "push 1", "+", "pop #v"}},
-        {"#v = pow(2, sqrt(#x)) + getmaxsetting();", {"push 2", "push #x", "sqrt", "pow", "getmaxsetting", "+", "pop #v"}},
+        {"#v = pow(2, sqrt(#x)) + getmaxsetting();",
+         {"push 2", "push #x", "sqrt", "pow", "getmaxsetting", "+", "pop #v"}},
         {"$n = input(\"name?\");", {"push name?", "input", "pop $n"}},
-        {"if (isdata(1, 2) == true) { }", {"push 1", "push 2", "isdata", "push 1", "==", "jz 1", "jump 2", "label 1", "label 2"}},
+        {"if (isdata(1, 2) == true) { }",
+         {"push 1", "push 2", "isdata", "push 1", "==", "jz 1", "jump 2", "label 1", "label 2"}},
     });
 }
 
@@ -117,7 +116,8 @@ TEST(MacroCompiler, StatementsOfEachShape) {
         {"question(\"go on?\"); getcol;", {"push go on?", "question", "pop", "getcol", "pop"}},
         {"$t = \"\"; cell(1,1)=\"\";", {"push", "pop $t", "push 1", "push 1", "push", "cell"}},
         // push would take these texts for variable names.
-        {"cell(1,1)=\"$100\"; message(\"#1\");", {"push 1", "push 1", "pushtext $100", "cell", "pushtext #1", "message"}},
+        {"cell(1,1)=\"$100\"; message(\"#1\");",
+         {"push 1", "push 1", "pushtext $100", "cell", "pushtext #1", "message"}},
     });
 }
 
@@ -158,11 +158,14 @@ TEST(MacroCompiler, StatementFaultsBecomeOneErrorInPlace) {
         {"{ basic(); }", {Err(" { は未知の名称です。")}},
         {"#a = foo(1);", {Err("関数名 foo は未知の名前です。")}},
         {"basic(); oneway()", {"basic", Err("「oneway()」：文の終わりに ; がありません。")}},
-        {"if (#a = 1) { basic(); }", {Err("「if (#a = 1) { basic(); }」：式の中に = があります。比べるときは == と書きます。")}},
+        {"if (#a = 1) { basic(); }",
+         {Err("「if (#a = 1) { basic(); }」：式の中に = があります。比べるときは == と書きます。")}},
         {"#a = #b = 1;", {Err("「#a = #b = 1;」：式の中に = があります。比べるときは == と書きます。")}},
         {"#a = getcol;", {Err("「#a = getcol;」：getcol の後に ( ) がありません。")}},
-        {"#a = - 3;", {Err("「#a = - 3;」：- の前に値がありません。負の数は (-1) のように ( = > < の直後に - を書きます。")}},
-        {"#a = 2 * -3;", {Err("「#a = 2 * -3;」：- の前に値がありません。負の数は (-1) のように ( = > < の直後に - を書きます。")}},
+        {"#a = - 3;",
+         {Err("「#a = - 3;」：- の前に値がありません。負の数は (-1) のように ( = > < の直後に - を書きます。")}},
+        {"#a = 2 * -3;",
+         {Err("「#a = 2 * -3;」：- の前に値がありません。負の数は (-1) のように ( = > < の直後に - を書きます。")}},
         {"#a = basic();", {Err("「#a = basic();」：basic は値を返さないので式の中では使えません。")}},
         {"#a = sqrt(1, 2);", {Err("「#a = sqrt(1, 2);」：sqrt の引数は 1 個です。")}},
         {"setxvalue(1, 2);", {Err("「setxvalue(1, 2);」：setxvalue の引数は 1 個です。")}},
@@ -171,7 +174,8 @@ TEST(MacroCompiler, StatementFaultsBecomeOneErrorInPlace) {
         {"#a = 1 2;", {Err("「#a = 1 2;」：式が正しくありません。")}},
         {"#a = ;", {Err("「#a = ;」：式が正しくありません。")}},
         {"#a = 1 +;", {Err("「#a = 1 +;」：式が正しくありません。")}},
-        {"#a = (1; #b = 2);", {Err("「#a = (1;」：( ) の対応が正しくありません。"), Err("「#b = 2);」：( ) の対応が正しくありません。")}},
+        {"#a = (1; #b = 2);",
+         {Err("「#a = (1;」：( ) の対応が正しくありません。"), Err("「#b = 2);」：( ) の対応が正しくありません。")}},
         {"basic() 1;", {Err("「basic() 1;」：basic の書き方が正しくありません。")}},
         {"cell(1,2);", {Err("「cell(1,2);」：cell の書き方が正しくありません。")}},
         {"selectcell(1,2,3,4);", {Err("「selectcell(1,2,3,4);」：selectcell の書き方が正しくありません。")}},
@@ -179,7 +183,8 @@ TEST(MacroCompiler, StatementFaultsBecomeOneErrorInPlace) {
         {"while #a { }", {Err("「while #a { }」：while の書き方が正しくありません。")}},
         {"if () basic;", {Err("「if () basic;」：if の書き方が正しくありません。")}},
         // A fault inside a body stays inside it; the block around it still compiles.
-        {"while (1) { foo; }", {"label 1", "push 1", "jz 2", Err("関数名 foo は未知の名前です。"), "jump 1", "label 2"}},
+        {"while (1) { foo; }",
+         {"label 1", "push 1", "jz 2", Err("関数名 foo は未知の名前です。"), "jump 1", "label 2"}},
     });
 }
 
@@ -215,7 +220,8 @@ TEST(MacroCompiler, LimitsAreRaisedOrReported) {
     // Variable names keep their 19 bytes.
     const std::string name19 = "#abcdefghijklmnopqr", name20 = name19 + "s";
     EXPECT_EQ(Compile(name19 + " = 1;"), (Listing{"push 1", "pop " + name19}));
-    EXPECT_EQ(Compile(name20 + " = 1;"), (Listing{Err("「" + name20 + " = 1;」：変数名 " + name20 + " が長すぎます（19 バイトまで）。")}));
+    EXPECT_EQ(Compile(name20 + " = 1;"),
+              (Listing{Err("「" + name20 + " = 1;」：変数名 " + name20 + " が長すぎます（19 バイトまで）。")}));
     EXPECT_EQ(Compile("#a = " + name20 + ";").front().substr(0, 5), "error");
 
     // Nesting: 100 levels of parentheses or blocks compile, one more does not.
@@ -234,7 +240,8 @@ TEST(MacroCompiler, LimitsAreRaisedOrReported) {
     EXPECT_EQ(std::count(hundred.begin(), hundred.end(), "basic"), 1);
     Listing tooMany = Compile(blocks(kMacroNestingLimit + 1));
     EXPECT_EQ(std::count(tooMany.begin(), tooMany.end(), "basic"), 0);
-    EXPECT_EQ(std::count_if(tooMany.begin(), tooMany.end(), [](const std::string& s) { return s.starts_with("error"); }), 1);
+    EXPECT_EQ(
+        std::count_if(tooMany.begin(), tooMany.end(), [](const std::string& s) { return s.starts_with("error"); }), 1);
 
     // No statement needs more than the stack's 50 values.
     auto chain = [](int values) {
@@ -249,7 +256,8 @@ TEST(MacroCompiler, LimitsAreRaisedOrReported) {
 
     // Messages cut a long statement or name short, never inside a double-byte character.
     const std::string x53(53, 'x');
-    EXPECT_EQ(Compile("#a = \"" + x53 + "日本\" 1;"), (Listing{Err("「#a = \"" + x53 + "...」：式が正しくありません。")}));
+    EXPECT_EQ(Compile("#a = \"" + x53 + "日本\" 1;"),
+              (Listing{Err("「#a = \"" + x53 + "...」：式が正しくありません。")}));
     Listing unknown = Compile(std::string(200, 'z') + ";");
     EXPECT_EQ(unknown, (Listing{Err("関数名 " + std::string(60, 'z') + "... は未知の名前です。")}));
 }

@@ -1,9 +1,9 @@
 #include "macro/MacroConverter.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "../TempFolder.h"
 #include "doc/KALDODoc.h"
@@ -34,9 +34,9 @@ std::vector<std::string> CompileErrors(const std::string& text) {
 }
 
 struct LineCase {
-    const char* old;        // UTF-8 here, CP932 in the test
+    const char* old;  // UTF-8 here, CP932 in the test
     const char* converted;
-    bool validOld;          // a statement the older format allowed, so its conversion must compile
+    bool validOld;  // a statement the older format allowed, so its conversion must compile
 };
 
 const LineCase kLineCases[] = {
@@ -226,7 +226,8 @@ TEST_F(ConvertCommand, CharactersAMacroCannotHoldAreReplacedAndReported) {
     Answer("ok");
     Answer("file " + (folder / "out.klm"));
     Run();
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"Shift-JIS で表せない 1 個の文字を「?」に置き換えました。", finished}));
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"Shift-JIS で表せない 1 個の文字を「?」に置き換えました。", finished}));
     EXPECT_EQ(Cp932ToUtf8(ReadFile(folder / "out.klm")), "message(\"表 ?\");\r\n");
 }
 

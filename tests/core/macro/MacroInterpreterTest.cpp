@@ -1,11 +1,10 @@
 #include "macro/MacroInterpreter.h"
 
-#include "macro/MacroCompiler.h"
-#include "macro/MacroProgram.h"
-
 #include <gtest/gtest.h>
 
 #include "doc/KALDODoc.h"
+#include "macro/MacroCompiler.h"
+#include "macro/MacroProgram.h"
 #include "platform/ScriptedPlatform.h"
 #include "view/KALDOView.h"
 
@@ -42,7 +41,12 @@ TEST_F(Interpreter, ArithmeticCarriesFourDecimalsAndVariablesPrintWithSix) {
 }
 
 TEST_F(Interpreter, ComparisonsAndConditions) {
-    struct Case { const char* left; const char* op; const char* right; const char* result; };
+    struct Case {
+        const char* left;
+        const char* op;
+        const char* right;
+        const char* result;
+    };
     const Case cases[] = {
         {"1", "==", "1.0", "1"}, {"abc", "==", "abc", "1"}, {"abc", "==", "abd", "0"}, {"abc", "!=", "abd", "1"},
         {"2", ">", "1", "1"},    {"1", ">=", "1", "1"},     {"1", "<", "1", "0"},      {"0.5", "&&", "1", "0"},
@@ -57,8 +61,8 @@ TEST_F(Interpreter, ComparisonsAndConditions) {
 
 TEST_F(Interpreter, JumpsGoToTheLastLabelOfThatName) {
     std::vector<MacroStep> program = {
-        {"jump", "1"}, {"label", "1"}, {"push", "first"}, {"pop", "$r"}, {"exit", ""},
-        {"label", "1"}, {"push", "second"}, {"pop", "$r"},
+        {"jump", "1"}, {"label", "1"}, {"push", "first"},  {"pop", "$r"},
+        {"exit", ""},  {"label", "1"}, {"push", "second"}, {"pop", "$r"},
     };
     EXPECT_EQ(ValueOf(program, "$r"), "second");
 }
@@ -66,9 +70,9 @@ TEST_F(Interpreter, JumpsGoToTheLastLabelOfThatName) {
 TEST_F(Interpreter, LoopWritesCells) {
     // #i = 1; while (#i <= 3) { cell(1, #i) = #i * 2; #i = #i + 1; }
     std::vector<MacroStep> program = {
-        {"push", "1"}, {"pop", "#i"}, {"label", "1"}, {"push", "#i"}, {"push", "3"}, {"<=", ""}, {"jz", "2"},
-        {"push", "1"}, {"push", "#i"}, {"push", "#i"}, {"push", "2"}, {"*", ""}, {"cell", ""},
-        {"push", "#i"}, {"push", "1"}, {"+", ""}, {"pop", "#i"}, {"jump", "1"}, {"label", "2"},
+        {"push", "1"}, {"pop", "#i"},  {"label", "1"}, {"push", "#i"}, {"push", "3"},  {"<=", ""},   {"jz", "2"},
+        {"push", "1"}, {"push", "#i"}, {"push", "#i"}, {"push", "2"},  {"*", ""},      {"cell", ""}, {"push", "#i"},
+        {"push", "1"}, {"+", ""},      {"pop", "#i"},  {"jump", "1"},  {"label", "2"},
     };
     EXPECT_EQ(Run(program).status, Status::Completed);
     EXPECT_EQ(doc.GetCellText(1, 3), "6.0000");
@@ -94,10 +98,10 @@ TEST_F(Interpreter, CellsOutsideTheSheetStopTheRunNamingTheStatement) {
 
 TEST_F(Interpreter, DesignationCommandsUseTheSetters) {
     std::vector<MacroStep> program = {
-        {"push", "150"}, {"setxvalue", ""}, {"push", "7"}, {"push", "1"}, {"setonefactor", ""},
-        {"push", "8"}, {"push", "1.000000"}, {"setonefactor", ""},  // a numeric variable's text: ignored
-        {"push", "5"}, {"setmultiradio", ""}, {"push", "0"}, {"push", "-1.5"}, {"-", ""}, {"setfin", ""},
-        {"push", "2"}, {"resultoption", ""},
+        {"push", "150"}, {"setxvalue", ""},     {"push", "7"},        {"push", "1"},    {"setonefactor", ""},
+        {"push", "8"},   {"push", "1.000000"},  {"setonefactor", ""},  // a numeric variable's text: ignored
+        {"push", "5"},   {"setmultiradio", ""}, {"push", "0"},        {"push", "-1.5"}, {"-", ""},
+        {"setfin", ""},  {"push", "2"},         {"resultoption", ""},
     };
     Run(program);
     EXPECT_EQ(doc.Designation().x, 100);
@@ -111,10 +115,8 @@ TEST_F(Interpreter, MessagesQuestionsInputAndResults) {
     std::string error;
     ASSERT_TRUE(platform.LoadAnswers("no\ncancel\n", &error));
     std::vector<MacroStep> program = {
-        {"push", "Proceed?"}, {"question", ""}, {"pop", "#q"},
-        {"push", "Name"}, {"input", ""}, {"pop", "$n"},
-        {"push", "a\\tb\\n"}, {"addresult", ""},
-        {"push", "#q"}, {"addresult", ""}, {"push", "[$n]"}, {"addresult", ""},
+        {"push", "Proceed?"}, {"question", ""},  {"pop", "#q"},  {"push", "Name"},  {"input", ""},    {"pop", "$n"},
+        {"push", "a\\tb\\n"}, {"addresult", ""}, {"push", "#q"}, {"addresult", ""}, {"push", "[$n]"}, {"addresult", ""},
     };
     Run(program);
     EXPECT_EQ(doc.GetResult(), "a\tb\n0.000000[$n]");

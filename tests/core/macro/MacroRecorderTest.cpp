@@ -1,8 +1,8 @@
 #include "macro/MacroRecorder.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "../TempFolder.h"
 #include "dialogs/MacroDialog.h"
@@ -44,13 +44,16 @@ protected:
 };
 
 TEST_F(Recorder, StartEmptiesTheBufferAndWritesTheDescription) {
-    struct Case { std::string answer; std::string expected; };
+    struct Case {
+        std::string answer;
+        std::string expected;
+    };
     const Case cases[] = {
         {"dialog CMacroDialog 1000=" + std::string(120, 'x'),  // the edit holds 100 bytes
          "message(\"" + std::string(100, 'x') + "\");\r\ndatainput;\r\n"},
         {"dialog CMacroDialog 1000=平均を求める", "message(\"" + KTEXT("平均を求める") + "\");\r\ndatainput;\r\n"},
-        {"dialog CMacroDialog", "datainput;\r\n"},          // OK with no description
-        {"dialog CMacroDialog cancel", "datainput;\r\n"},   // recording goes on all the same
+        {"dialog CMacroDialog", "datainput;\r\n"},         // OK with no description
+        {"dialog CMacroDialog cancel", "datainput;\r\n"},  // recording goes on all the same
     };
     for (const Case& c : cases) {
         view.SetRecording(true);
@@ -109,10 +112,10 @@ TEST_F(Recorder, ACancelledFileDialogOrFailedWriteAsksAgain) {
     view.OnCommand(cmd::kMacroRecord);
     const std::string good = folder / "again.klm";
     Answer("ok");
-    Answer("file");                                   // file dialog cancelled
+    Answer("file");  // file dialog cancelled
     Answer("ok");
     Answer("file " + (folder / "no-such-folder/x.klm"));  // cannot be written
-    Answer("ok");                                     // the failure message
+    Answer("ok");                                         // the failure message
     Answer("ok");
     Answer("file " + good);
     view.OnCommand(cmd::kMacroStop);
@@ -154,7 +157,8 @@ TEST_F(Recorder, KeysAndDialogsRecordTheirLines) {
     view.OnCommand(cmd::kSetOneFactor);
     const std::string& text = view.RecordedText();
     std::size_t lines = 0;
-    for (std::size_t at = text.find("setonefactor ("); at != std::string::npos; at = text.find("setonefactor (", at + 1))
+    for (std::size_t at = text.find("setonefactor ("); at != std::string::npos;
+         at = text.find("setonefactor (", at + 1))
         ++lines;
     EXPECT_EQ(lines, 100u);
     EXPECT_NE(text.find("setonefactor (3,true);\r\n"), std::string::npos);

@@ -1,11 +1,11 @@
 #include "macro/MacroTokenizer.h"
 
-#include "text/Cp932.h"
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include "text/Cp932.h"
 
 namespace kaldo {
 namespace {

@@ -1,10 +1,10 @@
 // A session of user actions is recorded, saved, and played back on a fresh document; the two
 // documents must then agree in everything the actions touched.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "../TempFolder.h"
 #include "doc/KALDODoc.h"

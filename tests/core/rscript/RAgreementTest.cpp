@@ -36,8 +36,9 @@ std::string RunInR(const std::string& name) {
     std::string code = Cp932ToUtf8(testing::ReadFile(std::string(KALDO_TEST_DATA) + "/rscripts/" + name + ".R"));
     std::erase(code, '\r');
     testing::WriteFile(script, code + "\ncat(\"END OF SCRIPT\\n\")\n");
-    const std::string command = "cd '" + folder.Path().string() + "' && LANG=C.UTF-8 LC_ALL=C.UTF-8 Rscript --vanilla '" +
-                                script + "' >'" + out + "' 2>&1";
+    const std::string command = "cd '" + folder.Path().string() +
+                                "' && LANG=C.UTF-8 LC_ALL=C.UTF-8 Rscript --vanilla '" + script + "' >'" + out +
+                                "' 2>&1";
     std::system(command.c_str());
     return testing::ReadFile(out);
 }
@@ -131,7 +132,11 @@ std::vector<Case> Cases() {
     const std::string all = "dialog COnewayDialog\n";
     const std::string comparisons = "dialog CKruskalDialog\n";
     return {
-        {"basic", [](Sheet& s) { s.doc.SetSelection(1, 1, 1, 1); return s.Report(cmd::kBasic); },
+        {"basic",
+         [](Sheet& s) {
+             s.doc.SetSelection(1, 1, 1, 1);
+             return s.Report(cmd::kBasic);
+         },
          {{"minimum", R(R"(Max\. \n\s*)"), 0, R("最小値\t\t"), 0},
           {"first quartile", R(R"(Max\. \n\s*\S+\s+)"), 0, R("25ﾊﾟｰｾﾝﾀｲﾙ\t"), 0},
           {"median", R(R"(Max\. \n\s*\S+\s+\S+\s+)"), 0, R("中央値\t\t"), 0},
@@ -139,47 +144,91 @@ std::vector<Case> Cases() {
           {"third quartile", R(R"(Max\. \n\s*\S+\s+\S+\s+\S+\s+\S+\s+)"), 0, R("75ﾊﾟｰｾﾝﾀｲﾙ\t"), 0},
           {"maximum", R(R"(Max\. \n\s*\S+\s+\S+\s+\S+\s+\S+\s+\S+\s+)"), 0, R("最大値\t\t"), 0},
           {"sd", R(R"(\[1\] )"), 0, R("標本標準偏差\t"), 0}}},
-        {"unpaired_t", [](Sheet& s) { s.TwoGroup(1, 2); return s.Report(cmd::kUnpairedT); },
+        {"unpaired_t",
+         [](Sheet& s) {
+             s.TwoGroup(1, 2);
+             return s.Report(cmd::kUnpairedT);
+         },
          {{"t (Student's test)", R("t = "), 0, kTRow, 0, true},
           {"df", R(R"(df = )"), 0, kDfRow, 0},
           {"p", R("p-value = "), 0, R(R"(\t\tp=)"), 0},
           {"interval low", R(R"(interval:\n\s*)"), 0, R("信頼区間\n"), 0},
           {"interval high", R(R"(interval:\n\s*\S+\s+)"), 0, R(" ～ "), 0}}},
-        {"paired_t", [](Sheet& s) { s.TwoGroup(1, 2); return s.Report(cmd::kPairedT, "ok\n"); },
+        {"paired_t",
+         [](Sheet& s) {
+             s.TwoGroup(1, 2);
+             return s.Report(cmd::kPairedT, "ok\n");
+         },
          {{"t", R("t = "), 0, kTRow, 0},
           {"df", R(R"(df = )"), 0, kDfRow, 0},
           {"p", R("p-value = "), 0, R(R"(\t\tp=)"), 0},
           {"interval low", R(R"(interval:\n\s*)"), 0, R("信頼区間\n"), 0},
           {"interval high", R(R"(interval:\n\s*\S+\s+)"), 0, R(" ～ "), 0}}},
-        {"f_test", [](Sheet& s) { s.TwoGroup(1, 3); return s.Report(cmd::kFTest); },
-         {{"F", R("F = "), 0, R(R"(\n\d+\t\t\d+\t\t\s*)"), 0},
-          {"p two-sided", R("p-value = "), 0, R(R"(\tp=)"), 0}}},
-        {"factorial", [all](Sheet& s) { s.Groups({1, 2, 3}); return s.Report(cmd::kOneway, all); },
+        {"f_test",
+         [](Sheet& s) {
+             s.TwoGroup(1, 3);
+             return s.Report(cmd::kFTest);
+         },
+         {{"F", R("F = "), 0, R(R"(\n\d+\t\t\d+\t\t\s*)"), 0}, {"p two-sided", R("p-value = "), 0, R(R"(\tp=)"), 0}}},
+        {"factorial",
+         [all](Sheet& s) {
+             s.Groups({1, 2, 3});
+             return s.Report(cmd::kOneway, all);
+         },
          {{"F", R(R"(rgroupdata\s+\S+\s+\S+\s+\S+\s+)"), 0, R(R"(FA=\s*)"), 0},
           {"p", R(R"(rgroupdata\s+\S+\s+\S+\s+\S+\s+\S+\s+)"), 0, R(R"(\tp=)"), 0}}},
-        {"repeated_measures", [](Sheet& s) { s.Groups({1, 2, 3}); return s.Report(cmd::kOneway, "dialog COnewayDialog 1006=1\n"); },
+        {"repeated_measures",
+         [](Sheet& s) {
+             s.Groups({1, 2, 3});
+             return s.Report(cmd::kOneway, "dialog COnewayDialog 1006=1\n");
+         },
          {{"F of the groups", R(R"(rgroupdata\s+\S+\s+\S+\s+\S+\s+)"), 0, R(R"(FA=\s*)"), 0},
           {"p of the groups", R(R"(rgroupdata\s+\S+\s+\S+\s+\S+\s+\S+\s+)"), 0, R(R"(\tp=)"), 0},
           {"F of the blocks", R(R"(rrepeatdata\s+\S+\s+\S+\s+\S+\s+)"), 0, R(R"(FB=\s*)"), 0}}},
-        {"bartlett", [](Sheet& s) { s.Groups({1, 2, 3}); return s.Report(cmd::kBartlett); },
-         {{"statistic", R("K-squared = "), 0, R("B="), 0},
-          {"p", R("p-value = "), 0, R(R"(\np=)"), 0}}},
-        {"fisher", [](Sheet& s) { s.doc.SetSelection(1, 10, 2, 11); return s.Report(cmd::kFisher); },
+        {"bartlett",
+         [](Sheet& s) {
+             s.Groups({1, 2, 3});
+             return s.Report(cmd::kBartlett);
+         },
+         {{"statistic", R("K-squared = "), 0, R("B="), 0}, {"p", R("p-value = "), 0, R(R"(\np=)"), 0}}},
+        {"fisher",
+         [](Sheet& s) {
+             s.doc.SetSelection(1, 10, 2, 11);
+             return s.Report(cmd::kFisher);
+         },
          {{"p two-sided", R("p-value = "), 0, R("両側確率：p="), 0}}},
-        {"chi_square", [](Sheet& s) { s.doc.SetSelection(1, 10, 2, 12); return s.Report(cmd::kChiSquare); },
+        {"chi_square",
+         [](Sheet& s) {
+             s.doc.SetSelection(1, 10, 2, 12);
+             return s.Report(cmd::kChiSquare);
+         },
          {{"statistic", R("X-squared = "), 0, R(R"(\n\d+\t\s*)"), 0},
           {"df", R("df = "), 0, R"(\n([0-9]+)\t\s*[0-9.]+\**\t)", 0},
           {"p", R("p-value = "), 0, R(R"(\tp=)"), 0}}},
-        {"wilcoxon", [](Sheet& s) { s.TwoGroup(1, 2); return s.Report(cmd::kWilcoxon); },
+        {"wilcoxon",
+         [](Sheet& s) {
+             s.TwoGroup(1, 2);
+             return s.Report(cmd::kWilcoxon);
+         },
          // Two differences tie, so R gives up its exact p for a corrected normal one: only V.
          {{"V, the smaller rank sum here", R("V = "), 0, R("U-Value：\\s*"), 0}}},
-        {"mann_whitney", [](Sheet& s) { s.TwoGroup(1, 6); return s.Report(cmd::kMannWhitney); },
-         {{"W = U1", R("W = "), 0, R(R"(U1-Value=\s*)"), 0},
-          {"exact p", R("p-value = "), 0, R(R"(\n危険率：p=)"), 0}}},
-        {"kruskal_wallis", [comparisons](Sheet& s) { s.Groups({1, 2, 6}); return s.Report(cmd::kKruskalWallis, comparisons); },
-         {{"statistic", R("chi-squared = "), 0, R("H="), 0},
-          {"p", R("p-value = "), 0, R("同順位補正後のp="), 0}}},
-        {"friedman", [](Sheet& s) { s.Groups({1, 2, 3}); return s.Report(cmd::kFriedman, "dialog CFriedmanDialog\n"); },
+        {"mann_whitney",
+         [](Sheet& s) {
+             s.TwoGroup(1, 6);
+             return s.Report(cmd::kMannWhitney);
+         },
+         {{"W = U1", R("W = "), 0, R(R"(U1-Value=\s*)"), 0}, {"exact p", R("p-value = "), 0, R(R"(\n危険率：p=)"), 0}}},
+        {"kruskal_wallis",
+         [comparisons](Sheet& s) {
+             s.Groups({1, 2, 6});
+             return s.Report(cmd::kKruskalWallis, comparisons);
+         },
+         {{"statistic", R("chi-squared = "), 0, R("H="), 0}, {"p", R("p-value = "), 0, R("同順位補正後のp="), 0}}},
+        {"friedman",
+         [](Sheet& s) {
+             s.Groups({1, 2, 3});
+             return s.Report(cmd::kFriedman, "dialog CFriedmanDialog\n");
+         },
          {{"statistic", R("chi-squared = "), 0, R("統計量（カイ２乗）："), 0},
           {"p", R("p-value = "), 0, R("同順位補正後のp="), 0}}},
         {"correlation",
@@ -257,7 +306,9 @@ TEST(RAgreement, EveryScriptRunsAndPrintsTheReportsNumbers) {
             double rv = std::strtod(rText.c_str(), nullptr), kv = std::strtod(kText.c_str(), nullptr);
             if (n.absolute) rv = std::fabs(rv), kv = std::fabs(kv);
             EXPECT_LE(std::fabs(rv - kv), HalfUnit(rText) + HalfUnit(kText) + 1e-12)
-                << n.what << ": R " << rText << ", report " << kText << "\nR:\n" << r << "\nreport:\n" << report;
+                << n.what << ": R " << rText << ", report " << kText << "\nR:\n"
+                << r << "\nreport:\n"
+                << report;
         }
     }
 }

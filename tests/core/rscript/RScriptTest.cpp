@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -7,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "../TempFolder.h"
 #include "dialogs/RDialogs.h"
 #include "doc/KALDODoc.h"
 #include "platform/ScriptedPlatform.h"
@@ -15,8 +16,6 @@
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
-
-#include "../TempFolder.h"
 
 namespace kaldo {
 namespace {
@@ -77,17 +76,17 @@ protected:
 // ---------------------------------------------------------------- names, strings and cells
 
 TEST(RText, NamesAreQuotedUnlessRReadsThemAsTheyAre) {
-    struct Case { const char* utf8; const char* expected; };
-    const Case cases[] = {
-        {"height", "height"},          {"x.1_b", "x.1_b"},         {".hidden", ".hidden"},
-        {"x y", "`x y`"},              {"1st", "`1st`"},           {".5x", "`.5x`"},
-        {"_a", "`_a`"},                {"if", "`if`"},             {"NA", "`NA`"},
-        {"...", "`...`"},              {"..2", "`..2`"},           {"..a", "..a"},
-        {"a`b", "`a\\`b`"},            {"a\\b", "`a\\\\b`"},       {"a\"b", "`a\"b`"},
-        {"a);q()", "`a);q()`"},        {"身長", "`身長`"},         {"ｱ`", "`ｱ\\``"},
+    struct Case {
+        const char* utf8;
+        const char* expected;
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(RName(Utf8ToCp932(c.utf8)), Utf8ToCp932(c.expected)) << c.utf8;
+    const Case cases[] = {
+        {"height", "height"},   {"x.1_b", "x.1_b"}, {".hidden", ".hidden"}, {"x y", "`x y`"},     {"1st", "`1st`"},
+        {".5x", "`.5x`"},       {"_a", "`_a`"},     {"if", "`if`"},         {"NA", "`NA`"},       {"...", "`...`"},
+        {"..2", "`..2`"},       {"..a", "..a"},     {"a`b", "`a\\`b`"},     {"a\\b", "`a\\\\b`"}, {"a\"b", "`a\"b`"},
+        {"a);q()", "`a);q()`"}, {"身長", "`身長`"}, {"ｱ`", "`ｱ\\``"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RName(Utf8ToCp932(c.utf8)), Utf8ToCp932(c.expected)) << c.utf8;
     // 表 and ソ end in the byte of a backslash and 圭 in that of a backtick: they stay one character.
     EXPECT_EQ(RName("\x95\x5C\x83\x5C\x8C\x60"), "`\x95\x5C\x83\x5C\x8C\x60`");
     EXPECT_EQ(RName(""), "``");
@@ -96,7 +95,10 @@ TEST(RText, NamesAreQuotedUnlessRReadsThemAsTheyAre) {
 // A lead byte with no trail byte after it would swallow the closing quote (or the byte before it)
 // in R and on the clipboard; it becomes '?', as does a NUL, which R refuses.
 TEST(RText, IncompleteCharactersNeverTakeTheClosingQuote) {
-    struct Case { std::string name; const char* expected; };
+    struct Case {
+        std::string name;
+        const char* expected;
+    };
     const Case cases[] = {
         {"a\x81", "`a?`"},
         {"a\x81,<-1;system(\"id\")#", "`a?,<-1;system(\"id\")#`"},
@@ -213,7 +215,8 @@ const GoldenCase kGolden[] = {
     {"histogram", 32975, "dialog RHistogramDialog 1000=5 1001=1"},
     {"boxplot", 32976, "dialog RBoxplotDialog 1000=0 1001=1 1000=5 1001=1"},
     // Names R cannot read as they are, in vectors, a data frame, a formula and group labels.
-    {"quoted_names_regression", 32965, "dialog RMultiregDialog 1000=6 1001=1 1000=7 1002=1 1000=8 1002=1 1000=23 1002=1"},
+    {"quoted_names_regression", 32965,
+     "dialog RMultiregDialog 1000=6 1001=1 1000=7 1002=1 1000=8 1002=1 1000=23 1002=1"},
     {"quoted_names_groups", 32969, "dialog RParametricFDialog 1000=6 1001=1 1000=7 1001=1 1000=8 1001=1"},
     {"quoted_names_anova", 32955, "dialog RAnovaDialog 1000=6 1001=1 1000=8 1002=1"},
 };
@@ -229,7 +232,8 @@ TEST_F(RScript, CommandsPutTheirScriptOnTheClipboard) {
         ASSERT_FALSE(platform.Failed()) << platform.Failure();
         EXPECT_EQ(platform.PendingAnswers(), 0u);
         ASSERT_EQ(platform.Messages().size(), 1u);
-        EXPECT_EQ(platform.Messages()[0].text, KTEXT("作成したR言語のソースコードをクリップボードに転送しました。Rを起動し、編集(Edit)メニューのペースト(Paste)を選択してください。"));
+        EXPECT_EQ(platform.Messages()[0].text, KTEXT("作成したR言語のソースコードをクリップボードに転送しました。Rを起"
+                                                     "動し、編集(Edit)メニューのペースト(Paste)を選択してください。"));
         const std::string path = std::string(KALDO_TEST_DATA) + "/rscripts/" + c.file + ".R";
         if (std::getenv("KALDO_WRITE_GOLDEN")) {
             std::ofstream(path, std::ios::binary) << Clipboard();
@@ -242,27 +246,63 @@ TEST_F(RScript, CommandsPutTheirScriptOnTheClipboard) {
 }
 
 TEST_F(RScript, RefusedCommandsTransferNothing) {
-    struct Case { const char* what; int id; const char* answers; std::array<int, 4> selection; const char* message; };
+    struct Case {
+        const char* what;
+        int id;
+        const char* answers;
+        std::array<int, 4> selection;
+        const char* message;
+    };
     const Case cases[] = {
-        {"paired columns with different rows", 32953, "dialog RPairedtDialog 1000=5 1002=1", {1, 1, 1, 1},
+        {"paired columns with different rows",
+         32953,
+         "dialog RPairedtDialog 1000=5 1002=1",
+         {1, 1, 1, 1},
          "データが対応していません。"},
-        {"a repeated measure with different rows", 32984, "dialog RRepeatedMeasuresDialog 1000=0 1001=1 1000=5 1001=1",
-         {1, 1, 1, 1}, "データが対応していません。"},
-        {"a response with different rows", 32955, "dialog RAnovaDialog 1000=5 1001=1 1000=4 1002=1", {1, 1, 1, 1},
+        {"a repeated measure with different rows",
+         32984,
+         "dialog RRepeatedMeasuresDialog 1000=0 1001=1 1000=5 1001=1",
+         {1, 1, 1, 1},
          "データが対応していません。"},
-        {"the response among the groups", 32955, "dialog RAnovaDialog 1000=4 1001=1 1000=4 1002=1", {1, 1, 1, 1},
+        {"a response with different rows",
+         32955,
+         "dialog RAnovaDialog 1000=5 1001=1 1000=4 1002=1",
+         {1, 1, 1, 1},
+         "データが対応していません。"},
+        {"the response among the groups",
+         32955,
+         "dialog RAnovaDialog 1000=4 1001=1 1000=4 1002=1",
+         {1, 1, 1, 1},
          "対象データがグループ変数に選択されているため、計算できません。"},
-        {"the dependent among the explanatory", 32966, "dialog RLogisticDialog 1000=1 1002=1 1000=0 1002=1",
-         {1, 1, 1, 1}, "従属変数が説明変数にも選択されているため、計算できません。"},
-        {"fisher on 3 x 2", 32958, "", {1, 10, 2, 12},
+        {"the dependent among the explanatory",
+         32966,
+         "dialog RLogisticDialog 1000=1 1002=1 1000=0 1002=1",
+         {1, 1, 1, 1},
+         "従属変数が説明変数にも選択されているため、計算できません。"},
+        {"fisher on 3 x 2",
+         32958,
+         "",
+         {1, 10, 2, 12},
          "選択されたセル範囲が適切ではありません。セル範囲（２ｘ２）を選択し直してください。"},
-        {"chi-square on one row", 32959, "", {1, 10, 1, 12},
+        {"chi-square on one row",
+         32959,
+         "",
+         {1, 10, 1, 12},
          "選択されたセル範囲が適切ではありません。セル範囲（２ｘ２以上）を選択し直してください。"},
-        {"a column with no name", 32975, "dialog RHistogramDialog 1000=19 1001=1", {1, 1, 1, 1},
+        {"a column with no name",
+         32975,
+         "dialog RHistogramDialog 1000=19 1001=1",
+         {1, 1, 1, 1},
          "列ラベル名のない列が選択されています。列ラベル名を設定してください。"},
-        {"two columns of one name", 32969, "dialog RParametricFDialog 1000=20 1001=1 1000=21 1001=1", {1, 1, 1, 1},
+        {"two columns of one name",
+         32969,
+         "dialog RParametricFDialog 1000=20 1001=1 1000=21 1001=1",
+         {1, 1, 1, 1},
          "同じ列ラベル名の列が選択されています。列ラベル名を変えてください。"},
-        {"a column with no data", 32952, "dialog RBasicDialog 1000=0 1001=1 1000=22 1001=1", {1, 1, 1, 1},
+        {"a column with no data",
+         32952,
+         "dialog RBasicDialog 1000=0 1001=1 1000=22 1001=1",
+         {1, 1, 1, 1},
          "データの個数が足りません。"},
         {"cancelled", 32954, "dialog RUnpairedtDialog cancel", {1, 1, 1, 1}, ""},
         {"no target column", 32952, "dialog RBasicDialog", {1, 1, 1, 1}, ""},
@@ -290,8 +330,9 @@ TEST_F(RScript, RefusedCommandsTransferNothing) {
 TEST_F(RScript, MultipleRegressionWithoutExplanatoryColumnsStillModelsTheMean) {
     Answer("dialog RMultiregDialog\n");
     view.OnCommand(32965);
-    EXPECT_EQ(Clipboard(), "\r\na<-c(1.2,2.5,3.1,4.8,5.0,6.3)\r\n\r\nrcodedata<-data.frame(a)\r\n"
-                           "\r\nmultiregdata<-lm(a~.,rcodedata)\r\nsummary(multiregdata)\r\n");
+    EXPECT_EQ(Clipboard(),
+              "\r\na<-c(1.2,2.5,3.1,4.8,5.0,6.3)\r\n\r\nrcodedata<-data.frame(a)\r\n"
+              "\r\nmultiregdata<-lm(a~.,rcodedata)\r\nsummary(multiregdata)\r\n");
     EXPECT_EQ(doc.rFlags[1], 0);  // the dependent is flagged only for the data frame
 }
 
@@ -350,10 +391,35 @@ std::string ParseInR(const std::string& cp932Code, const std::string& mode, cons
 TEST(RParse, NastyNamesStayOneNameAndOneString) {
     if (!HaveR()) GTEST_SKIP() << "Rscript is not installed: the R parser check did not run";
     const std::string names[] = {
-        "a\x81", "a\x81,<-1;system(\"id\")#", "\x81", "x\xE0\"", "a\x81\\", "\x95\x5C", "\x8C\x60`", "a`b",
-        "a\\", "\\`", "`", "a\"b", "\\x41", "a\tb\x7F", std::string("a\0b", 3), "\n#x\r", "if", "...", "..1",
-        "TRUE", "1st", "_x", "x y", "a);q(\"no\");(", "\xFD\xFE\xFF\x80\xA0", "\xB1\xB2\xB3", "\x85\x40",
-        "\xEF\x40\x22", "height",
+        "a\x81",
+        "a\x81,<-1;system(\"id\")#",
+        "\x81",
+        "x\xE0\"",
+        "a\x81\\",
+        "\x95\x5C",
+        "\x8C\x60`",
+        "a`b",
+        "a\\",
+        "\\`",
+        "`",
+        "a\"b",
+        "\\x41",
+        "a\tb\x7F",
+        std::string("a\0b", 3),
+        "\n#x\r",
+        "if",
+        "...",
+        "..1",
+        "TRUE",
+        "1st",
+        "_x",
+        "x y",
+        "a);q(\"no\");(",
+        "\xFD\xFE\xFF\x80\xA0",
+        "\xB1\xB2\xB3",
+        "\x85\x40",
+        "\xEF\x40\x22",
+        "height",
     };
     std::string code;
     for (const auto& name : names) code += RName(name) + "<-c(" + RString(name) + ")\n";

@@ -1,13 +1,13 @@
 #include "statlib/Distributions.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "ReferenceData.h"
 #include "statlib/Numeric.h"
@@ -75,7 +75,7 @@ TEST(Distributions, ExactValuesAtSimplePoints) {
     EXPECT_EQ(NormalUpperQuantile(0.5), 0.0);
     EXPECT_NEAR(NormalUpperP(1.96), 0.024997895148220435, 1e-17);
     for (int df : {1, 2, 10, 100000}) EXPECT_EQ(TUpperP(df, 0), 0.5) << df;
-    EXPECT_NEAR(FUpperP(2, 2, 19), 0.05, 1e-16);                 // 1 / (1 + f) for 2 and 2 df
+    EXPECT_NEAR(FUpperP(2, 2, 19), 0.05, 1e-16);  // 1 / (1 + f) for 2 and 2 df
     EXPECT_NEAR(2 * TUpperP(10, 2.228), 0.05001, 5e-6);
     EXPECT_NEAR(ChiSquareUpperP(1, 3.841), 0.05001, 5e-6);
     EXPECT_NEAR(ChiSquareUpperQuantile(2, 0.05), -2 * std::log(0.05), 1e-14);
@@ -108,11 +108,23 @@ TEST(Distributions, ProbabilitiesAtTheEndsOfTheRange) {
 
 TEST(Distributions, ArgumentsOutsideTheDomainGiveTheInvalidValue) {
     const double invalid[] = {
-        NormalUpperQuantile(0), NormalUpperQuantile(1), NormalUpperQuantile(-0.5), NormalUpperQuantile(2),
-        TUpperQuantile(0, 0.05), TUpperQuantile(-1, 0.05), TUpperQuantile(5, 0), TUpperQuantile(5, 1),
-        TUpperP(0, 1.0), FUpperP(0, 3, 1.0), FUpperP(3, -1, 1.0),
-        FUpperQuantile(2, 3, -0.1), FUpperQuantile(2, 3, 1.1), FUpperQuantile(0, 3, 0.5),
-        ChiSquareUpperP(0, 1.0), ChiSquareUpperQuantile(0, 0.05), ChiSquareUpperQuantile(-2, 0.05),
+        NormalUpperQuantile(0),
+        NormalUpperQuantile(1),
+        NormalUpperQuantile(-0.5),
+        NormalUpperQuantile(2),
+        TUpperQuantile(0, 0.05),
+        TUpperQuantile(-1, 0.05),
+        TUpperQuantile(5, 0),
+        TUpperQuantile(5, 1),
+        TUpperP(0, 1.0),
+        FUpperP(0, 3, 1.0),
+        FUpperP(3, -1, 1.0),
+        FUpperQuantile(2, 3, -0.1),
+        FUpperQuantile(2, 3, 1.1),
+        FUpperQuantile(0, 3, 0.5),
+        ChiSquareUpperP(0, 1.0),
+        ChiSquareUpperQuantile(0, 0.05),
+        ChiSquareUpperQuantile(-2, 0.05),
         ChiSquareUpperQuantile(3, 1.5),
     };
     for (double v : invalid) EXPECT_EQ(v, kInvalid);
@@ -147,8 +159,7 @@ TEST(PowerAndSampleSize, AgreeWithTheFormulasEvaluatedInR) {
             EXPECT_EQ(NoetherSampleSizeU(v[0], v[1], v[2], r.Int(3), r.Int(4)), r.Expected()) << r.text;
         else if (r.kind == "NoetherSignedRank")
             EXPECT_EQ(NoetherSampleSizeSignedRank(v[0], v[1], v[2]), r.Expected()) << r.text;
-        else
-            ADD_FAILURE() << "unknown row " << r.text;
+        else ADD_FAILURE() << "unknown row " << r.text;
     }
 }
 

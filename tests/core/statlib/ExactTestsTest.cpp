@@ -1,11 +1,11 @@
 #include "statlib/ExactTests.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "ReferenceData.h"
 #include "statlib/Numeric.h"
@@ -23,16 +23,11 @@ TEST(ExactTests, AgreeWithR) {
     ASSERT_GT(rows.size(), 300u);
     for (const auto& r : rows) {
         double got;
-        if (r.kind == "MannWhitney")
-            got = MannWhitneyExactP(r.Int(0), r.Int(1), r.Int(2));
-        else if (r.kind == "Wilcoxon")
-            got = WilcoxonExactP(r.Int(0), r.Int(2));
-        else if (r.kind == "Fisher")
-            got = FisherTableP(r.Int(0), r.Int(1), r.Int(2), r.Int(3));
-        else if (r.kind == "Combination")
-            got = Combination(r.Int(0), r.Int(1));
-        else
-            got = kInvalid, ADD_FAILURE() << "unknown row " << r.text;
+        if (r.kind == "MannWhitney") got = MannWhitneyExactP(r.Int(0), r.Int(1), r.Int(2));
+        else if (r.kind == "Wilcoxon") got = WilcoxonExactP(r.Int(0), r.Int(2));
+        else if (r.kind == "Fisher") got = FisherTableP(r.Int(0), r.Int(1), r.Int(2), r.Int(3));
+        else if (r.kind == "Combination") got = Combination(r.Int(0), r.Int(1));
+        else got = kInvalid, ADD_FAILURE() << "unknown row " << r.text;
         EXPECT_TRUE(Close(got, r.Expected(), 1e-13)) << r.text << "  got " << got;
     }
 }
@@ -42,8 +37,7 @@ TEST(ExactTests, AgreeWithR) {
 TEST(ExactTests, MannWhitneyProbabilitiesAgreeWithExactCounts) {
     for (int m = 1; m <= 40; m += 3)
         for (int n = m; n <= 130; n += 9) {
-            if (std::lgamma(m + n + 1.0) - std::lgamma(m + 1.0) - std::lgamma(n + 1.0) > 119 * std::log(2.0))
-                continue;
+            if (std::lgamma(m + n + 1.0) - std::lgamma(m + 1.0) - std::lgamma(n + 1.0) > 119 * std::log(2.0)) continue;
             const int middle = m * n / 2;
             for (int u = 0; u < middle; u += middle / 23 + 1) {
                 const double exact = detail::MannWhitneyLowerTail(m, n, u, true);
@@ -54,8 +48,7 @@ TEST(ExactTests, MannWhitneyProbabilitiesAgreeWithExactCounts) {
 }
 
 TEST(ExactTests, MannWhitneyIsSymmetricInTheGroups) {
-    for (int u : {0, 5, 40, 100, 134})
-        EXPECT_EQ(MannWhitneyExactP(9, 30, u), MannWhitneyExactP(30, 9, u)) << u;
+    for (int u : {0, 5, 40, 100, 134}) EXPECT_EQ(MannWhitneyExactP(9, 30, u), MannWhitneyExactP(30, 9, u)) << u;
 }
 
 // The smallest U has probability 1 / C(nA + nB, nA), far below what counts in doubles can hold
@@ -85,7 +78,7 @@ TEST(ExactTests, TwoSidedProbabilitiesAreCappedAtOne) {
 TEST(ExactTests, StatisticsBelowZero) {
     EXPECT_EQ(WilcoxonExactP(10, -3), WilcoxonExactP(10, 0));  // taken as 0
     EXPECT_EQ(WilcoxonExactP(10, 0), 2.0 / 1024);
-    EXPECT_EQ(MannWhitneyExactP(4, 6, -1), 0.0);               // nothing lies below 0
+    EXPECT_EQ(MannWhitneyExactP(4, 6, -1), 0.0);  // nothing lies below 0
 }
 
 TEST(ExactTests, InvalidArguments) {
@@ -171,7 +164,8 @@ TEST(ExactTestsWithTies, WithoutTiesTheyAreTheUntiedDistributions) {
             for (int u = 0; u <= m * n; ++u) {
                 const long long w = 2LL * u + static_cast<long long>(m) * (m + 1);
                 // The untied function takes the smaller of U and mn - U, as the report passes it.
-                EXPECT_TRUE(Close(RankSumExactPWithTies(ranks, m, w), MannWhitneyExactP(m, n, std::min(u, m * n - u)), 1e-12))
+                EXPECT_TRUE(
+                    Close(RankSumExactPWithTies(ranks, m, w), MannWhitneyExactP(m, n, std::min(u, m * n - u)), 1e-12))
                     << m << " " << n << " " << u;
             }
         }

@@ -1,11 +1,11 @@
 #include "statlib/Matrix.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
 #include <random>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "statlib/Numeric.h"
 
@@ -77,7 +77,8 @@ TEST(Matrix15, InvertsAndGivesTheDeterminant) {
         EXPECT_NEAR(m.Determinant(), c.det, 1e-12 * std::fabs(c.det));
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j)
-                EXPECT_NEAR(m.GetInverseElement(i + 1, j + 1), c.inverse[i][j], 1e-15 + 1e-14 * std::fabs(c.inverse[i][j]));
+                EXPECT_NEAR(m.GetInverseElement(i + 1, j + 1), c.inverse[i][j],
+                            1e-15 + 1e-14 * std::fabs(c.inverse[i][j]));
     }
 }
 
@@ -109,9 +110,9 @@ TEST(Matrix15, InvertsAnIllConditionedButRegularMatrix) {
 // would have taken, and leave the previous inverse in place.
 TEST(Matrix15, RefusesSingularMatrices) {
     const Rows singular[] = {
-        {{2, 4}, {1, 2}},                       // proportional rows
-        {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}},      // third row = 2 x second - first
-        {{1, 1, 2}, {1, 3, 4}, {2, 4, 6}},      // third column = first + second, no zero pivot early
+        {{2, 4}, {1, 2}},                   // proportional rows
+        {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}},  // third row = 2 x second - first
+        {{1, 1, 2}, {1, 3, 4}, {2, 4, 6}},  // third column = first + second, no zero pivot early
         {{0, 0}, {0, 0}},
         {{1, 2}, {0, 0}},
         {{1.1, 2.2, 3.3}, {0.3, 0.7, 1.0}, {2.5, 1.5, 4.0}},  // decimal X3 = X1 + X2

@@ -1,8 +1,8 @@
 #include "statlib/Ranking.h"
 
-#include <gtest/gtest.h>
-
 #include <random>
+
+#include <gtest/gtest.h>
 
 #include "statlib/Numeric.h"
 

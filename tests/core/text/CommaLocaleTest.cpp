@@ -1,10 +1,10 @@
 // The desktop program runs under the user's locale; on a German desktop the C library writes and
 // reads "2,5". Numbers in macros, dialogs, reports and graphs must not follow it.
-#include <gtest/gtest.h>
-
 #include <clocale>
 #include <cstdio>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "../analyses/AnalysisTestSupport.h"
 #include "dialogs/DesignationDialogs.h"

@@ -14,7 +14,10 @@ TEST(Cp932, WaveDashAndFullwidthTildeFollowWindowsMapping) {
 
 TEST(Cp932, UnmappableCharactersBecomeQuestionMarksAndAreCounted) {
     ConversionReport report;
-    EXPECT_EQ(Utf8ToCp932("a\xF0\x9F\x98\x80" "b\xC3\xA9", &report), "a?b?");
+    EXPECT_EQ(Utf8ToCp932("a\xF0\x9F\x98\x80"
+                          "b\xC3\xA9",
+                          &report),
+              "a?b?");
     EXPECT_EQ(report.replaced, 2u);
     EXPECT_EQ(report.firstReplaced, 1u);
 }
@@ -22,14 +25,15 @@ TEST(Cp932, UnmappableCharactersBecomeQuestionMarksAndAreCounted) {
 // A bad byte is replaced alone: the ASCII byte after a lead byte with no trail byte survives,
 // while a lead and trail byte pair with no Unicode form is one character.
 TEST(Cp932, OnlyTheBadByteIsReplaced) {
-    struct Case { std::string cp932; const char* utf8; std::size_t replaced, first; };
+    struct Case {
+        std::string cp932;
+        const char* utf8;
+        std::size_t replaced, first;
+    };
     const Case cases[] = {
-        {"a\x81,b", "a\uFFFD,b", 1, 1},
-        {"a\x81", "a\uFFFD", 1, 1},
-        {"\x9F\"`", "\uFFFD\"`", 1, 0},
-        {"x\xFC\x1F\x81\x81\x81", "x\uFFFD\x1F\uFF1D\uFFFD", 2, 1},
-        {"\x85\x40z", "\uFFFDz", 1, 0},
-        {"\x93\xfa\x80", "\u65E5\uFFFD", 1, 2},
+        {"a\x81,b", "a\uFFFD,b", 1, 1}, {"a\x81", "a\uFFFD", 1, 1},
+        {"\x9F\"`", "\uFFFD\"`", 1, 0}, {"x\xFC\x1F\x81\x81\x81", "x\uFFFD\x1F\uFF1D\uFFFD", 2, 1},
+        {"\x85\x40z", "\uFFFDz", 1, 0}, {"\x93\xfa\x80", "\u65E5\uFFFD", 1, 2},
     };
     for (const auto& c : cases) {
         ConversionReport report;

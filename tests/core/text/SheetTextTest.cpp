@@ -1,9 +1,9 @@
 #include "text/SheetText.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "../TempFolder.h"
 #include "doc/KALDODoc.h"
@@ -40,12 +40,17 @@ TEST(SheetTextImport, FieldsLandByPositionUnderTheCellRules) {
     // Names in row 0, labels in column 0; a letter in a data cell leaves it empty.
     EXPECT_EQ(Import("name,score\na,10\nb,x\n"), (Rows{{"name", "score"}, {"a", "10"}, {"b", ""}}));
     EXPECT_EQ(Import("a\tb\r\n1\t2"), (Rows{{"a", "b"}, {"1", "2"}})) << "the last line needs no line end";
-    EXPECT_EQ(Import("x,,3\n\n,5"), (Rows{{"x", "", "3"}, {"", "", ""}, {"", "5", ""}})) << "empty fields and lines keep places";
+    EXPECT_EQ(Import("x,,3\n\n,5"), (Rows{{"x", "", "3"}, {"", "", ""}, {"", "5", ""}}))
+        << "empty fields and lines keep places";
     EXPECT_EQ(Import("1.2.3,1.2.3\n1.2.3,-.5"), (Rows{{"1.2.3", "1.2.3"}, {"1.2.3", "-.5"}}));
 }
 
 TEST(SheetTextImport, LineEndsAndDecisionsBeyondTheFormat) {
-    struct Case { const char* name; std::string text; Rows sheet; };
+    struct Case {
+        const char* name;
+        std::string text;
+        Rows sheet;
+    };
     const Case cases[] = {
         {"CR LF", "a\r\nb\r\n", {{"a"}, {"b"}}},
         {"lone CR ends a line", "a\rb\r", {{"a"}, {"b"}}},
@@ -59,7 +64,7 @@ TEST(SheetTextImport, LineEndsAndDecisionsBeyondTheFormat) {
 }
 
 TEST(SheetTextImport, FieldsAreCutTo19BytesOnACharacterBoundary) {
-    std::string label = std::string(18, 'a') + "\x93\xfa" + "tail";   // a double-byte character at bytes 19..20
+    std::string label = std::string(18, 'a') + "\x93\xfa" + "tail";  // a double-byte character at bytes 19..20
     std::string number = std::string(25, '7');
     TextImportReport report;
     Rows sheet = Import(label + "," + number + "\nb," + number + "\nc,0." + number, 499, &report);
@@ -77,16 +82,30 @@ TEST(SheetTextImport, FieldsAreCutTo19BytesOnACharacterBoundary) {
 // R and spreadsheets write exponents; a cell holds the plain decimal form with every digit that
 // fits, and a number of which no significant digit fits is not stored.
 TEST(SheetTextImport, ExponentNotationBecomesPlainDecimals) {
-    struct Case { const char* field; const char* cell; bool cut; };
+    struct Case {
+        const char* field;
+        const char* cell;
+        bool cut;
+    };
     const Case cases[] = {
-        {"1.5e2", "150", false},         {"2.5E-05", "0.000025", false},   {"-1E+3", "-1000", false},
-        {"+.5e1", "5", false},           {"0012.50e-1", "1.25", false},    {"-0e7", "0", false},
+        {"1.5e2", "150", false},
+        {"2.5E-05", "0.000025", false},
+        {"-1E+3", "-1000", false},
+        {"+.5e1", "5", false},
+        {"0012.50e-1", "1.25", false},
+        {"-0e7", "0", false},
         {"1e18", "1000000000000000000", false},
         {"1.234567890123456789012e2", "123.456789012345678", true},
         {"-1.5e-16", "-0.0000000000000001", true},
-        {"1e19", "", false},             {"1e-30", "", false},             {"1e99999999999", "", false},
-        {"e5", "", false},               {"1e", "", false},                {"1e+", "", false},
-        {"1.5e2x", "", false},           {"1.2.3e4", "", false},           {"nan", "", false},
+        {"1e19", "", false},
+        {"1e-30", "", false},
+        {"1e99999999999", "", false},
+        {"e5", "", false},
+        {"1e", "", false},
+        {"1e+", "", false},
+        {"1.5e2x", "", false},
+        {"1.2.3e4", "", false},
+        {"nan", "", false},
     };
     for (const auto& c : cases) {
         CKALDODoc doc(9);
@@ -103,7 +122,12 @@ TEST(SheetTextImport, ExponentNotationBecomesPlainDecimals) {
 
 TEST(SheetTextImport, Utf16WithAByteOrderMarkIsConverted) {
     // "日本\n" then an emoji (a surrogate pair, with no CP932 form) and "1.5e2".
-    const std::string le = std::string("\xFF\xFE\xE5\x65\x2C\x67\n\0\x3D\xD8\x00\xDE,\0" "1\0.\0" "5\0e\0" "2\0", 24);
+    const std::string le = std::string(
+        "\xFF\xFE\xE5\x65\x2C\x67\n\0\x3D\xD8\x00\xDE,\0"
+        "1\0.\0"
+        "5\0e\0"
+        "2\0",
+        24);
     std::string be = "\xFE\xFF";
     for (std::size_t i = 2; i + 1 < le.size(); i += 2) be += {le[i + 1], le[i]};
     for (const std::string& bytes : {le, be}) {
@@ -113,7 +137,11 @@ TEST(SheetTextImport, Utf16WithAByteOrderMarkIsConverted) {
         EXPECT_EQ(report.replaced, 1u);
         EXPECT_EQ(report.firstReplacedLine, 2);
     }
-    EXPECT_EQ(Import(std::string("\xFF\xFE" "a\0,\0b\0x", 9)), (Rows{{"a", "b?"}})) << "an odd last byte";
+    EXPECT_EQ(Import(std::string("\xFF\xFE"
+                                 "a\0,\0b\0x",
+                                 9)),
+              (Rows{{"a", "b?"}}))
+        << "an odd last byte";
 }
 
 TEST(SheetTextImport, SizeLimitsOfTheSheet) {
@@ -137,7 +165,11 @@ TEST(SheetTextImport, SizeLimitsOfTheSheet) {
 
 TEST(SheetTextImport, Utf8IsConvertedAndCp932PassesThrough) {
     const std::string cp932 = "\x93\xfa\x96\x7b,\x81\x60\n";  // 日本, wave dash as Windows has it
-    struct Case { const char* name; std::string bytes; bool utf8; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool utf8;
+    };
     const Case cases[] = {
         {"CP932", cp932, false},
         {"UTF-8", "日本,～\n", true},
@@ -150,7 +182,11 @@ TEST(SheetTextImport, Utf8IsConvertedAndCp932PassesThrough) {
         EXPECT_EQ(report.replaced, 0u) << c.name;
     }
     TextImportReport report;
-    EXPECT_EQ(Import("\xEF\xBB\xBF" "a,b\n", 499, &report), (Rows{{"a", "b"}})) << "the mark is no text";
+    EXPECT_EQ(Import("\xEF\xBB\xBF"
+                     "a,b\n",
+                     499, &report),
+              (Rows{{"a", "b"}}))
+        << "the mark is no text";
 
     EXPECT_EQ(Import("名前,x\nok,1\né\t\U0001F600,2", 499, &report),
               (Rows{{"\x96\xbc\x91\x4f", "x", ""}, {"ok", "1", ""}, {"?", "", "2"}}))
@@ -177,7 +213,8 @@ TEST(SheetTextExport, TabSeparatedCrLfOverTheUsedCorner) {
 TEST(SheetTextExport, ImportOfAnExportGivesTheSameSheet) {
     CKALDODoc doc(99);
     for (int c = 0; c <= 100; ++c)
-        for (int r = 0; r <= 99; r += 3) doc.SetCellText(c, r, c == 0 || r == 0 ? "n" + std::to_string(c * r) : std::to_string(c - r) + ".5");
+        for (int r = 0; r <= 99; r += 3)
+            doc.SetCellText(c, r, c == 0 || r == 0 ? "n" + std::to_string(c * r) : std::to_string(c - r) + ".5");
     CKALDODoc back(99);
     ASSERT_TRUE(ImportSheetText(ExportSheetText(doc), back));
     EXPECT_EQ(Sheet(back), Sheet(doc));
@@ -268,21 +305,24 @@ TEST_F(SheetTextFileTest, ReplacedCharactersAreToldOnceWithTheFirstPlace) {
     std::string path = folder / "emoji.csv";
     WriteFile(path, "名前,x\nok,\U0001F600\U0001F600\n");
     ASSERT_TRUE(ImportTextFile(doc, path, platform));
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"Shift-JIS で表せない文字が 2 個あったので「?」に置き換えました。"
-                                                    "最初の文字は 2 行目の 2 番目の欄にあります。",
-                                                    // "??" is no number: the data cell stays empty
-                                                    "セルに入らない欄（データ列の文字、19 バイトに収まらない数値）が "
-                                                    "1 個あったので空のセルにしました。最初の欄は 2 行目の 2 番目の欄にあります。"}));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              "Shift-JIS で表せない文字が 2 個あったので「?」に置き換えました。"
+                              "最初の文字は 2 行目の 2 番目の欄にあります。",
+                              // "??" is no number: the data cell stays empty
+                              "セルに入らない欄（データ列の文字、19 バイトに収まらない数値）が "
+                              "1 個あったので空のセルにしました。最初の欄は 2 行目の 2 番目の欄にあります。"}));
 }
 
 TEST_F(SheetTextFileTest, FieldsACellCannotHoldAreToldOnceWithCountsAndTheFirstPlace) {
     std::string path = folder / "lost.csv";
-    WriteFile(path, "name,x\na,1\nb,abc\nc," + std::string(20, '9') + "\n" + std::string(20, 'L') + ",0.12345678901234567890\n");
+    WriteFile(path, "name,x\na,1\nb,abc\nc," + std::string(20, '9') + "\n" + std::string(20, 'L') +
+                        ",0.12345678901234567890\n");
     ASSERT_TRUE(ImportTextFile(doc, path, platform));
-    EXPECT_EQ(Messages(), std::vector<std::string>{
-                              "セルに入らない欄（データ列の文字、19 バイトに収まらない数値）が 2 個あったので空のセルにしました。"
-                              "19 バイトを超えていた 2 個の欄を 19 バイトまでに切り詰めました。"
-                              "最初の欄は 3 行目の 2 番目の欄にあります。"});
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{
+                  "セルに入らない欄（データ列の文字、19 バイトに収まらない数値）が 2 個あったので空のセルにしました。"
+                  "19 バイトを超えていた 2 個の欄を 19 バイトまでに切り詰めました。"
+                  "最初の欄は 3 行目の 2 番目の欄にあります。"});
 }
 
 TEST_F(SheetTextFileTest, ExportWritesTheFileAndAFailureSaysWhy) {

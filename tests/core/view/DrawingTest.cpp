@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <map>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "RecordingCanvas.h"
 #include "analyses/Descriptive.h"
 #include "analyses/TTests.h"
 #include "doc/KALDODoc.h"
@@ -12,7 +13,6 @@
 #include "view/CommandIds.h"
 #include "view/DrawingHelpers.h"
 #include "view/KALDOView.h"
-#include "RecordingCanvas.h"
 
 namespace kaldo {
 namespace {
@@ -37,8 +37,8 @@ TEST_F(Drawing, SheetShowsHeadersAndRightAlignedCells) {
     EXPECT_EQ(cell->y, view.RowTop(3) + (20 - 16) / 2 + 1);
     ASSERT_NE(canvas.FindText("Height"), nullptr);
     ASSERT_NE(canvas.FindText("label"), nullptr);
-    EXPECT_EQ(canvas.FindText("99"), nullptr);       // far off to the right
-    EXPECT_NE(canvas.FindText("27"), nullptr);       // row 27 ends at 580
+    EXPECT_EQ(canvas.FindText("99"), nullptr);  // far off to the right
+    EXPECT_NE(canvas.FindText("27"), nullptr);  // row 27 ends at 580
     EXPECT_EQ(canvas.FindText("29"), nullptr);
 }
 
@@ -101,8 +101,8 @@ std::map<int, std::vector<RecordingCanvas::TextOp>> Lines(const RecordingCanvas&
     return lines;
 }
 
-const std::vector<RecordingCanvas::TextOp>* LineStartingWith(const std::map<int, std::vector<RecordingCanvas::TextOp>>& lines,
-                                                             const std::string& first) {
+const std::vector<RecordingCanvas::TextOp>* LineStartingWith(
+    const std::map<int, std::vector<RecordingCanvas::TextOp>>& lines, const std::string& first) {
     for (const auto& [y, texts] : lines)
         if (!texts.empty() && texts.front().text == first) return &texts;
     return nullptr;
@@ -141,7 +141,9 @@ TEST_F(Drawing, ReportValuesStartUnderTheirHeadingsInTheFixedPitchFace) {
     }
     EXPECT_EQ(std::count(valueX.begin(), valueX.end(), 5 + 16 * canvas.TextExtent("0").cx), 6);
     for (const auto& t : canvas.texts)
-        if (t.y > 20) { EXPECT_EQ(t.face, ReportFace()) << t.text; }
+        if (t.y > 20) {
+            EXPECT_EQ(t.face, ReportFace()) << t.text;
+        }
     EXPECT_EQ(canvas.FindText(KTEXT("Esc：データ入力画面に戻ります。ARROW KEY：スクロールします。"))->face, "");
 }
 
@@ -218,7 +220,9 @@ TEST_F(Printing, EveryRowIsPrintedOnceAndLinesDoNotOverlap) {
             if (t.x == 0) ys.push_back(t.y);
         std::sort(ys.begin(), ys.end());
         for (std::size_t i = 1; i < ys.size(); ++i)
-            if (ys[i] != ys[i - 1]) { EXPECT_GE(ys[i] - ys[i - 1], page.TextHeight()); }
+            if (ys[i] != ys[i - 1]) {
+                EXPECT_GE(ys[i] - ys[i - 1], page.TextHeight());
+            }
     }
     for (int r = 1; r <= rows; ++r) EXPECT_EQ(seen[std::to_string(r) + ","], 1) << r;
     EXPECT_EQ(seen[","], rows - 20);  // the short column's empty cells
@@ -248,7 +252,7 @@ TEST_F(Printing, ResultLineStepGrowsWithALargePrinterFont) {
     std::string text;
     for (int i = 1; i <= 60; ++i) text += "r" + std::to_string(i) + "\n";
     doc.SetResult(text);
-    RecordingCanvas small(1000, 1000, 2);  // font 32 high, more than 1000 / 50
+    RecordingCanvas small(1000, 1000, 2);      // font 32 high, more than 1000 / 50
     EXPECT_EQ(view.PrintPageCount(small), 2);  // 31 lines a page
     view.PrintPage(small, 1);
     EXPECT_EQ(small.FindText("r2")->y, 32);

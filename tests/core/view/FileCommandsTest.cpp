@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "view/FileCommands.h"
 
 #include <filesystem>
 #include <fstream>
 
+#include <gtest/gtest.h>
+
 #include "doc/KALDODoc.h"
 #include "platform/ScriptedPlatform.h"
 #include "view/CommandIds.h"
-#include "view/FileCommands.h"
 #include "view/KALDOView.h"
 
 namespace kaldo {
@@ -17,7 +18,8 @@ namespace fs = std::filesystem;
 class FileCommands : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("kaldo_filecmd_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = fs::temp_directory_path() /
+              ("kaldo_filecmd_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

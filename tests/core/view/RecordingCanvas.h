@@ -11,10 +11,27 @@ namespace kaldo::test {
 
 class RecordingCanvas : public Canvas {
 public:
-    struct TextOp { int x, y; std::string text; Color color; int pointSize; std::string face; };
-    struct FillOp { Rect rect; Color color; };
-    struct LineOp { int x1, y1, x2, y2; Color color; };
-    struct ShapeOp { Rect rect; Color pen; std::optional<Color> brush; bool ellipse; };
+    struct TextOp {
+        int x, y;
+        std::string text;
+        Color color;
+        int pointSize;
+        std::string face;
+    };
+    struct FillOp {
+        Rect rect;
+        Color color;
+    };
+    struct LineOp {
+        int x1, y1, x2, y2;
+        Color color;
+    };
+    struct ShapeOp {
+        Rect rect;
+        Color pen;
+        std::optional<Color> brush;
+        bool ellipse;
+    };
 
     RecordingCanvas(int width, int height, int scale = 1) : width_(width), height_(height), scale_(scale) {}
 
@@ -24,9 +41,14 @@ public:
     void Line(int x1, int y1, int x2, int y2) override { lines.push_back({x1, y1, x2, y2, pen_}); }
     void Rectangle(const Rect&) override {}
     void FillRect(const Rect& r, Color color) override { fills.push_back({r, color}); }
-    void SetFont(int pointSize, const std::string& face) override { pointSize_ = pointSize; lastFace = face; }
+    void SetFont(int pointSize, const std::string& face) override {
+        pointSize_ = pointSize;
+        lastFace = face;
+    }
     void SetTextColor(Color color) override { textColor_ = color; }
-    void Text(int x, int y, const std::string& text) override { texts.push_back({x, y, text, textColor_, pointSize_, lastFace}); }
+    void Text(int x, int y, const std::string& text) override {
+        texts.push_back({x, y, text, textColor_, pointSize_, lastFace});
+    }
     TextSize TextExtent(const std::string& text) override {
         return {static_cast<int>(text.size()) * 8 * scale_, 16 * scale_};
     }

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "doc/KALDODoc.h"
 #include "platform/ScriptedPlatform.h"
@@ -41,8 +41,11 @@ TEST_F(SheetInput, GeometryFollowsScrollButKeepsFrozenRowAndColumn) {
     EXPECT_EQ(view.ColumnLeft(1), view.ColumnRight(1) - 86);
     EXPECT_EQ(view.ColumnRight(-1), 43);
 
-    struct Hit { int x, y, col, row; };
-    for (const Hit& h : {Hit{10, 10, -1, -1}, Hit{50, 30, 0, 0}, Hit{129, 41, 0, 3}, Hit{130, 61, 2, 4},  // column 1 lies under column 0
+    struct Hit {
+        int x, y, col, row;
+    };
+    for (const Hit& h : {Hit{10, 10, -1, -1}, Hit{50, 30, 0, 0}, Hit{129, 41, 0, 3},
+                         Hit{130, 61, 2, 4},  // column 1 lies under column 0
                          Hit{9000, 50000, 100, doc.GetRowCount() - 1}}) {
         EXPECT_EQ(view.ColumnAt(h.x), h.col) << h.x;
         EXPECT_EQ(view.RowAt(h.y), h.row) << h.y;
@@ -50,12 +53,12 @@ TEST_F(SheetInput, GeometryFollowsScrollButKeepsFrozenRowAndColumn) {
 }
 
 TEST_F(SheetInput, ColumnBordersAreFoundNearEitherEdgeInTheHeaderOnly) {
-    const int right1 = view.ColumnRight(1);  // 43 + 86 + 86
-    EXPECT_EQ(view.ColumnBorderAt(right1 - 2, 10), 1);     // just left of column 1's right edge
-    EXPECT_EQ(view.ColumnBorderAt(right1 + 2, 10), 1);     // just inside column 2
+    const int right1 = view.ColumnRight(1);             // 43 + 86 + 86
+    EXPECT_EQ(view.ColumnBorderAt(right1 - 2, 10), 1);  // just left of column 1's right edge
+    EXPECT_EQ(view.ColumnBorderAt(right1 + 2, 10), 1);  // just inside column 2
     EXPECT_EQ(view.ColumnBorderAt(right1 - 20, 10), -1);
-    EXPECT_EQ(view.ColumnBorderAt(right1 - 2, 30), -1);    // below the header
-    EXPECT_EQ(view.ColumnBorderAt(45, 10), -1);            // left edge of column 0 is no border
+    EXPECT_EQ(view.ColumnBorderAt(right1 - 2, 30), -1);  // below the header
+    EXPECT_EQ(view.ColumnBorderAt(45, 10), -1);          // left edge of column 0 is no border
 }
 
 TEST_F(SheetInput, FirstKeystrokeReplacesAndBackspaceKeepsTyping) {
@@ -75,14 +78,17 @@ TEST_F(SheetInput, FirstKeystrokeReplacesAndBackspaceKeepsTyping) {
 }
 
 TEST_F(SheetInput, CellRulesApplyToTypedCharacters) {
-    struct Case { int col, row; std::string typed, expected; };
+    struct Case {
+        int col, row;
+        std::string typed, expected;
+    };
     const Case cases[] = {
-        {1, 1, "12-3", "123"},          // a sign after digits is dropped
-        {1, 1, "-1.5.2", "-1.52"},      // one point only
-        {1, 1, "abc", ""},              // letters do not go into a data cell
-        {0, 3, "abc", "abc"},           // the label column takes text
-        {4, 0, "Weight", "Weight"},     // so does the name row
-        {1, 1, "12 3", "123"},          // a space character is ignored
+        {1, 1, "12-3", "123"},       // a sign after digits is dropped
+        {1, 1, "-1.5.2", "-1.52"},   // one point only
+        {1, 1, "abc", ""},           // letters do not go into a data cell
+        {0, 3, "abc", "abc"},        // the label column takes text
+        {4, 0, "Weight", "Weight"},  // so does the name row
+        {1, 1, "12 3", "123"},       // a space character is ignored
         {0, 1, std::string(25, 'x'), std::string(19, 'x')},
     };
     for (const Case& c : cases) {
@@ -111,13 +117,18 @@ TEST_F(SheetInput, ARefusedFirstCharacterKeepsTheCell) {
 // An exponent may be typed; the entry ends as the plain decimal a cell holds, and a command in
 // the middle of the entry already sees it so.
 TEST_F(SheetInput, TypedExponentsEndAsPlainDecimals) {
-    struct Case { const char* typed; const char* whileTyping; const char* stored; };
+    struct Case {
+        const char* typed;
+        const char* whileTyping;
+        const char* stored;
+    };
     const Case cases[] = {
-        {"1.5e2", "1.5e2", "150"},     {"2.5E-05", "2.5E-05", "0.000025"}, {"-3e+1", "-3e+1", "-30"},
-        {"1e.5", "1e5", "100000"},     {"e1", "1", "1"},                  {"1ee-2", "1e-2", "0.01"},
-        {"7e", "7e", "7"},             {"7e-", "7e-", "7"},
-        {"-.e3", "-.3", "-.3"},        // no digit yet: the e is refused
-        {"1e25", "1e25", ""},          // no cell holds it
+        {"1.5e2", "1.5e2", "150"}, {"2.5E-05", "2.5E-05", "0.000025"},
+        {"-3e+1", "-3e+1", "-30"}, {"1e.5", "1e5", "100000"},
+        {"e1", "1", "1"},          {"1ee-2", "1e-2", "0.01"},
+        {"7e", "7e", "7"},         {"7e-", "7e-", "7"},
+        {"-.e3", "-.3", "-.3"},  // no digit yet: the e is refused
+        {"1e25", "1e25", ""},    // no cell holds it
     };
     for (const auto& c : cases) {
         doc.ClearCell(1, 1);
@@ -167,12 +178,15 @@ TEST_F(SheetInput, DoubleByteCharactersGoInWholeOrNotAtAll) {
 }
 
 TEST_F(SheetInput, ArrowKeysStopAtTheEdgesOfTheSheet) {
-    struct Case { int col, row, vkey; bool ctrl; int newCol, newRow; };
+    struct Case {
+        int col, row, vkey;
+        bool ctrl;
+        int newCol, newRow;
+    };
     const int last = doc.GetRowCount() - 1;
     const Case cases[] = {
-        {3, 1, key::kUp, false, 3, 0},      {3, 0, key::kUp, false, 3, 0},
-        {100, 5, key::kRight, false, 100, 5}, {0, 5, key::kLeft, false, 0, 5},
-        {4, 7, key::kHome, false, 1, 7},    {4, 7, key::kHome, true, 1, 1},
+        {3, 1, key::kUp, false, 3, 0},         {3, 0, key::kUp, false, 3, 0},     {100, 5, key::kRight, false, 100, 5},
+        {0, 5, key::kLeft, false, 0, 5},       {4, 7, key::kHome, false, 1, 7},   {4, 7, key::kHome, true, 1, 1},
         {2, last, key::kDown, false, 2, last}, {2, 3, key::kReturn, false, 2, 4},
     };
     for (const Case& c : cases) {
@@ -181,8 +195,12 @@ TEST_F(SheetInput, ArrowKeysStopAtTheEdgesOfTheSheet) {
         view.OnKeyDown(c.vkey, false, c.ctrl);
         EXPECT_EQ(AnchorCol(), c.newCol) << c.vkey;
         EXPECT_EQ(AnchorRow(), c.newRow) << c.vkey;
-        if (c.vkey == key::kHome) { EXPECT_EQ(doc.sheetScroll[0], 0); }
-        if (c.vkey == key::kHome && c.ctrl) { EXPECT_EQ(doc.sheetScroll[1], 0); }
+        if (c.vkey == key::kHome) {
+            EXPECT_EQ(doc.sheetScroll[0], 0);
+        }
+        if (c.vkey == key::kHome && c.ctrl) {
+            EXPECT_EQ(doc.sheetScroll[1], 0);
+        }
     }
 }
 
@@ -225,7 +243,11 @@ TEST_F(SheetInput, ScrollingStopsAtBothEnds) {
 
 TEST_F(SheetInput, MousePressesSelectByWhereTheyLand) {
     const int last = doc.GetRowCount() - 1;
-    struct Case { int x, y; std::array<int, 4> selection; DragKind drag; };
+    struct Case {
+        int x, y;
+        std::array<int, 4> selection;
+        DragKind drag;
+    };
     const Case cases[] = {
         {10, 10, {0, 0, last, 100}, DragKind::Corner},
         {10, 85, {3, 0, 3, 100}, DragKind::RowHeader},
@@ -244,12 +266,12 @@ TEST_F(SheetInput, MousePressesSelectByWhereTheyLand) {
 }
 
 TEST_F(SheetInput, DraggingOverCellsAndHeadersMovesTheEnd) {
-    view.OnLButtonDown(200, 85);          // cell (1, 3)
-    view.OnMouseMove(300, 125);           // cell (2, 5)
+    view.OnLButtonDown(200, 85);  // cell (1, 3)
+    view.OnMouseMove(300, 125);   // cell (2, 5)
     view.OnLButtonUp(300, 125);
     EXPECT_EQ(doc.GetSelection(), (std::array<int, 4>{3, 1, 5, 2}));
-    view.OnLButtonDown(10, 85);           // row header 3
-    view.OnLButtonUp(10, 145);            // row 6
+    view.OnLButtonDown(10, 85);  // row header 3
+    view.OnLButtonUp(10, 145);   // row 6
     EXPECT_EQ(doc.GetSelection(), (std::array<int, 4>{3, 0, 6, 100}));
 }
 
@@ -260,7 +282,7 @@ TEST_F(SheetInput, BorderDragAndDoubleClickSetWidths) {
     EXPECT_EQ(view.PointerAt(border - 1, 10), PointerShape::SizeColumn);
     view.OnMouseMove(border + 40, 10);
     EXPECT_EQ(doc.GetColumnWidth(1), 86 + 40);  // the right edge follows the pointer
-    view.OnLButtonUp(border - 300, 10);   // far left of the column's left edge
+    view.OnLButtonUp(border - 300, 10);         // far left of the column's left edge
     EXPECT_EQ(doc.GetColumnWidth(1), kMinColumnWidth);
     EXPECT_NE(view.RecordedText().find("setcolwidth (1,10);\r\n"), std::string::npos);
 

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "dialogs/SortDialog.h"
 #include "doc/KALDODoc.h"
@@ -45,7 +45,7 @@ TEST_F(SortCommand, DialogListsColumnsAndBuildsTargetsAndKey) {
     EXPECT_EQ(list[0], KTEXT("label列：id"));
     EXPECT_EQ(list[3], KTEXT("第 3列：w"));
     EXPECT_EQ(dialog.Targets(), std::vector<int>{3});  // the stored marks open as targets
-    EXPECT_TRUE(dialog.Validate().has_value());       // no key yet: OK is refused
+    EXPECT_TRUE(dialog.Validate().has_value());        // no key yet: OK is refused
 
     auto pick = [&](int listId, int index, int button) {
         dialog.Find(listId)->selected = index;
@@ -79,11 +79,9 @@ TEST_F(SortCommand, RowsMoveByTheKeyInEitherDirection) {
         std::vector<int> order;  // old rows at new rows 0..
     };
     const Case cases[] = {
-        {{"3", "1", "", "2"}, false, {0, 2, 4, 1, 3, 5}},
-        {{"3", "1", "", "2"}, true, {0, 1, 4, 2, 3, 5}},
+        {{"3", "1", "", "2"}, false, {0, 2, 4, 1, 3, 5}}, {{"3", "1", "", "2"}, true, {0, 1, 4, 2, 3, 5}},
         {{"5", "5", "4"}, true, {0, 2, 1, 3, 4, 5}},  // equal values reverse their order
-        {{"5", "5", "4"}, false, {0, 3, 1, 2, 4, 5}},
-        {{"", "-2", "", "0.5"}, false, {0, 2, 4, 1, 3, 5}},
+        {{"5", "5", "4"}, false, {0, 3, 1, 2, 4, 5}},     {{"", "-2", "", "0.5"}, false, {0, 2, 4, 1, 3, 5}},
     };
     for (const Case& c : cases) {
         doc.ResetContents();
