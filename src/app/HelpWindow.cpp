@@ -155,6 +155,13 @@ HelpWindow::HelpWindow(const QString& folder, QWidget* parent) : QMainWindow(par
     connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
         const QString title = Title(CurrentPage());
         setWindowTitle(title.isEmpty() ? U("KALDO ヘルプ") : U("KALDO ヘルプ - ") + title);
+        // The entry of the page in the contents follows it, however it was reached.
+        const auto items = contents_->findItems("*", Qt::MatchWildcard | Qt::MatchRecursive);
+        for (QTreeWidgetItem* item : items)
+            if (item->data(0, Qt::UserRole).toString() == CurrentPage()) {
+                contents_->setCurrentItem(item);
+                break;
+            }
     });
     connect(contents_, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item) { ShowPage(item->data(0, Qt::UserRole).toString()); });
@@ -240,13 +247,6 @@ void HelpWindow::ShowPage(const QString& fileName) {
     if (fileName.isEmpty()) return;
     const QUrl url = QUrl::fromLocalFile(folder_ + "/" + fileName);
     if (browser_->source() != url) browser_->setSource(url);
-    // The entry of the page in the contents follows it, when it has one.
-    const auto items = contents_->findItems("*", Qt::MatchWildcard | Qt::MatchRecursive);
-    for (QTreeWidgetItem* item : items)
-        if (item->data(0, Qt::UserRole).toString() == fileName) {
-            contents_->setCurrentItem(item);
-            break;
-        }
 }
 
 QString HelpWindow::PageOfCommand(int id) const {
