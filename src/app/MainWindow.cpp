@@ -370,7 +370,29 @@ void MainWindow::MoveHelpTo(QWidget* parent) {
 
 int MainWindow::ContextHelpCommand() const {
     CKALDODoc& doc = view_.GetDocument();
-    if (doc.GetWindowMode() != kModeResult) return 0;
+    // A graph window shows what its menu command drew; the two-factor screen is a designation.
+    static const struct {
+        int mode, subKind, id;
+    } windows[] = {
+        {kModeScatter, 0, cmd::kScatter},
+        {kModeScatterMatrix, 0, cmd::kScatterMatrix},
+        {kModeHistogram, 0, cmd::kHistogram},
+        {kModeLine, 0, cmd::kLine2},
+        {kModeLine, 1, cmd::kLine3},
+        {kModeLine, 2, cmd::kLineTwoFactor},
+        {kModeLine, 3, cmd::kLine2Paired},
+        {kModeLine, 4, cmd::kLine3Paired},
+        {kModeBar, 0, cmd::kBar2},
+        {kModeBar, 1, cmd::kBar3},
+        {kModeBar, 2, cmd::kBarTwoFactor},
+        {kModeBox, 0, cmd::kBox2},
+        {kModeBox, 1, cmd::kBox3},
+    };
+    const int mode = doc.GetWindowMode();
+    if (mode == kModeTwoFactor) return cmd::kSetTwoFactor;
+    for (const auto& w : windows)
+        if (w.mode == mode && w.subKind == view_.GraphSubKind()) return w.id;
+    if (mode != kModeResult) return 0;
     const int line = static_cast<int>(doc.resultScroll[1]) / std::max(view_.TextHeight(), 1);
     return HelpWindow::CommandOfReport(QString::fromStdString(Cp932ToUtf8(doc.GetResult())), line);
 }

@@ -48,7 +48,8 @@ public:
     bool OpenHelp(int id, QWidget* owner = nullptr);
     // The help window once it has been opened, else nullptr.
     HelpWindow* Help() const;
-    // The command F1 shows: the report at the top of the result window; none on the sheet.
+    // The command F1 shows: the report at the top of the result window, the graph of a graph
+    // window, the two-factor designation on its screen; none on the sheet.
     int ContextHelpCommand() const;
 
 protected:

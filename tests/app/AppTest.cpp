@@ -484,6 +484,11 @@ private slots:
         window->RunCommand(cmd::kDataWindow);
         window->RunCommand(cmd::kHelp);
         QCOMPARE(window->Help()->CurrentPage(), QString("index.html"));
+        doc->SetWindowMode(kModeTwoFactor);
+        QCOMPARE(window->ContextHelpCommand(), cmd::kSetTwoFactor);
+        doc->SetWindowMode(kModeHistogram);
+        QCOMPARE(window->ContextHelpCommand(), cmd::kHistogram);
+        doc->SetWindowMode(kModeData);
         window->Help()->ShowPage("stat-basic.html");
         window->Action(cmd::kHelpTopics)->trigger();
         QCOMPARE(window->Help()->CurrentPage(), QString("index.html"));
