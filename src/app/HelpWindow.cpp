@@ -188,7 +188,8 @@ HelpWindow::HelpWindow(const QString& folder, QWidget* parent) : QMainWindow(par
     ShowContents();
 }
 
-HelpWindow::~HelpWindow() = default;
+// The program may end with the window still open: its place is kept then too.
+HelpWindow::~HelpWindow() { SaveGeometry(); }
 
 void HelpWindow::LoadPages() {
     static const QRegularExpression title("<title>(.*?)</title>", QRegularExpression::DotMatchesEverythingOption |

@@ -496,6 +496,14 @@ private slots:
         QCOMPARE(window->Help()->CurrentPage(), QString("stat-basic.html"));
     }
 
+    void helpWindowRemembersItsSize() {
+        window->RunCommand(cmd::kHelpTopics);
+        window->Help()->resize(700, 500);
+        window->Help()->close();
+        HelpWindow again(HelpWindow::FindHelpFolder());
+        QCOMPARE(again.size(), QSize(700, 500));
+    }
+
     // A report's heading counts from two lines below the top: the window scrolls a new report there.
     void reportAtTheTopOfTheResultWindowNamesTheCommand() {
         const QString result = QString::fromUtf8(
