@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -59,6 +60,15 @@ DialogRenderer::DialogRenderer(CDialogModel& model, IPlatform& platform, QWidget
     if (model.Pages().empty()) Build();
     else BuildSheet();
     FromModel();
+}
+
+// F1 reaches the dialog from whichever of its fields has the focus, as none of them uses it.
+void DialogRenderer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier && onHelp) {
+        onHelp(this);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 QWidget* DialogRenderer::ControlWidget(int id) const {

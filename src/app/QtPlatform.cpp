@@ -155,6 +155,7 @@ MsgAnswer QtPlatform::AskSaveChanges(const std::string& documentTitle) {
 
 bool QtPlatform::RunDialog(CDialogModel& dialog) {
     DialogRenderer renderer(dialog, *this, parent_);
+    renderer.onHelp = onDialogHelp;
     return renderer.exec() == QDialog::Accepted;
 }
 

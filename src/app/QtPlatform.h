@@ -18,6 +18,8 @@ public:
     void SetParentWidget(QWidget* parent) { parent_ = parent; }
     // Called whenever the core asks for its window to be drawn again.
     std::function<void()> onRedraw;
+    // Called with the dialog on screen when F1 is pressed in it.
+    std::function<void(QWidget* dialog)> onDialogHelp;
 
     MsgAnswer MessageBox(const std::string& text, MsgButtons buttons) override;
     MsgAnswer AskSaveChanges(const std::string& documentTitle) override;

@@ -24,9 +24,11 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include "DialogRenderer.h"
+#include "HelpWindow.h"
 #include "MainWindow.h"
 #include "QtCanvas.h"
 #include "QtPlatform.h"
@@ -35,6 +37,7 @@
 #include "dialogs/GraphSheet.h"
 #include "dialogs/MacroDialog.h"
 #include "dialogs/RDialogs.h"
+#include "dialogs/RandomDialog.h"
 #include "dialogs/SortDialog.h"
 #include "doc/KALDODoc.h"
 #include "platform/ProfileFile.h"
@@ -438,6 +441,96 @@ private slots:
         QVERIFY(refusal.contains("20000"));
         QCOMPARE(notice, QString::fromUtf8("KALDOを次に起動した時から、行数が変更されます。"));
         QCOMPARE(QtPlatform::Settings().value("ProgramData/Row").toInt(), 1000);
+    }
+
+    void f1InADialogOpensThePageOfItsCommand() {
+        QString page;
+        bool shown = false, dialogOpen = false, joined = false;
+        // The random-table dialog needs no data; F1 goes to the field with the focus.
+        WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<DialogRenderer*>(modal);
+            if (dialog) {
+                QTest::keyClick(dialog->ControlWidget(CRandomDialog::kGroups), Qt::Key_F1);
+                if (window->Help()) {
+                    page = window->Help()->CurrentPage();
+                    shown = window->Help()->isVisible();
+                    // Joined to the dialog, the help window is not blocked by it.
+                    joined = window->Help()->parentWidget() == dialog;
+                }
+                dialogOpen = dialog->isVisible();
+            }
+            modal->close();
+        });
+        window->Action(cmd::kRandom)->trigger();
+        QCOMPARE(page, QString("stat-random.html"));
+        QVERIFY(shown);
+        QVERIFY(dialogOpen);
+        QVERIFY(joined);
+        // Back with the main window once the dialog has closed, still on screen.
+        QCOMPARE(window->Help()->parentWidget(), window.get());
+        QVERIFY(window->Help()->isVisible());
+        QVERIFY(window->Help()->Browser()->toPlainText().contains(QString::fromUtf8("完全無作為化法")));
+    }
+
+    void f1FollowsTheWindowAndTopicsOpenTheContents() {
+        for (int r = 1; r <= 5; ++r) {
+            doc->SetCellText(1, r, std::to_string(r));
+            doc->SetCellText(2, r, std::to_string(r * r));
+        }
+        window->Action(cmd::kUnpairedT)->trigger();
+        QCOMPARE(doc->GetWindowMode(), static_cast<int>(kModeResult));
+        window->RunCommand(cmd::kHelp);
+        QCOMPARE(window->Help()->CurrentPage(), QString("stat-unpaired-t.html"));
+        window->RunCommand(cmd::kDataWindow);
+        window->RunCommand(cmd::kHelp);
+        QCOMPARE(window->Help()->CurrentPage(), QString("index.html"));
+        doc->SetWindowMode(kModeTwoFactor);
+        QCOMPARE(window->ContextHelpCommand(), cmd::kSetTwoFactor);
+        doc->SetWindowMode(kModeHistogram);
+        QCOMPARE(window->ContextHelpCommand(), cmd::kHistogram);
+        doc->SetWindowMode(kModeData);
+        window->Help()->ShowPage("stat-basic.html");
+        window->Action(cmd::kHelpTopics)->trigger();
+        QCOMPARE(window->Help()->CurrentPage(), QString("index.html"));
+        window->Help()->Browser()->backward();
+        QCOMPARE(window->Help()->CurrentPage(), QString("stat-basic.html"));
+    }
+
+    void helpWindowRemembersItsSize() {
+        window->RunCommand(cmd::kHelpTopics);
+        window->Help()->resize(700, 500);
+        window->Help()->close();
+        HelpWindow again(HelpWindow::FindHelpFolder());
+        QCOMPARE(again.size(), QSize(700, 500));
+    }
+
+    // A report's heading counts from two lines below the top: the window scrolls a new report there.
+    void reportAtTheTopOfTheResultWindowNamesTheCommand() {
+        const QString result = QString::fromUtf8(
+            "\n\n<<< 基本統計量 >>>\n第1列：a\n\n個数\t\t5\n\n\n<<< 二元配置：繰り返しあり---Factorial >>>\n\n"
+            "選択されたデータ\n\n<<<重回帰分析---変数増加法>>>\n\n");
+        const struct {
+            int top, id;
+        } cases[] = {
+            {0, cmd::kBasic}, {5, cmd::kBasic}, {6, cmd::kTwowayRepeat}, {9, cmd::kTwowayRepeat}, {10, cmd::kMultiReg}};
+        for (const auto& c : cases) QCOMPARE(HelpWindow::CommandOfReport(result, c.top), c.id);
+        QCOMPARE(HelpWindow::CommandOfReport(QString::fromUtf8("<<< 知らない表題 >>>\n"), 0), 0);
+    }
+
+    void searchFindsPagesHoldingEveryWord() {
+        window->RunCommand(cmd::kHelpTopics);
+        HelpWindow* help = window->Help();
+        QVERIFY(help);
+        QVERIFY(help->Search("Welch").contains("stat-unpaired-t.html"));
+        const QStringList both = help->Search(QString::fromUtf8("welch 効果量r"));
+        QVERIFY(both.contains("stat-unpaired-t.html"));
+        QVERIFY(!both.contains("stat-basic.html"));
+        QVERIFY(help->Search("qqqzzz").isEmpty());
+        help->SearchField()->setText(QString::fromUtf8("Bartlett"));
+        QVERIFY(help->SearchResults()->count() > 0);
+        QTest::mouseClick(help->SearchResults()->viewport(), Qt::LeftButton, {},
+                          help->SearchResults()->visualItemRect(help->SearchResults()->item(0)).center());
+        QVERIFY(help->Browser()->textCursor().selectedText().compare("Bartlett", Qt::CaseInsensitive) == 0);
     }
 
     void printingToPdf() {

@@ -1,6 +1,6 @@
 // kaldo-screenshots: starts the main window with a small data set, and saves pictures of the
 // sheet, the result window, graph property sheets and one graph of each family for the README
-// (scripts/screenshots runs it under Xvfb).
+// and the help window (scripts/screenshots runs it under Xvfb).
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -9,11 +9,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QTabWidget>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include "AppIcon.h"
 #include "DialogRenderer.h"
+#include "HelpWindow.h"
 #include "MainWindow.h"
 #include "QtPlatform.h"
 #include "SheetWidget.h"
@@ -115,6 +119,7 @@ int main(int argc, char* argv[]) {
     struct Step {
         std::function<void()> action;
         QString file;
+        bool help = false;  // the help window is grabbed, not the main window
     };
     const std::vector<Step> steps = {
         {[] {}, "sheet.png"},
@@ -152,13 +157,26 @@ int main(int argc, char* argv[]) {
              view.OnCommand(cmd::kBarTwoFactor);
          },
          "bar-two-factor.png"},
+        {[&] {  // the page of a command, as F1 in its dialog shows it
+             window.OpenHelp(cmd::kUnpairedT);
+             window.Help()->resize(1000, 680);
+         },
+         "help-window.png", true},
+        {[&] {
+             window.Help()->SideTabs()->setCurrentIndex(1);
+             window.Help()->SearchField()->setText(QString::fromUtf8("検出力"));
+             window.Help()->ShowPage("stat-wilcoxon.html");
+             window.Help()->Browser()->find(QString::fromUtf8("検出力"));
+         },
+         "help-search.png", true},
     };
     std::size_t next = 0;
     std::function<void()> run = [&] {
         steps[next].action();
         window.UpdateActions();
         QTimer::singleShot(300, [&] {
-            if (!window.grab().save(out + "/" + steps[next].file)) status = 1;
+            QWidget* shown = steps[next].help ? static_cast<QWidget*>(window.Help()) : &window;
+            if (!shown || !shown->grab().save(out + "/" + steps[next].file)) status = 1;
             if (++next < steps.size()) {
                 run();
             } else {
