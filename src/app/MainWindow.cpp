@@ -27,6 +27,7 @@
 #include "QtCanvas.h"
 #include "QtPlatform.h"
 #include "SheetWidget.h"
+#include "commands/AllCommands.h"
 #include "doc/KALDODoc.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
@@ -75,6 +76,7 @@ MainWindow::MainWindow(CKALDOView& view, QtPlatform& platform)
         UpdateActions();
         UpdateTitle();
     });
+    RegisterAllCommands(view_);
     RegisterAppCommands();
     BuildMenus();
     BuildToolBar();

@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
+#include "ScriptedPlatform.h"
 #include "doc/KALDODoc.h"
-#include "platform/ScriptedPlatform.h"
 #include "view/KALDOView.h"
 
 namespace kaldo {
@@ -36,7 +37,7 @@ protected:
     std::filesystem::path dir;
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view{doc, platform};
+    AssembledView view{doc, platform};
 };
 
 TEST_F(ResultStore, EmptyStoreAsksNothing) {

@@ -1,3 +1,5 @@
+#include "macro/MacroMenu.h"
+
 #include <new>
 #include <string>
 
@@ -10,7 +12,6 @@
 #include "platform/Platform.h"
 #include "platform/SafeFile.h"
 #include "text/Cp932.h"
-#include "view/CommandGroups.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
 
