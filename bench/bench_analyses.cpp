@@ -59,8 +59,8 @@ void BM_BasicStatisticsAllColumns(benchmark::State& state) {
     Sheet sheet(100);
     for (auto _ : state) {
         sheet.doc.ClearResult();
+        const CKALDOView::MacroRun run(sheet.view);  // as a macro runs it: the store keeps growing unasked
         for (int c = 1; c <= 100; ++c) {
-            sheet.view.SetRunningMacro(true);  // as a macro runs it: the store keeps growing unasked
             sheet.doc.SetSelection(1, c, 1, c);
             sheet.view.OnCommand(cmd::kBasic);
         }

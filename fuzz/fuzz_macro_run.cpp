@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kaldo::CompileMacro(kaldo::MacroTextFromFile(text), program);
     kaldo::CMacroInterpreter interpreter(view);
     interpreter.SetMaxSteps(20000);
-    view.SetRunningMacro(true);
+    const kaldo::CKALDOView::MacroRun run(view);
     interpreter.Run(program);
     return 0;
 }

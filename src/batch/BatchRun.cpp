@@ -115,11 +115,11 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     CMacroInterpreter interpreter(view);
     interpreter.SetMaxSteps(options.maxSteps);
     interpreter.SetStopCheck([&] { return platform.Failed(); });
-    view.SetRunningMacro(true);
-    view.SetMacroResultOption(0);
-    MacroRunOutcome outcome = interpreter.Run(program);
-    view.SetRunningMacro(false);
-    view.SetMacroResultOption(0);
+    MacroRunOutcome outcome;
+    {
+        const CKALDOView::MacroRun run(view);
+        outcome = interpreter.Run(program);
+    }
 
     int status = 0;
     using S = MacroRunOutcome::Status;

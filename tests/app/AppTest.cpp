@@ -419,6 +419,17 @@ private slots:
         QCOMPARE(doc->GetResult(), before);
     }
 
+    // The view outlives the window; a command of the window run after it has gone must find
+    // no handler that reaches into it.
+    void windowTakesItsCommandsAlongWhenItGoes() {
+        QVERIFY(view->HasHandler(cmd::kAbout));
+        window.reset();
+        QVERIFY(!view->HasHandler(cmd::kAbout));
+        QVERIFY(!view->HasHandler(cmd::kPrint));
+        QVERIFY(view->HasHandler(cmd::kBasic));
+        QVERIFY(view->HasHandler(cmd::kFileOpen));
+    }
+
     void refusedInputKeepsTheDialogOpen() {
         QString refusal, notice;
         WhenModal([&](QWidget* modal) {

@@ -97,7 +97,7 @@ TEST_F(ResultStore, CapacityQuestionComesPastFiftyThousandBytes) {
 }
 
 TEST_F(ResultStore, MacroResultOptionDecidesWithoutAsking) {
-    view.SetRunningMacro(true);
+    const CKALDOView::MacroRun run(view);
     doc.AppendResult("old\n");
     view.SetMacroResultOption(0);
     EXPECT_TRUE(view.PrepareResultStore());
