@@ -12,11 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ScriptedPlatform.h"
 #include "doc/KALDODoc.h"
 #include "doc/KldArchive.h"
+#include "doc/SheetText.h"
 #include "platform/SafeFile.h"
-#include "platform/ScriptedPlatform.h"
-#include "text/SheetText.h"
 
 namespace {
 

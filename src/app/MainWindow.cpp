@@ -29,6 +29,7 @@
 #include "QtCanvas.h"
 #include "QtPlatform.h"
 #include "SheetWidget.h"
+#include "commands/AllCommands.h"
 #include "doc/KALDODoc.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
@@ -78,6 +79,7 @@ MainWindow::MainWindow(CKALDOView& view, QtPlatform& platform)
         UpdateActions();
         UpdateTitle();
     });
+    RegisterAllCommands(view_);
     RegisterAppCommands();
     BuildMenus();
     BuildToolBar();
@@ -94,6 +96,7 @@ MainWindow::MainWindow(CKALDOView& view, QtPlatform& platform)
 }
 
 MainWindow::~MainWindow() {
+    for (int id : appCommands_) view_.UnregisterCommand(id);
     platform_.onRedraw = nullptr;
     platform_.onDialogHelp = nullptr;
     platform_.SetParentWidget(nullptr);
@@ -105,31 +108,37 @@ QAction* MainWindow::Action(int id) const {
 }
 
 void MainWindow::RegisterAppCommands() {
-    view_.RegisterCommand(cmd::kPrint, [this] {
+    // The view outlives this window: every handler that reaches the window is listed, so the
+    // destructor can take it back.
+    auto serve = [this](int id, CKALDOView::Handler handler) {
+        view_.RegisterCommand(id, std::move(handler));
+        appCommands_.push_back(id);
+    };
+    serve(cmd::kPrint, [this] {
         QPrintDialog dialog(printer_.get(), this);
         if (dialog.exec() == QDialog::Accepted) PrintTo(*printer_);
     });
-    view_.RegisterCommand(cmd::kPrintPreview, [this] {
+    serve(cmd::kPrintPreview, [this] {
         QPrintPreviewDialog preview(printer_.get(), this);
         connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintTo(*p); });
         preview.exec();
     });
-    view_.RegisterCommand(cmd::kPrintSetup, [this] {
+    serve(cmd::kPrintSetup, [this] {
         QPageSetupDialog dialog(printer_.get(), this);
         dialog.exec();
     });
-    view_.RegisterCommand(cmd::kExit, [this] { close(); });
-    view_.RegisterCommand(cmd::kAbout, [this] {
+    serve(cmd::kExit, [this] { close(); });
+    serve(cmd::kAbout, [this] {
         AboutDialog about(this);
         about.exec();
     });
-    view_.RegisterCommand(cmd::kHomePage, [this] { AboutDialog::OpenHomePage(this); });
-    view_.RegisterCommand(cmd::kHelpTopics, [this] { OpenHelp(0); });
-    view_.RegisterCommand(cmd::kHelp, [this] { OpenHelp(ContextHelpCommand()); });
-    view_.RegisterCommand(cmd::kContextHelp, [this] { OpenHelp(0); });
-    view_.RegisterCommand(cmd::kCalculator, [this] { StartCalculator(); });
-    view_.RegisterCommand(cmd::kToolBar, [this] { toolBar_->setVisible(!toolBar_->isVisible()); });
-    view_.RegisterCommand(cmd::kStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+    serve(cmd::kHomePage, [this] { AboutDialog::OpenHomePage(this); });
+    serve(cmd::kHelpTopics, [this] { OpenHelp(0); });
+    serve(cmd::kHelp, [this] { OpenHelp(ContextHelpCommand()); });
+    serve(cmd::kContextHelp, [this] { OpenHelp(0); });
+    serve(cmd::kCalculator, [this] { StartCalculator(); });
+    serve(cmd::kToolBar, [this] { toolBar_->setVisible(!toolBar_->isVisible()); });
+    serve(cmd::kStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
 }
 
 void MainWindow::BuildMenus() {

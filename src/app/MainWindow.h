@@ -3,6 +3,7 @@
 // printing, dropped files and the save question on leaving.
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <QMainWindow>
 #include <QPointer>
@@ -72,6 +73,7 @@ private:
     SheetWidget* sheet_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     std::map<int, QAction*> actions_;
+    std::vector<int> appCommands_;  // handlers of this window registered with the view
     QMenu* fileMenu_ = nullptr;
     QAction* recentAnchor_ = nullptr;
     std::vector<QAction*> recentActions_;

@@ -7,17 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "ScriptedPlatform.h"
+#include "commands/AllCommands.h"
 #include "doc/KALDODoc.h"
 #include "doc/KldArchive.h"
+#include "doc/SheetText.h"
 #include "macro/MacroCompiler.h"
 #include "macro/MacroInterpreter.h"
 #include "macro/MacroProgram.h"
 #include "platform/ProfileFile.h"
 #include "platform/SafeFile.h"
-#include "platform/ScriptedPlatform.h"
 #include "text/Cp932.h"
 #include "text/LineEnds.h"
-#include "text/SheetText.h"
 #include "view/KALDOView.h"
 
 namespace kaldo {
@@ -75,6 +76,7 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     }
     CKALDODoc doc(rows);
     CKALDOView view(doc, platform);
+    RegisterAllCommands(view);
 
     if (!options.openFile.empty()) {
         bool opened = EndsWithKld(options.openFile) ? OpenDocumentFile(doc, options.openFile, platform)
@@ -113,11 +115,11 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     CMacroInterpreter interpreter(view);
     interpreter.SetMaxSteps(options.maxSteps);
     interpreter.SetStopCheck([&] { return platform.Failed(); });
-    view.SetRunningMacro(true);
-    view.SetMacroResultOption(0);
-    MacroRunOutcome outcome = interpreter.Run(program);
-    view.SetRunningMacro(false);
-    view.SetMacroResultOption(0);
+    MacroRunOutcome outcome;
+    {
+        const CKALDOView::MacroRun run(view);
+        outcome = interpreter.Run(program);
+    }
 
     int status = 0;
     using S = MacroRunOutcome::Status;

@@ -34,12 +34,12 @@
 #include "QtPlatform.h"
 #include "SheetWidget.h"
 #include "dialogs/DesignationDialogs.h"
-#include "dialogs/GraphSheet.h"
 #include "dialogs/MacroDialog.h"
 #include "dialogs/RDialogs.h"
 #include "dialogs/RandomDialog.h"
 #include "dialogs/SortDialog.h"
 #include "doc/KALDODoc.h"
+#include "graphs/GraphSheet.h"
 #include "platform/ProfileFile.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
@@ -420,6 +420,17 @@ private slots:
         });
         window->Action(cmd::kFTest)->trigger();
         QCOMPARE(doc->GetResult(), before);
+    }
+
+    // The view outlives the window; a command of the window run after it has gone must find
+    // no handler that reaches into it.
+    void windowTakesItsCommandsAlongWhenItGoes() {
+        QVERIFY(view->HasHandler(cmd::kAbout));
+        window.reset();
+        QVERIFY(!view->HasHandler(cmd::kAbout));
+        QVERIFY(!view->HasHandler(cmd::kPrint));
+        QVERIFY(view->HasHandler(cmd::kBasic));
+        QVERIFY(view->HasHandler(cmd::kFileOpen));
     }
 
     void refusedInputKeepsTheDialogOpen() {

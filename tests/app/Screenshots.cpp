@@ -72,12 +72,13 @@ void FillSample(CKALDODoc& doc) {
 // Real reports of the sample: basic statistics of height and weight, run as the menu runs them.
 void WriteReports(CKALDOView& view) {
     CKALDODoc& doc = view.GetDocument();
-    view.SetRunningMacro(true);  // no result-store question in between
-    for (int c : {1, 2}) {
-        doc.SetSelection(1, c, 1, c);
-        view.OnCommand(cmd::kBasic);
+    {
+        const CKALDOView::MacroRun run(view);  // no result-store question in between
+        for (int c : {1, 2}) {
+            doc.SetSelection(1, c, 1, c);
+            view.OnCommand(cmd::kBasic);
+        }
     }
-    view.SetRunningMacro(false);
     doc.resultScroll[0] = doc.resultScroll[1] = 0;
     doc.SetSelection(3, 2, 3, 2);
     doc.SetWindowMode(kModeData);

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "analyses/RegressionLine.h"
-#include "dialogs/GraphSheet.h"
 #include "doc/KALDODoc.h"
 #include "graphs/GraphFamily.h"
 #include "graphs/GraphFrame.h"
+#include "graphs/GraphSheet.h"
 #include "platform/Canvas.h"
 #include "text/Cp932.h"
 #include "text/Numbers.h"

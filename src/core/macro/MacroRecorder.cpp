@@ -1,29 +1,13 @@
 #include "macro/MacroRecorder.h"
 
-#include <algorithm>
-
 #include "dialogs/MacroDialog.h"
-#include "doc/KALDODoc.h"
 #include "platform/Platform.h"
 #include "platform/SafeFile.h"
 #include "text/Cp932.h"
 #include "view/KALDOView.h"
+#include "view/MacroText.h"
 
 namespace kaldo {
-
-std::string MacroTextLiteral(std::string_view text) {
-    std::string literal = "\"";
-    literal.append(text);
-    std::replace(literal.begin() + 1, literal.end(), '"', '\'');
-    literal += '"';
-    return literal;
-}
-
-std::string PendingEditLine(const CKALDODoc& doc) {
-    const auto sel = doc.GetSelection();  // anchor row, anchor col, end row, end col
-    return "cell(" + std::to_string(sel[1]) + "," + std::to_string(sel[0]) +
-           ")=" + MacroTextLiteral(doc.GetCellText(sel[1], sel[0])) + ";\r\n";
-}
 
 void StartMacroRecording(CKALDOView& view) {
     view.SetRecording(true);

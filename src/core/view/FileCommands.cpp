@@ -4,9 +4,9 @@
 
 #include "doc/KALDODoc.h"
 #include "doc/KldArchive.h"
+#include "doc/SheetText.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
-#include "text/SheetText.h"
 #include "view/CommandGroups.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"

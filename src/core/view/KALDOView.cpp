@@ -5,7 +5,6 @@
 
 #include "doc/KALDODoc.h"
 #include "graphs/GraphSettings.h"
-#include "macro/MacroRecorder.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
 #include "view/CommandGroups.h"
@@ -36,10 +35,7 @@ void CKALDOView::RegisterBuiltInCommands() {
     RegisterFileCommands(*this);
     RegisterEditCommands(*this);
     RegisterDesignationCommands(*this);
-    RegisterStatisticsCommands(*this);
     RegisterGraphCommands(*this);
-    RegisterMacroCommands(*this);
-    RegisterRCommands(*this);
 }
 
 bool CKALDOView::OnCommand(int id) {

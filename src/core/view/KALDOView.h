@@ -38,6 +38,8 @@ public:
     bool IsCommandEnabled(int id) const;
     bool HasHandler(int id) const { return handlers_.count(id) != 0; }
     void RegisterCommand(int id, Handler handler) { handlers_[id] = std::move(handler); }
+    // For a face that goes before the view does: its handlers must not outlive it.
+    void UnregisterCommand(int id) { handlers_.erase(id); }
 
     // ---- macro recording and playing state
     bool IsRecording() const { return recording_; }
@@ -54,7 +56,25 @@ public:
     // it as it stands.
     void RecordPendingEdit();
     bool IsRunningMacro() const { return running_; }
-    void SetRunningMacro(bool on) { running_ = on; }
+    // A macro runs for the lifetime of this guard; the result option starts and ends at 0. The
+    // running state changes the questions the view asks, so an exception out of the interpreter
+    // must not leave it behind.
+    class MacroRun {
+    public:
+        explicit MacroRun(CKALDOView& view) : view_(view) {
+            view_.running_ = true;
+            view_.macroResultOption_ = 0;
+        }
+        ~MacroRun() {
+            view_.running_ = false;
+            view_.macroResultOption_ = 0;
+        }
+        MacroRun(const MacroRun&) = delete;
+        MacroRun& operator=(const MacroRun&) = delete;
+
+    private:
+        CKALDOView& view_;
+    };
     int MacroResultOption() const { return macroResultOption_; }
     void SetMacroResultOption(int option) { macroResultOption_ = option; }
 

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "doc/KALDODoc.h"
-#include "macro/MacroRecorder.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
+#include "view/MacroText.h"
 #include "view/SheetMetrics.h"
 
 namespace kaldo {

@@ -5,12 +5,12 @@
 
 #include "dialogs/DesignationDialogs.h"
 #include "doc/KALDODoc.h"
-#include "macro/MacroRecorder.h"
 #include "platform/Canvas.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
 #include "view/DrawingHelpers.h"
 #include "view/KALDOView.h"
+#include "view/MacroText.h"
 
 namespace kaldo {
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
 #include "AnalysisTestSupport.h"
 #include "analyses/StatisticsFrame.h"
 #include "dialogs/NewDosuuDialog.h"
@@ -345,7 +346,7 @@ std::string TextOf(const std::vector<DialogControl>& controls, int id) {
 TEST(FrameDialogs, InitialValues) {
     CapturingPlatform platform;
     CKALDODoc doc;
-    CKALDOView view(doc, platform);
+    AssembledView view(doc, platform);
     for (int r = 1; r <= 50; ++r) doc.SetCellText(3, r, std::to_string(r * 2));  // 2..100, n = 50
     doc.SetSelection(1, 3, 1, 3);
     view.OnCommand(cmd::kDosuu);

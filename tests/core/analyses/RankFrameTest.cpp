@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
 #include "AnalysisTestSupport.h"
 #include "dialogs/RankDialogs.h"
 #include "view/CommandIds.h"
@@ -35,7 +36,7 @@ public:
 TEST(RankFrameDialogs, OpenWithBothMethodsClear) {
     CapturingPlatform platform;
     CKALDODoc doc;
-    CKALDOView view(doc, platform);
+    AssembledView view(doc, platform);
     for (int c = 1; c <= 3; ++c) {
         for (int r = 1; r <= 5; ++r) doc.SetCellText(c, r, std::to_string(r * c));
         doc.SetOneFactorMark(c, 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
 #include "RegressionLineTestSupport.h"
 #include "analyses/RegressionLine.h"
 #include "dialogs/KyokusenDialog.h"
@@ -41,7 +42,7 @@ public:
 TEST(RegressionCurveDialog, OpensWithTheFirstKindEveryTime) {
     CapturingPlatform platform;
     CKALDODoc doc;
-    CKALDOView view(doc, platform);
+    AssembledView view(doc, platform);
     for (int r = 1; r <= 5; ++r) {
         doc.SetCellText(1, r, std::to_string(r));
         doc.SetCellText(2, r, std::to_string(r * r));

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "../TempFolder.h"
+#include "ScriptedPlatform.h"
 #include "doc/KALDODoc.h"
-#include "platform/ScriptedPlatform.h"
 #include "text/Cp932.h"
 
 namespace kaldo {

@@ -5,11 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
 #include "../TempFolder.h"
+#include "ScriptedPlatform.h"
 #include "doc/KALDODoc.h"
 #include "macro/MacroCompiler.h"
 #include "macro/MacroInterpreter.h"
-#include "platform/ScriptedPlatform.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
@@ -123,7 +124,7 @@ TEST(MacroConverter, WholeFileMatchesTheGoldenMacro) {
 TEST(MacroConverter, ConvertedTextsPlayBackAsWritten) {
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view(doc, platform);
+    AssembledView view(doc, platform);
     MacroProgram program;
     // Column 0 and row 0 take any text; the other cells only numbers.
     CompileMacro(ConvertOldMacroText(Utf8ToCp932("cell(0,1)=a\"b//c{(;\r\n"
@@ -167,7 +168,7 @@ protected:
     TempFolder folder;
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view{doc, platform};
+    AssembledView view{doc, platform};
 };
 
 TEST_F(ConvertCommand, CancellingEitherFileDialogWritesNothing) {

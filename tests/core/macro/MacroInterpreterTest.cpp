@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
+#include "ScriptedPlatform.h"
 #include "doc/KALDODoc.h"
 #include "macro/MacroCompiler.h"
 #include "macro/MacroProgram.h"
-#include "platform/ScriptedPlatform.h"
 #include "view/KALDOView.h"
 
 namespace kaldo {
@@ -29,7 +30,7 @@ protected:
 
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view{doc, platform};
+    AssembledView view{doc, platform};
     CMacroInterpreter interpreter{view};
 };
 
@@ -151,7 +152,7 @@ namespace {
 TEST(MacroPlayback, FillCommandsRecordedBySessionsReplay) {
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view(doc, platform);
+    AssembledView view(doc, platform);
     MacroProgram program;
     CompileMacro("cell(1,1)=\"7\"; selectcell(1,1)::(1,4); copydown(); selectcell(1,1)::(3,1); copyright();", program);
     CMacroInterpreter interpreter(view);

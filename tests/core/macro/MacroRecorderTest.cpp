@@ -4,15 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
 #include "../TempFolder.h"
+#include "ScriptedPlatform.h"
 #include "dialogs/MacroDialog.h"
 #include "doc/KALDODoc.h"
 #include "macro/MacroCompiler.h"
 #include "macro/MacroInterpreter.h"
-#include "platform/ScriptedPlatform.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
+#include "view/MacroText.h"
 #include "view/ViewInput.h"
 
 namespace kaldo {
@@ -40,7 +42,7 @@ protected:
     TempFolder folder;
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view{doc, platform};
+    AssembledView view{doc, platform};
 };
 
 TEST_F(Recorder, StartEmptiesTheBufferAndWritesTheDescription) {

@@ -7,10 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
 #include "../TempFolder.h"
+#include "ScriptedPlatform.h"
 #include "dialogs/RDialogs.h"
 #include "doc/KALDODoc.h"
-#include "platform/ScriptedPlatform.h"
 #include "rscript/RCommands.h"
 #include "rscript/RScriptWriter.h"
 #include "text/Cp932.h"
@@ -70,7 +71,7 @@ protected:
 
     UrlPlatform platform;
     CKALDODoc doc;
-    CKALDOView view{doc, platform};
+    AssembledView view{doc, platform};
 };
 
 // ---------------------------------------------------------------- names, strings and cells

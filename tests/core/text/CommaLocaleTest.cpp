@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
 #include "../analyses/AnalysisTestSupport.h"
 #include "dialogs/DesignationDialogs.h"
 #include "graphs/GraphFrame.h"
@@ -63,7 +64,7 @@ TEST(CommaLocale, MacroArithmeticFillsCellsWithNumbers) {
     REQUIRE_COMMA_LOCALE(german);
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view(doc, platform);
+    AssembledView view(doc, platform);
     MacroProgram program;
     CompileMacro("cell(1,1)=1.5+1; cell(1,2)=2.25*2; #a=sqrt(2.25); cell(1,3)=#a;", program);
     CMacroInterpreter interpreter(view);
@@ -82,7 +83,7 @@ TEST(CommaLocale, DialogEditsRoundTrip) {
     REQUIRE_COMMA_LOCALE(german);
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view(doc, platform);
+    AssembledView view(doc, platform);
     doc.SetPIn(0.001);
     doc.SetPOut(0.0125);
     {

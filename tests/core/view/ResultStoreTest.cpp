@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
+#include "ScriptedPlatform.h"
 #include "doc/KALDODoc.h"
-#include "platform/ScriptedPlatform.h"
 #include "view/KALDOView.h"
 
 namespace kaldo {
@@ -36,7 +37,7 @@ protected:
     std::filesystem::path dir;
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view{doc, platform};
+    AssembledView view{doc, platform};
 };
 
 TEST_F(ResultStore, EmptyStoreAsksNothing) {
@@ -96,7 +97,7 @@ TEST_F(ResultStore, CapacityQuestionComesPastFiftyThousandBytes) {
 }
 
 TEST_F(ResultStore, MacroResultOptionDecidesWithoutAsking) {
-    view.SetRunningMacro(true);
+    const CKALDOView::MacroRun run(view);
     doc.AppendResult("old\n");
     view.SetMacroResultOption(0);
     EXPECT_TRUE(view.PrepareResultStore());

@@ -1,3 +1,5 @@
+#include "macro/MacroMenu.h"
+
 #include <new>
 #include <string>
 
@@ -10,7 +12,6 @@
 #include "platform/Platform.h"
 #include "platform/SafeFile.h"
 #include "text/Cp932.h"
-#include "view/CommandGroups.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
 
@@ -40,18 +41,13 @@ void RegisterMacroCommands(CKALDOView& view) {
             return;
         }
         view.Platform().SetWaitCursor(false);
-        view.SetRunningMacro(true);
-        view.SetMacroResultOption(0);
         // A macro that grows the result store without end stops here, and the view leaves the
-        // running state it would otherwise keep.
-        struct EndRun {
-            CKALDOView& view;
-            ~EndRun() {
-                view.SetRunningMacro(false);
-                view.SetMacroResultOption(0);
-                view.GetDocument().SetModifiedFlag();
-            }
-        } endRun{view};
+        // running state it would otherwise keep; what ran before the stop has changed the document.
+        const CKALDOView::MacroRun run(view);
+        struct MarkModified {
+            CKALDODoc& doc;
+            ~MarkModified() { doc.SetModifiedFlag(); }
+        } markModified{view.GetDocument()};
         CMacroInterpreter interpreter(view);
         interpreter.Run(program);
     });

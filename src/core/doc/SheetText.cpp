@@ -1,4 +1,4 @@
-#include "text/SheetText.h"
+#include "doc/SheetText.h"
 
 #include <algorithm>
 #include <filesystem>
