@@ -158,8 +158,9 @@ bool QtPlatform::RunDialog(CDialogModel& dialog) {
     return renderer.exec() == QDialog::Accepted;
 }
 
-std::optional<std::string> QtPlatform::FileDialog(const FileDialogRequest& request) {
+std::optional<std::string> QtPlatform::FileDialog(const FileDialogRequest& request, int* chosenFilter) {
     const QString filter = QtFilter(request.filter);
+    if (chosenFilter) *chosenFilter = 0;
     const QString title = request.title == "Open"      ? U("開く")
                           : request.title == "Save As" ? U("名前を付けて保存")
                                                        : QString::fromStdString(request.title);
@@ -168,14 +169,15 @@ std::optional<std::string> QtPlatform::FileDialog(const FileDialogRequest& reque
     if (request.save) {
         QFileDialog::Options options;
         if (!request.overwritePrompt) options |= QFileDialog::DontConfirmOverwrite;
-        QString chosenFilter;
-        path = QFileDialog::getSaveFileName(parent_, title, proposed, filter, &chosenFilter, options);
+        QString chosenType;
+        path = QFileDialog::getSaveFileName(parent_, title, proposed, filter, &chosenType, options);
+        if (chosenFilter) *chosenFilter = std::max(0, static_cast<int>(filter.split(";;").indexOf(chosenType)));
         if (!path.isEmpty() && !request.defaultExt.empty() && QFileInfo(path).suffix().isEmpty()) {
             // A name typed without an extension takes the chosen type's, else the default one.
             QString ext = QString::fromStdString(request.defaultExt);
-            const qsizetype star = chosenFilter.indexOf(u"*.");
+            const qsizetype star = chosenType.indexOf(u"*.");
             if (star >= 0) {
-                const QString pattern = chosenFilter.mid(star + 2).section(u' ', 0, 0).remove(u')');
+                const QString pattern = chosenType.mid(star + 2).section(u' ', 0, 0).remove(u')');
                 if (!pattern.isEmpty() && pattern != u"*") ext = pattern;
             }
             path += "." + ext;

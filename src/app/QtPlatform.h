@@ -22,7 +22,7 @@ public:
     MsgAnswer MessageBox(const std::string& text, MsgButtons buttons) override;
     MsgAnswer AskSaveChanges(const std::string& documentTitle) override;
     bool RunDialog(CDialogModel& dialog) override;
-    std::optional<std::string> FileDialog(const FileDialogRequest& request) override;
+    std::optional<std::string> FileDialog(const FileDialogRequest& request, int* chosenFilter = nullptr) override;
     bool InputText(const std::string& prompt, std::string& text) override;
     bool SetClipboardText(const std::string& text) override;
     std::optional<std::string> GetClipboardText() override;
