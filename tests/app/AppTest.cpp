@@ -393,6 +393,13 @@ private slots:
         view->SetRecording(true);
         window->UpdateActions();
         QCOMPARE(window->RecordingText(), QString::fromUtf8("記録中"));
+        view->SetRecordingName(KTEXT("平均の比較"));
+        window->UpdateActions();
+        QCOMPARE(window->RecordingText(), QString::fromUtf8("記録中：平均の比較"));
+        view->SetRecordingName(std::string(100, 'x'));
+        window->UpdateActions();
+        QVERIFY(window->RecordingText().startsWith(QString::fromUtf8("記録中：xxx")));
+        QVERIFY(window->RecordingText().size() < 60);
         view->SetRecording(false);
         window->UpdateActions();
         QCOMPARE(window->RecordingText(), QString());
