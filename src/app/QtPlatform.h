@@ -39,6 +39,9 @@ public:
     // Loads Qt's own Japanese texts, so the file, print and message dialogs speak the program's
     // language. False when they are not installed.
     static bool InstallTranslations();
+    // Everything the program sets on the application before its window: names, icon, Qt's
+    // Japanese texts and installed Japanese faces for the faces the program asks for.
+    static void PrepareApplication();
 
 private:
     QWidget* parent_ = nullptr;
