@@ -241,7 +241,16 @@ void MainWindow::UpdateActions() {
         action->setEnabled(view_.IsCommandEnabled(id));
     }
     for (QAction* a : recentActions_) a->setEnabled(view_.IsCommandEnabled(cmd::kFileOpen));
-    recording_->setText(view_.IsRecording() ? U("記録中") : QString());
+    QString recording;
+    if (view_.IsRecording()) {
+        recording = U("記録中");
+        // A long description is cut short so that the prompts keep most of the bar.
+        const QString name = QtCanvas::ToQString(view_.RecordingName()).simplified();
+        if (!name.isEmpty())
+            recording += U("：") + recording_->fontMetrics().elidedText(
+                                       name, Qt::ElideRight, 20 * recording_->fontMetrics().averageCharWidth());
+    }
+    recording_->setText(recording);
 }
 
 QString MainWindow::IdleText() const {

@@ -24,7 +24,7 @@ public:
     MsgAnswer MessageBox(const std::string& text, MsgButtons buttons) override;
     MsgAnswer AskSaveChanges(const std::string& documentTitle) override;
     bool RunDialog(CDialogModel& dialog) override;
-    std::optional<std::string> FileDialog(const FileDialogRequest& request) override;
+    std::optional<std::string> FileDialog(const FileDialogRequest& request, int* chosenFilter = nullptr) override;
     bool InputText(const std::string& prompt, std::string& text) override;
     bool SetClipboardText(const std::string& text) override;
     std::optional<std::string> GetClipboardText() override;
@@ -41,6 +41,9 @@ public:
     // Loads Qt's own Japanese texts, so the file, print and message dialogs speak the program's
     // language. False when they are not installed.
     static bool InstallTranslations();
+    // Everything the program sets on the application before its window: names, icon, Qt's
+    // Japanese texts and installed Japanese faces for the faces the program asks for.
+    static void PrepareApplication();
 
 private:
     QWidget* parent_ = nullptr;

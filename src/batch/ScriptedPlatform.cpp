@@ -1,5 +1,6 @@
 #include "ScriptedPlatform.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -31,6 +32,19 @@ const char* KindName(ScriptedAnswer::Kind kind) {
     return "?";
 }
 
+// Entries of a "name|pattern|name|pattern||" filter (CP932, where '|' may be a second byte).
+int FilterCount(const std::string& cp932) {
+    const std::string filter = Cp932ToUtf8(cp932);
+    int parts = 0;
+    for (std::size_t start = 0; start < filter.size();) {
+        const std::size_t bar = filter.find('|', start);
+        if (bar == start || bar == std::string::npos) break;
+        ++parts;
+        start = bar + 1;
+    }
+    return std::max(1, parts / 2);
+}
+
 }  // namespace
 
 bool ParseScriptedAnswer(const std::string& rawLine, ScriptedAnswer& answer, std::string* error) {
@@ -48,7 +62,18 @@ bool ParseScriptedAnswer(const std::string& rawLine, ScriptedAnswer& answer, std
         // The text is everything after "text " (kept as written, leading blanks included).
         answer.text = line.size() > 5 ? line.substr(5) : std::string();
         return true;
-    } else if (word == "file") {
+    } else if (word == "file" || word.starts_with("file:")) {
+        // "file:N PATH" picks the entry N (0-based) of the dialog's file types as well.
+        if (word.size() > 5) {
+            const std::string number = word.substr(5);
+            char* end = nullptr;
+            const long filter = std::strtol(number.c_str(), &end, 10);
+            if (end != number.c_str() + number.size() || filter < 0 || filter > 99) {
+                if (error) *error = "bad file type '" + word + "'";
+                return false;
+            }
+            answer.filter = static_cast<int>(filter);
+        }
         answer.kind = rest.empty() ? K::NoFile : K::File;
         answer.text = rest;
         return true;
@@ -133,6 +158,7 @@ void ScriptedPlatform::Mismatch(const ScriptedAnswer& answer, const std::string&
     std::string got = KindName(answer.kind);
     if (answer.kind == ScriptedAnswer::Kind::Dialog || answer.kind == ScriptedAnswer::Kind::DialogCancel)
         got += " " + answer.text;
+    if (answer.kind == ScriptedAnswer::Kind::File && answer.filter > 0) got += ":" + std::to_string(answer.filter);
     failure_ = "answer at line " + std::to_string(answer.line) + " (" + got + ") does not fit " + expected;
 }
 
@@ -244,12 +270,20 @@ bool ScriptedPlatform::RunDialog(CDialogModel& dialog) {
     return true;
 }
 
-std::optional<std::string> ScriptedPlatform::FileDialog(const FileDialogRequest& request) {
+std::optional<std::string> ScriptedPlatform::FileDialog(const FileDialogRequest& request, int* chosenFilter) {
     ScriptedAnswer answer;
+    if (chosenFilter) *chosenFilter = 0;
     if (Failed()) return std::nullopt;
     if (Take(answer)) {
         if (answer.kind == ScriptedAnswer::Kind::NoFile) return std::nullopt;
-        if (answer.kind == ScriptedAnswer::Kind::File) return answer.text;
+        if (answer.kind == ScriptedAnswer::Kind::File) {
+            if (answer.filter >= FilterCount(request.filter)) {
+                Mismatch(answer, "a file dialog with " + std::to_string(FilterCount(request.filter)) + " file types");
+                return std::nullopt;
+            }
+            if (chosenFilter) *chosenFilter = answer.filter;
+            return answer.text;
+        }
         Mismatch(answer, "a file dialog");
         return std::nullopt;
     }

@@ -18,6 +18,7 @@ struct ScriptedAnswer {
     std::string text;                                   // Text: the input; File: the path; Dialog: class name
     std::vector<std::pair<int, std::string>> settings;  // Dialog: control id and value
     int line = 0;                                       // line of the answers file, for messages
+    int filter = 0;                                     // File: the entry of the dialog's types chosen
 };
 
 // Parses one line of an answers file ("ok", "text ...", "dialog NAME 1001=3 ..."). Blank and '#'
@@ -35,7 +36,7 @@ public:
     MsgAnswer MessageBox(const std::string& text, MsgButtons buttons) override;
     MsgAnswer AskSaveChanges(const std::string& documentTitle) override;
     bool RunDialog(CDialogModel& dialog) override;
-    std::optional<std::string> FileDialog(const FileDialogRequest& request) override;
+    std::optional<std::string> FileDialog(const FileDialogRequest& request, int* chosenFilter = nullptr) override;
     bool SetClipboardText(const std::string& text) override;
     std::optional<std::string> GetClipboardText() override;
     int GetProfileInt(const std::string& section, const std::string& entry, int defaultValue) override;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -395,9 +396,47 @@ private slots:
         view->SetRecording(true);
         window->UpdateActions();
         QCOMPARE(window->RecordingText(), QString::fromUtf8("記録中"));
+        view->SetRecordingName(KTEXT("平均の比較"));
+        window->UpdateActions();
+        QCOMPARE(window->RecordingText(), QString::fromUtf8("記録中：平均の比較"));
+        view->SetRecordingName(std::string(100, 'x'));
+        window->UpdateActions();
+        QVERIFY(window->RecordingText().startsWith(QString::fromUtf8("記録中：xxx")));
+        QVERIFY(window->RecordingText().size() < 60);
         view->SetRecording(false);
         window->UpdateActions();
         QCOMPARE(window->RecordingText(), QString());
+    }
+
+    void resultTextIsSavedInTheTypeChosen() {
+        QTemporaryDir dir;
+        doc->AppendResult(KTEXT("平均値\t1.5\n"));
+        doc->SetWindowMode(kModeResult);
+        const struct {
+            int type;
+            const char* file;
+            QByteArray bytes;
+        } cases[] = {
+            {0, "cp932.txt", "\x95\xbd\x8b\xcf\x92\x6c\t1.5\r\n"},
+            {1, "utf8.txt", "平均値\t1.5\n"},
+        };
+        for (const auto& c : cases) {
+            const QString path = dir.filePath(c.file);
+            WhenModal([&](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                QVERIFY(dialog);
+                const QStringList types = dialog->nameFilters();
+                QCOMPARE(types.size(), 3);
+                QCOMPARE(types[1], QString::fromUtf8("UTF-8 テキスト (*.txt)"));
+                dialog->selectNameFilter(types[c.type]);
+                dialog->selectFile(path);
+                static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+            });
+            QVERIFY(view->OnCommand(cmd::kSaveResult));
+            QFile saved(path);
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            QCOMPARE(saved.readAll(), c.bytes);
+        }
     }
 
     void statisticsCommandFromTheMenuEndsInTheResultWindow() {

@@ -1,6 +1,7 @@
 // kaldo-screenshots: starts the main window with a small data set, and saves pictures of the
-// sheet, the result window, graph property sheets and one graph of each family for the README
-// and the help window (scripts/screenshots runs it under Xvfb).
+// sheet, the result window with basic statistics and a t test, a designation dialog, a file
+// dialog, the toolbar, graph property sheets, one graph of each family and the help window for the
+// README and the help pages (scripts/screenshots runs it under Xvfb).
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -8,14 +9,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolBar>
 
-#include "AppIcon.h"
 #include "DialogRenderer.h"
 #include "HelpWindow.h"
 #include "MainWindow.h"
@@ -84,6 +87,34 @@ void WriteReports(CKALDOView& view) {
     doc.SetWindowMode(kModeData);
 }
 
+// The unpaired t test of grip strength after no training against after training three times a
+// week, alone in the result store.
+void WriteTTestReport(CKALDOView& view) {
+    CKALDODoc& doc = view.GetDocument();
+    doc.ClearResult();
+    doc.SetTwoGroupX(7);
+    doc.SetTwoGroupY(11);
+    view.SetRunningMacro(true);
+    view.OnCommand(cmd::kUnpairedT);
+    view.SetRunningMacro(false);
+    doc.resultScroll[0] = doc.resultScroll[1] = 0;
+    doc.SetWindowMode(kModeResult);
+}
+
+// Saves a picture of the next modal window once it is up and closes it with Escape, as the user
+// cancelling it would.
+void GrabAndCancelNextModal(const QString& file, bool* saved) {
+    QTimer::singleShot(200, [file, saved] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            GrabAndCancelNextModal(file, saved);
+            return;
+        }
+        *saved = modal->grab().save(file);
+        modal->close();
+    });
+}
+
 // Confirms every dialog as the user would with OK, after saving a picture of it when asked to.
 class ScreenshotPlatform : public QtPlatform {
 public:
@@ -104,7 +135,7 @@ public:
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(AppIcon());
+    QtPlatform::PrepareApplication();
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("docs");
     QDir().mkpath(out);
     ScreenshotPlatform platform;
@@ -116,7 +147,8 @@ int main(int argc, char* argv[]) {
     window.resize(1280, 720);
     window.show();
     int status = 0;
-    // Each step sets up a picture; the window is grabbed into the step's file once it has painted.
+    // Each step sets up a picture; the window is grabbed into the step's file, if it names one,
+    // once it has painted.
     struct Step {
         std::function<void()> action;
         QString file;
@@ -129,6 +161,42 @@ int main(int argc, char* argv[]) {
              window.Sheet()->viewport()->update();
          },
          "report.png"},
+        {[&] {
+             WriteTTestReport(view);
+             window.Sheet()->viewport()->update();
+         },
+         "t-test-report.png"},
+        {[&] {  // three groups marked before the dialog opens, as after using it
+             for (int c : {7, 9, 11}) doc.SetOneFactorMark(c, 1);
+             platform.nextDialogPicture = out + "/one-factor-dialog.png";
+             view.OnCommand(cmd::kSetOneFactor);
+             for (int c : {7, 9, 11}) doc.SetOneFactorMark(c, 0);
+         },
+         ""},
+        {[&] {  // saving the result text, in a folder of data files
+             QTemporaryDir scratch;
+             const QString folder = scratch.filePath(QString::fromUtf8("実験データ"));
+             QDir().mkpath(folder);
+             const QByteArray row = "171.2\t64.5\r\n";
+             for (const char* name : {"握力.csv", "身長と体重.txt", "結果.txt", "result.txt"}) {
+                 QFile file(folder + "/" + QString::fromUtf8(name));
+                 if (!file.open(QIODevice::WriteOnly) || file.write(row.repeated(200)) < 0) status = 1;
+             }
+             const QString here = QDir::currentPath();
+             QDir::setCurrent(folder);
+             bool saved = false;
+             GrabAndCancelNextModal(out + "/file-dialog.png", &saved);
+             view.OnCommand(cmd::kSaveResult);
+             QDir::setCurrent(here);
+             if (!saved) status = 1;
+         },
+         ""},
+        {[&] {  // as far as its last button
+             auto* bar = window.findChild<QToolBar*>();
+             const QRect last = bar->widgetForAction(bar->actions().last())->geometry();
+             if (!bar->grab(QRect(0, 0, last.right() + 8, bar->height())).save(out + "/toolbar.png")) status = 1;
+         },
+         ""},
         {[&] {  // height against weight, with its sheet
              doc.SetTwoGroupX(1);
              doc.SetTwoGroupY(2);
@@ -177,7 +245,8 @@ int main(int argc, char* argv[]) {
         window.UpdateActions();
         QTimer::singleShot(300, [&] {
             QWidget* shown = steps[next].help ? static_cast<QWidget*>(window.Help()) : &window;
-            if (!shown || !shown->grab().save(out + "/" + steps[next].file)) status = 1;
+            if (!steps[next].file.isEmpty() && (!shown || !shown->grab().save(out + "/" + steps[next].file)))
+                status = 1;
             if (++next < steps.size()) {
                 run();
             } else {

@@ -197,7 +197,7 @@ void SignedRankTest(CKALDODoc& doc) {
     Append(doc, KTEXT("<<< Wilcoxonの符号付順位検定 >>>\nX:第%d列 %s\n"), cx, doc.GetColumnName(cx));
     Append(doc, KTEXT("Y:第%d列 %s\n\n"), cy, doc.GetColumnName(cy));
     Append(doc, KTEXT("U-Value：%6.1f\nTied Z-Value：%6.4f\n同順位補正後の危険率：%s\n\n"), t, z,
-           n < kSignedRankExactBelow ? Format("p=%5.4f", pa) : PValueText(pa));
+           n < kSignedRankExactBelow ? ReportFormat("p=%5.4f", pa) : PValueText(pa));
     if (n < kSignedRankExactBelow) {
         AppendExactP(doc, SignedRankExactP(ranking, t));
     } else {

@@ -119,6 +119,12 @@ void AppendEquation(CKALDODoc& doc, const EquationForms& forms, const Equation& 
     const std::string head = KTEXT("Y:第%d列：%s\n");
     const std::string tail = KTEXT("\n相関係数r=%.6f\n寄与率r2=%.6f\n\n");
     const std::string_view name = doc.GetColumnName(cy);
+    // A coefficient that is not a number leaves no equation to write, rather than one with a
+    // word in place of each number.
+    if (!std::isfinite(e.a) || !std::isfinite(e.b)) {
+        Append(doc, head + "y=%s" + tail, cy, name, NotComputable(), f.r, f.r * f.r);
+        return;
+    }
     switch (SignOf(e.sign)) {
         case 0: Append(doc, head + forms.zero + tail, cy, name, e.a, f.r, f.r * f.r); break;
         case 1: Append(doc, head + forms.positive + tail, cy, name, e.a, e.b, f.r, f.r * f.r); break;

@@ -8,9 +8,44 @@
 namespace kaldo {
 void AppendText(CKALDODoc& doc, std::string_view text) { doc.AppendResult(text); }
 
+const std::string& NotComputable() { return KTEXT("計算できません"); }
+
+namespace report_detail {
+
+std::vector<std::string> SplitConversions(const std::string& format) {
+    std::vector<std::string> pieces(1);
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == '%') {
+            pieces.back() += "%%";
+            ++i;
+            continue;
+        }
+        if (format[i] == '%') {
+            const std::size_t spec = format.find_first_of("diouxXeEfFgGaAcspn", i + 1);
+            if (spec == std::string::npos || format.find('*', i) < spec) return {};
+            pieces.emplace_back();
+        }
+        pieces.back() += format[i];
+    }
+    return pieces;
+}
+
+std::string AsTextConversion(const std::string& piece) {
+    const std::size_t spec = piece.find_first_of("eEfFgGaA");
+    if (spec == std::string::npos) return piece;
+    const std::string conversion = piece.substr(0, spec);  // "%-10.4" or "%-10.4l"
+    const std::size_t flagsEnd = std::min(conversion.find_first_not_of("-+ #0", 1), conversion.size());
+    const std::size_t widthEnd = std::min(conversion.find_first_not_of("0123456789", flagsEnd), conversion.size());
+    // The width and side only: a precision would cut the text.
+    const bool left = conversion.find('-') < flagsEnd;
+    return (left ? "%-" : "%") + conversion.substr(flagsEnd, widthEnd - flagsEnd) + "s" + piece.substr(spec + 1);
+}
+
+}  // namespace report_detail
+
 std::string PValueText(double p) {
     if (p < 0.0001) return "p<0.0001";
-    return Format("p=%5.4f", p);
+    return ReportFormat("p=%5.4f", p);
 }
 
 const char* SignificanceMarks(double statistic, double p) {

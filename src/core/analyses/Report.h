@@ -10,16 +10,54 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 
 #include "doc/KALDODoc.h"
 #include "text/Numbers.h"
 
 namespace kaldo {
 
+// "計算できません", what a report prints in place of a value that is not a number (NaN or ±inf).
+const std::string& NotComputable();
+
+namespace report_detail {
+template <class T>
+bool IsNumber(const T& x) {
+    if constexpr (std::is_floating_point_v<std::decay_t<T>>) return std::isfinite(x);
+    else return true;
+}
+
+// format cut before each conversion: the text before the first, then one piece per conversion
+// with the text after it. Empty when a conversion takes its width or precision from an argument.
+std::vector<std::string> SplitConversions(const std::string& format);
+// The piece with its leading floating-point conversion turned into a string one of the same
+// width and side, for NotComputable().
+std::string AsTextConversion(const std::string& piece);
+
+template <class T>
+std::string FormatPiece(const std::string& piece, const T& x) {
+    if (IsNumber(x)) return Format(piece, x);
+    return Format(AsTextConversion(piece), NotComputable());
+}
+}  // namespace report_detail
+
+// Format for reports: a floating-point value that is not a number shows as NotComputable() in
+// its field instead of the C library's "nan" or "inf".
+template <class... A>
+std::string ReportFormat(const std::string& format, const A&... args) {
+    if ((report_detail::IsNumber(args) && ...)) return Format(format, args...);
+    const std::vector<std::string> pieces = report_detail::SplitConversions(format);
+    if (pieces.size() != sizeof...(A) + 1) return Format(format, args...);
+    std::string out = Format(pieces[0]);
+    std::size_t i = 1;
+    ((out += report_detail::FormatPiece(pieces[i++], args)), ...);
+    return out;
+}
+
 // Formats one piece and appends it to the result store.
 template <class... A>
 void Append(CKALDODoc& doc, const std::string& format, const A&... args) {
-    doc.AppendResult(Format(format, args...));
+    doc.AppendResult(ReportFormat(format, args...));
 }
 
 void AppendText(CKALDODoc& doc, std::string_view text);
@@ -27,7 +65,7 @@ void AppendText(CKALDODoc& doc, std::string_view text);
 // A statistic and its p value can be judged only when both are numbers.
 inline bool IsJudgeable(double statistic, double p) { return std::isfinite(statistic) && std::isfinite(p); }
 
-// "p<0.0001" below 0.0001, otherwise "p=%5.4f" (a p that is not a number prints as printf does).
+// "p<0.0001" below 0.0001, otherwise "p=%5.4f" (a p that is not a number as "p=" NotComputable()).
 std::string PValueText(double p);
 // "**" for p < 0.01, "*" for p < 0.05, nothing otherwise or when the test could not be computed.
 const char* SignificanceMarks(double statistic, double p);

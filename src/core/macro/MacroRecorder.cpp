@@ -12,9 +12,11 @@ namespace kaldo {
 void StartMacroRecording(CKALDOView& view) {
     view.SetRecording(true);
     view.ClearRecording();
+    view.SetRecordingName({});
     CMacroDialog dialog;
     if (view.Platform().RunDialog(dialog)) {
         const std::string description = dialog.Description();
+        view.SetRecordingName(description);
         if (!description.empty()) view.Record("message(" + MacroTextLiteral(description) + ");\r\n");
     }
     view.Record("datainput;\r\n");

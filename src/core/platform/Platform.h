@@ -44,7 +44,9 @@ public:
     // Shows a modal dialog model; true when confirmed with OK (the model holds the input).
     virtual bool RunDialog(CDialogModel& dialog) = 0;
     // A file dialog; the chosen path (file-system encoding, UTF-8), or nothing when cancelled.
-    virtual std::optional<std::string> FileDialog(const FileDialogRequest& request) = 0;
+    // With chosenFilter, a save dialog also tells which entry of request.filter (0-based) the user
+    // picked, for commands whose filters name formats rather than only file names.
+    virtual std::optional<std::string> FileDialog(const FileDialogRequest& request, int* chosenFilter = nullptr) = 0;
 
     // The input dialog of a macro's input(): prompt and answer are CP932; false when cancelled.
     virtual bool InputText(const std::string& /*prompt*/, std::string& /*text*/) { return false; }

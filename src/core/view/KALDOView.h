@@ -50,6 +50,10 @@ public:
     }
     const std::string& RecordedText() const { return recorded_; }
     void ClearRecording() { recorded_.clear(); }
+    // The recording has no file until it stops: the description given as it started is what
+    // names it meanwhile (CP932, empty when none was given).
+    const std::string& RecordingName() const { return recordingName_; }
+    void SetRecordingName(std::string name) { recordingName_ = std::move(name); }
     // Appends a macro line (with its CR LF) to the recording, when recording.
     void Record(const std::string& line);
     // Records the entry being typed into the current cell, unless the recording already holds
@@ -189,6 +193,7 @@ private:
     std::map<int, Handler> handlers_;
     bool recording_ = false;
     std::string recorded_;
+    std::string recordingName_;
     bool running_ = false;
     int macroResultOption_ = 0;
     int textHeight_ = 16;

@@ -77,6 +77,37 @@ TEST_F(ResultStore, SaveFirstKeepsTheTextWhenTheSaveIsCancelledOrFails) {
     EXPECT_EQ(Read(dir / "r.txt"), "a\r\nb\r\n");
 }
 
+TEST_F(ResultStore, SavedTextIsCp932WithCrLfOrUtf8WithLineFeeds) {
+    doc.AppendResult("\x95\xbd\x8b\xcf\x92\x6c\t1.5\n\nn = 3\n");  // 平均値
+    const std::string cp932 = "\x95\xbd\x8b\xcf\x92\x6c\t1.5\r\n\r\nn = 3\r\n";
+    const struct {
+        const char* answer;
+        const char* file;
+        std::string expected;
+    } cases[] = {
+        {"file", "default.txt", cp932},
+        {"file:0", "text.txt", cp932},
+        {"file:1", "utf8.txt", "平均値\t1.5\n\nn = 3\n"},
+        {"file:2", "any.txt", cp932},
+    };
+    for (const auto& c : cases) {
+        Answer(std::string(c.answer) + " " + (dir / c.file).string() + "\n");
+        view.OnSaveResultCommand();
+        EXPECT_EQ(Read(dir / c.file), c.expected) << c.answer;
+    }
+    EXPECT_FALSE(platform.Failed());
+    EXPECT_EQ(view.RecordedText(), "saveresult();\r\nsaveresult();\r\nsaveresult();\r\nsaveresult();\r\n");
+
+    // The dialog has three types: a fourth stops the run and writes nothing.
+    Answer("file:3 " + (dir / "none.txt").string() + "\n");
+    view.OnSaveResultCommand();
+    EXPECT_TRUE(platform.Failed());
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.txt"));
+    std::string error;
+    EXPECT_FALSE(platform.LoadAnswers("file:x out.txt\n", &error));
+    EXPECT_EQ(error, "line 1: bad file type 'file:x'");
+}
+
 TEST_F(ResultStore, CapacityQuestionComesPastFiftyThousandBytes) {
     doc.SetResult(std::string(50000, 'x'));
     Answer("dialog CSelResultDialog\n");
