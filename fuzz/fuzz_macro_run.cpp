@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kaldo::CKALDODoc doc(99);
     kaldo::CKALDOView view(doc, platform);
     kaldo::MacroProgram program;
-    kaldo::CompileMacro(kaldo::MacroTextFromFile(text), program);
+    kaldo::CompileMacro(kaldo::MacroTextFromFile(text).text, program);
     kaldo::CMacroInterpreter interpreter(view);
     interpreter.SetMaxSteps(20000);
     view.SetRunningMacro(true);

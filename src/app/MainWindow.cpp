@@ -337,7 +337,7 @@ void MainWindow::OpenHelp() {
             // Without a web browser nothing would show: say where the page is instead.
             if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
                 view_.Message(KTEXT("ヘルプを表示できません。Webブラウザーで次のファイルを開いてください：\n") +
-                              Utf8ToCp932(page.toStdString()));
+                              Utf8ToCp932(page.toStdString()).text);
             return;
         }
     view_.Message(KTEXT("ヘルプファイルが見つかりません。"));

@@ -61,7 +61,7 @@ bool CKALDOView::SaveResultText() {
     if (!path) return false;
     std::string why = WriteFileAtomically(*path, WithCrLf(doc_.GetResult()));
     if (!why.empty()) {
-        Message(Utf8ToCp932(*path) + KTEXT(" に書き込めません。") + "\n(" + Utf8ToCp932(why) + ")");
+        Message(Utf8ToCp932(*path).text + KTEXT(" に書き込めません。") + "\n(" + Utf8ToCp932(why).text + ")");
         return false;
     }
     return true;

@@ -89,6 +89,12 @@ void CKALDOView::OnChar(unsigned char ch) {
     platform_.Redraw();
 }
 
+void CKALDOView::OnText(std::string_view utf8) {
+    const Cp932Conversion typed = Utf8ToCp932(utf8);
+    for (unsigned char b : typed.text) OnChar(b);
+    if (typed.report.replaced > 0) Message(ReplacedCharactersMessage(typed.report.replaced));
+}
+
 // ---------------------------------------------------------------- keys
 
 void CKALDOView::OnKeyDown(int vkey, bool shift, bool ctrl) {

@@ -176,7 +176,7 @@ TEST_F(Frame, RefusalsShowTheirMessageAndChangeNothing) {
         c.setup(f);
         f.doc.SetWindowMode(kModeData);
         f.view.OnCommand(c.id);
-        EXPECT_EQ(f.MessagesShown(), std::vector<std::string>{Utf8ToCp932(c.message)});
+        EXPECT_EQ(f.MessagesShown(), std::vector<std::string>{Utf8ToCp932(c.message).text});
         EXPECT_EQ(f.doc.GetResult(), "");
         EXPECT_EQ(f.view.RecordedText(), "");
         EXPECT_EQ(f.doc.GetWindowMode(), kModeData);

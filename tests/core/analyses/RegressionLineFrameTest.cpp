@@ -133,7 +133,7 @@ TEST_F(RegressionFrame, CurveRefusesValuesItCannotTransform) {
         Answer(CurveAnswer(c.kind));
         view.OnCommand(cmd::kRegressionCurve);
         if (c.message) {
-            EXPECT_EQ(MessagesShown(), std::vector<std::string>{Utf8ToCp932(c.message)});
+            EXPECT_EQ(MessagesShown(), std::vector<std::string>{Utf8ToCp932(c.message).text});
             EXPECT_EQ(doc.GetResult(), "");
             EXPECT_EQ(view.RecordedText(), "resultoption (0);\r\n");
         } else {

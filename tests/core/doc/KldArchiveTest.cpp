@@ -329,9 +329,9 @@ TEST(KldRead, Utf16StringsBecomeCp932) {
     KldReadNotes notes;
     std::string why;
     ASSERT_TRUE(ReadKld(f.bytes + file.substr(14), doc, &why, &notes)) << why;
-    EXPECT_EQ(doc.GetResult(), Utf8ToCp932("日本語"));
-    EXPECT_EQ(doc.GetCellText(0, 0), Utf8ToCp932("ラベル"));
-    EXPECT_EQ(doc.GetCellText(0, 1), Utf8ToCp932("名?"));
+    EXPECT_EQ(doc.GetResult(), Utf8ToCp932("日本語").text);
+    EXPECT_EQ(doc.GetCellText(0, 0), Utf8ToCp932("ラベル").text);
+    EXPECT_EQ(doc.GetCellText(0, 1), Utf8ToCp932("名?").text);
     EXPECT_EQ(notes.replacedChars, 1u);
 }
 
