@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -46,12 +47,18 @@ using namespace kaldo;
 
 namespace {
 
-// Runs act on the next modal window that is not already showing, once it is up.
-void WhenModal(std::function<void(QWidget*)> act, QWidget* except = nullptr) {
-    QTimer::singleShot(0, [act = std::move(act), except] {
+// How long a test waits for a modal window it expects.
+constexpr int kModalWaitMs = 10000;
+
+// Runs act on the next modal window that is not already showing, once it is up. A window that
+// does not come fails the test instead of leaving the poll running into the tests after it.
+void WhenModal(std::function<void(QWidget*)> act, QWidget* except = nullptr,
+               QDeadlineTimer deadline = QDeadlineTimer(kModalWaitMs)) {
+    QTimer::singleShot(5, [act = std::move(act), except, deadline] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal == except) {
-            WhenModal(act, except);
+            if (deadline.hasExpired()) QTest::qFail("the modal window expected did not open", __FILE__, __LINE__);
+            else WhenModal(act, except, deadline);
             return;
         }
         act(modal);
