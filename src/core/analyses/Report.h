@@ -18,8 +18,8 @@ namespace kaldo {
 
 // Formats one piece and appends it to the result store.
 template <class... A>
-void Append(CKALDODoc& doc, const std::string& format, const A&... args) {
-    doc.AppendResult(Format(format, args...));
+void Append(CKALDODoc& doc, FormatString<A...> format, const A&... args) {
+    doc.AppendResult(Format<A...>(format, args...));
 }
 
 void AppendText(CKALDODoc& doc, std::string_view text);

@@ -34,12 +34,7 @@ int SelectedColumn(const DialogControl* list) {
 
 std::vector<std::string> ColumnEntries(const CKALDODoc& doc) {
     std::vector<std::string> entries;
-    const std::string& format = KTEXT("第%2d列：");
-    char head[32];
-    for (int c = 1; c <= kLastColumn; ++c) {
-        std::snprintf(head, sizeof head, format.c_str(), c);
-        entries.push_back(head + std::string(doc.GetColumnName(c)));
-    }
+    for (int c = 1; c <= kLastColumn; ++c) entries.push_back(Format("第%2d列：%s", c, doc.GetColumnName(c)));
     return entries;
 }
 

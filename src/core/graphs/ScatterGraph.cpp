@@ -201,12 +201,9 @@ void DrawCurve(Canvas& canvas, const ScatterSettings& s, const Plot& plot, int k
 
 std::vector<std::string> TextBlock(const CKALDODoc& doc, const ScatterSettings& s, int kind, const Fit* f) {
     const Designations& d = doc.Designation();
-    char line[200];
     std::vector<std::string> lines;
-    std::snprintf(line, sizeof line, KTEXT("Ｘ：第%d列 %s").c_str(), d.x, std::string(doc.GetColumnName(d.x)).c_str());
-    lines.push_back(line);
-    std::snprintf(line, sizeof line, KTEXT("Ｙ：第%d列 %s").c_str(), d.y, std::string(doc.GetColumnName(d.y)).c_str());
-    lines.push_back(line);
+    lines.push_back(kaldo::Format("Ｘ：第%d列 %s", d.x, doc.GetColumnName(d.x)));
+    lines.push_back(kaldo::Format("Ｙ：第%d列 %s", d.y, doc.GetColumnName(d.y)));
     lines.push_back(Format(KTEXT("Ｘ軸目盛り：%.2f").c_str(), s.xTick));
     lines.push_back(Format(KTEXT("Ｙ軸目盛り：%.2f").c_str(), s.yTick));
     if (!f) return lines;
