@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kaldo::CKALDOView view(doc, platform);
     kaldo::RegisterAllCommands(view);
     kaldo::MacroProgram program;
-    kaldo::CompileMacro(kaldo::MacroTextFromFile(text), program);
+    kaldo::CompileMacro(kaldo::MacroTextFromFile(text).text, program);
     kaldo::CMacroInterpreter interpreter(view);
     interpreter.SetMaxSteps(20000);
     const kaldo::CKALDOView::MacroRun run(view);

@@ -166,7 +166,7 @@ MsgAnswer QtPlatform::MessageBox(const std::string& text, MsgButtons buttons) {
 }
 
 MsgAnswer QtPlatform::AskSaveChanges(const std::string& documentTitle) {
-    const std::string question = Utf8ToCp932(documentTitle) + KTEXT(" への変更を保存しますか?");
+    const std::string question = Utf8ToCp932(documentTitle).text + KTEXT(" への変更を保存しますか?");
     return MessageBox(question, MsgButtons::YesNoCancel);
 }
 
@@ -221,7 +221,9 @@ bool QtPlatform::InputText(const std::string& prompt, std::string& text) {
     const QString answer = QInputDialog::getText(parent_, "KALDO", QtCanvas::ToQString(prompt), QLineEdit::Normal,
                                                  QtCanvas::ToQString(text), &ok);
     if (!ok) return false;
-    text = Utf8ToCp932(answer.toStdString());
+    const Cp932Conversion converted = Utf8ToCp932(answer.toStdString());
+    text = converted.text;
+    if (converted.report.replaced > 0) MessageBox(ReplacedCharactersMessage(converted.report.replaced), MsgButtons::Ok);
     return true;
 }
 
@@ -233,7 +235,7 @@ bool QtPlatform::SetClipboardText(const std::string& text) {
     return true;
 }
 
-std::optional<std::string> QtPlatform::GetClipboardText() {
+std::optional<Cp932Conversion> QtPlatform::GetClipboardText() {
     const QMimeData* data = QApplication::clipboard()->mimeData();
     if (!data || !data->hasText()) return std::nullopt;
     return Utf8ToCp932(data->text().toStdString());

@@ -97,8 +97,9 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
             return 1;
         }
     }
-    ConversionReport report;
-    std::string text = MacroTextFromFile(source, &report);
+    const Cp932Conversion macro = MacroTextFromFile(source);
+    const std::string& text = macro.text;
+    const ConversionReport& report = macro.report;
     if (report.replaced)
         err << "kaldo-batch: " << report.replaced << " character(s) of the macro have no CP932 form and became '?'\n";
 
@@ -181,7 +182,7 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     if (!options.saveFile.empty()) write(options.saveFile, WriteKld(doc), "the document");
     write(options.resultFile, WithCrLf(doc.GetResult()), "the result store");
     if (!options.clipboardFile.empty())
-        write(options.clipboardFile, Cp932ToUtf8(platform.GetClipboardText().value_or(std::string())), "the clipboard");
+        write(options.clipboardFile, Cp932ToUtf8(platform.Clipboard()), "the clipboard");
     out << (options.cp932Output ? doc.GetResult() : Cp932ToUtf8(doc.GetResult()));
     out.flush();
     return status;

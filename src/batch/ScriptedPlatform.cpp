@@ -196,8 +196,13 @@ MsgAnswer ScriptedPlatform::MessageBox(const std::string& text, MsgButtons butto
     return result;
 }
 
+void ScriptedPlatform::Tell(const std::string& text) {
+    messages_.push_back({text, MsgAnswer::Ok});
+    if (onMessage) onMessage(text, MsgAnswer::Ok);
+}
+
 MsgAnswer ScriptedPlatform::AskSaveChanges(const std::string& documentTitle) {
-    std::string text = KTEXT("変更を保存しますか？") + " (" + Utf8ToCp932(documentTitle) + ")";
+    std::string text = KTEXT("変更を保存しますか？") + " (" + Utf8ToCp932(documentTitle).text + ")";
     return MessageBox(text, MsgButtons::YesNoCancel);
 }
 
@@ -223,6 +228,7 @@ bool ScriptedPlatform::RunDialog(CDialogModel& dialog) {
         return false;
     }
     if (answer.kind == K::DialogCancel) return false;
+    std::size_t replaced = 0;
     for (const auto& [id, value] : answer.settings) {
         DialogControl* control = dialog.Find(id);
         if (!control) {
@@ -232,8 +238,13 @@ bool ScriptedPlatform::RunDialog(CDialogModel& dialog) {
         switch (control->kind) {
             case ControlKind::Edit:
             case ControlKind::Combo: {
-                ConversionReport report;
-                control->text = IsValidUtf8(value) ? Utf8ToCp932(value, &report) : value;
+                if (!IsValidUtf8(value)) {
+                    control->text = value;
+                    break;
+                }
+                Cp932Conversion converted = Utf8ToCp932(value);
+                control->text = std::move(converted.text);
+                replaced += converted.report.replaced;
                 break;
             }
             case ControlKind::Check: control->checked = std::atoi(value.c_str()) != 0; break;
@@ -262,6 +273,7 @@ bool ScriptedPlatform::RunDialog(CDialogModel& dialog) {
                 return false;
         }
     }
+    if (replaced > 0) Tell(ReplacedCharactersMessage(replaced));
     if (auto refusal = dialog.Validate()) {
         failure_ = "dialog " + dialog.ClassName() + " (answer at line " + std::to_string(answer.line) +
                    ") refuses the values: " + Cp932ToUtf8(*refusal);
@@ -300,17 +312,25 @@ bool ScriptedPlatform::InputText(const std::string& /*prompt*/, std::string& tex
         Mismatch(answer, "the input dialog");
         return false;
     }
-    text = IsValidUtf8(answer.text) ? Utf8ToCp932(answer.text) : answer.text;
+    if (!IsValidUtf8(answer.text)) {
+        text = answer.text;
+        return true;
+    }
+    const Cp932Conversion converted = Utf8ToCp932(answer.text);
+    text = converted.text;
+    if (converted.report.replaced > 0) Tell(ReplacedCharactersMessage(converted.report.replaced));
     return true;
 }
 
 bool ScriptedPlatform::SetClipboardText(const std::string& text) {
     if (!clipboardAvailable_) return false;
-    clipboard_ = text;
+    clipboard_ = Cp932Conversion{text, {}};
     return true;
 }
 
-std::optional<std::string> ScriptedPlatform::GetClipboardText() { return clipboard_; }
+void ScriptedPlatform::SetClipboardUtf8(std::string_view utf8) { clipboard_ = Utf8ToCp932(utf8); }
+
+std::optional<Cp932Conversion> ScriptedPlatform::GetClipboardText() { return clipboard_; }
 
 int ScriptedPlatform::GetProfileInt(const std::string& section, const std::string& entry, int defaultValue) {
     auto it = profile_.find(section + "/" + entry);

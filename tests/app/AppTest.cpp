@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -50,12 +51,18 @@ using namespace kaldo;
 
 namespace {
 
-// Runs act on the next modal window that is not already showing, once it is up.
-void WhenModal(std::function<void(QWidget*)> act, QWidget* except = nullptr) {
-    QTimer::singleShot(0, [act = std::move(act), except] {
+// How long a test waits for a modal window it expects.
+constexpr int kModalWaitMs = 10000;
+
+// Runs act on the next modal window that is not already showing, once it is up. A window that
+// does not come fails the test instead of leaving the poll running into the tests after it.
+void WhenModal(std::function<void(QWidget*)> act, QWidget* except = nullptr,
+               QDeadlineTimer deadline = QDeadlineTimer(kModalWaitMs)) {
+    QTimer::singleShot(5, [act = std::move(act), except, deadline] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal == except) {
-            WhenModal(act, except);
+            if (deadline.hasExpired()) QTest::qFail("the modal window expected did not open", __FILE__, __LINE__);
+            else WhenModal(act, except, deadline);
             return;
         }
         act(modal);
@@ -94,6 +101,15 @@ public:
     }
     void OnApply() override { applied.push_back(Text(kClasses)); }
     std::vector<std::string> applied;
+};
+
+// A dialog with one edit and nothing to validate.
+class NoteDialog : public CDialogModel {
+public:
+    static constexpr int kNote = 1001;
+    NoteDialog() : CDialogModel("CNoteDialog", 1, KTEXT("メモ")) {
+        Add({.id = kNote, .kind = ControlKind::Edit, .label = KTEXT("メモ")});
+    }
 };
 
 QComboBox* Combo(DialogRenderer& dialog, int id) { return qobject_cast<QComboBox*>(dialog.ControlWidget(id)); }
@@ -183,6 +199,62 @@ private slots:
         QApplication::sendEvent(sheet, &commit);
         QCOMPARE(std::string(doc->GetCellText(0, 0)), KTEXT("体重") + "kg");
         QVERIFY(window->windowTitle().startsWith("KALDO 22.1J-"));
+    }
+
+    // What the desktop hands over as UTF-8 keeps what CP932 can hold; the rest becomes '?' and a
+    // message box says how many characters it took.
+    void charactersWithNoShiftJisFormAreReplacedAndTold() {
+        const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600
+        NoteDialog note;
+        QString shown;
+        auto closeBox = [&](QWidget* except) {
+            WhenModal([&](QWidget* box) { CloseMessageBox(box, &shown); }, except);
+        };
+        struct Case {
+            const char* path;
+            std::function<void()> enter;
+            std::function<std::string()> kept;
+            std::string expected;
+            int replaced;
+        };
+        const Case cases[] = {
+            {"input method",
+             [&] {
+                 closeBox(nullptr);
+                 doc->SetSelection(0, 1, 0, 1);
+                 QInputMethodEvent commit;
+                 commit.setCommitString("a" + face);
+                 QApplication::sendEvent(sheet, &commit);
+             },
+             [&] { return std::string(doc->GetCellText(1, 0)); }, "a?", 1},
+            {"clipboard",
+             [&] {
+                 closeBox(nullptr);
+                 QApplication::clipboard()->setText("b" + face + "\t" + face + "\n");
+                 doc->SetSelection(0, 2, 0, 2);
+                 view->OnCommand(cmd::kPaste);
+             },
+             [&] { return std::string(doc->GetCellText(2, 0)) + "|" + std::string(doc->GetCellText(3, 0)); }, "b?|?",
+             2},
+            {"dialog edit",
+             [&] {
+                 WhenModal([&](QWidget* modal) {
+                     auto* dialog = qobject_cast<DialogRenderer*>(modal);
+                     QVERIFY(dialog);
+                     Edit(*dialog, NoteDialog::kNote)->setText(face + "c");
+                     closeBox(dialog);
+                     dialog->accept();
+                 });
+                 QVERIFY(platform.RunDialog(note));
+             },
+             [&] { return note.Find(NoteDialog::kNote)->text; }, "?c", 1},
+        };
+        for (const Case& c : cases) {
+            shown.clear();
+            c.enter();
+            QVERIFY2(c.kept() == c.expected, c.path);
+            QCOMPARE(shown, QString::fromStdString(Cp932ToUtf8(ReplacedCharactersMessage(c.replaced))));
+        }
     }
 
     void selectionByKeysAndMouse() {

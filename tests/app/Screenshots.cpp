@@ -40,7 +40,7 @@ void FillSample(CKALDODoc& doc) {
                               {162.5, 55.4, 25, 31.2}, {174.8, 68.0, 22, 44.3}, {167.1, 60.7, 23, 37.5},
                               {183.0, 80.3, 26, 51.2}, {160.2, 52.9, 20, 30.1}, {172.6, 66.4, 22, 41.8}};
     doc.SetCellText(0, 0, "ID");
-    for (int c = 0; c < 4; ++c) doc.SetCellText(c + 1, 0, Utf8ToCp932(names[c]));
+    for (int c = 0; c < 4; ++c) doc.SetCellText(c + 1, 0, Utf8ToCp932(names[c]).text);
     char text[32];
     for (int r = 0; r < 12; ++r) {
         std::snprintf(text, sizeof text, "S%02d", r + 1);
@@ -57,12 +57,12 @@ void FillSample(CKALDODoc& doc) {
                                   {{34.7, 37.5, 36.2, 33.8}, {37.1, 40.2, 38.4, 36.0}},
                                   {{36.0, 33.9, 38.3, 35.1}, {40.8, 38.6, 43.1, 39.7}}};
     for (int a = 0; a < 3; ++a) {
-        doc.SetTwoFactorLabelA(a + 1, Utf8ToCp932(plans[a]));
+        doc.SetTwoFactorLabelA(a + 1, Utf8ToCp932(plans[a]).text);
         for (int b = 0; b < 2; ++b) {
             const int c = 6 + 2 * a + b;
-            doc.SetTwoFactorLabelB(b + 1, Utf8ToCp932(times[b]));
+            doc.SetTwoFactorLabelB(b + 1, Utf8ToCp932(times[b]).text);
             doc.SetTwoFactorCell(a + 1, b + 1, c);
-            doc.SetCellText(c, 0, Utf8ToCp932(std::string(plans[a]) + times[b]));
+            doc.SetCellText(c, 0, Utf8ToCp932(std::string(plans[a]) + times[b]).text);
             for (int r = 0; r < 4; ++r) {
                 std::snprintf(text, sizeof text, "%.1f", grip[a][b][r]);
                 doc.SetCellText(c, r + 1, text);
@@ -94,9 +94,10 @@ void WriteTTestReport(CKALDOView& view) {
     doc.ClearResult();
     doc.SetTwoGroupX(7);
     doc.SetTwoGroupY(11);
-    view.SetRunningMacro(true);
-    view.OnCommand(cmd::kUnpairedT);
-    view.SetRunningMacro(false);
+    {
+        const CKALDOView::MacroRun run(view);
+        view.OnCommand(cmd::kUnpairedT);
+    }
     doc.resultScroll[0] = doc.resultScroll[1] = 0;
     doc.SetWindowMode(kModeResult);
 }

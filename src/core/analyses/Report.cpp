@@ -57,7 +57,7 @@ const char* SignificanceMarks(double statistic, double p) {
 
 void AppendVerdict(CKALDODoc& doc, double statistic, double p, const std::string& reason) {
     if (!IsJudgeable(statistic, p)) {
-        Append(doc, KTEXT("判定：計算できません（%s）\n\n"), reason);
+        Append(doc, "判定：計算できません（%s）\n\n", reason);
     } else if (p < 0.01) {
         AppendText(doc, KTEXT("判定：有意水準１％有意差あり\n\n"));
     } else if (p < 0.05) {
@@ -77,14 +77,14 @@ void AppendDataEcho(CKALDODoc& doc, const int* columns, std::size_t count) {
     if (!doc.Designation().outputDataToResult) return;
     for (std::size_t i = 0; i < count; ++i) {
         const int c = columns[i];
-        Append(doc, KTEXT("\n第%d列：%s\n"), c, doc.GetColumnName(c));
+        Append(doc, "\n第%d列：%s\n", c, doc.GetColumnName(c));
         // The column's last non-empty row, whether or not it is excluded from this analysis:
         // the echo shows the column as it stands in the sheet.
         int last = std::min(doc.GetLastUsedRow(), doc.GetColumn(c).GetLastRow());
         while (last > 0 && doc.GetCellText(c, last).empty()) --last;
         for (int r = 1; r <= last; ++r) {
             const bool lineEnd = r % 10 == 0 || r == last;
-            Append(doc, lineEnd ? "%s\n" : "%s, ", doc.GetCellText(c, r));
+            Append(doc, "%s%s", doc.GetCellText(c, r), lineEnd ? "\n" : ", ");
         }
     }
 }
@@ -100,7 +100,7 @@ void AppendExcludedRows(CKALDODoc& doc) {
         if (!doc.IsRowExcluded(r)) continue;
         if (!any) AppendText(doc, KTEXT("\n欠損値を含む以下の行を計算から除外しました。\n"));
         any = true;
-        Append(doc, KTEXT("第%2d行\n"), r);
+        Append(doc, "第%2d行\n", r);
     }
 }
 

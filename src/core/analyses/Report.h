@@ -34,30 +34,45 @@ std::vector<std::string> SplitConversions(const std::string& format);
 // width and side, for NotComputable().
 std::string AsTextConversion(const std::string& piece);
 
+// printf of a format known only at run time: a piece of a format the compiler has checked whole.
+template <class... T>
+std::string FormatPiece(const std::string& format, const T&... args) {
+    auto held = std::make_tuple(format_detail::Hold(args)...);
+    return std::apply(
+        [&](const auto&... h) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+            return FormatText(format.c_str(), format_detail::Pass(h)...);
+#pragma GCC diagnostic pop
+        },
+        held);
+}
+
 template <class T>
-std::string FormatPiece(const std::string& piece, const T& x) {
-    if (IsNumber(x)) return Format(piece, x);
-    return Format(AsTextConversion(piece), NotComputable());
+std::string FormatValuePiece(const std::string& piece, const T& x) {
+    if (IsNumber(x)) return FormatPiece(piece, x);
+    return FormatPiece(AsTextConversion(piece), NotComputable());
 }
 }  // namespace report_detail
 
 // Format for reports: a floating-point value that is not a number shows as NotComputable() in
 // its field instead of the C library's "nan" or "inf".
 template <class... A>
-std::string ReportFormat(const std::string& format, const A&... args) {
-    if ((report_detail::IsNumber(args) && ...)) return Format(format, args...);
-    const std::vector<std::string> pieces = report_detail::SplitConversions(format);
-    if (pieces.size() != sizeof...(A) + 1) return Format(format, args...);
-    std::string out = Format(pieces[0]);
+std::string ReportFormat(FormatString<A...> format, const A&... args) {
+    if ((report_detail::IsNumber(args) && ...)) return Format<A...>(format, args...);
+    const std::vector<std::string> pieces = report_detail::SplitConversions(format.Cp932());
+    if (pieces.size() != sizeof...(A) + 1) return Format<A...>(format, args...);
+    std::string out = report_detail::FormatPiece(pieces[0]);
     std::size_t i = 1;
-    ((out += report_detail::FormatPiece(pieces[i++], args)), ...);
+    ((out += report_detail::FormatValuePiece(pieces[i++], args)), ...);
     return out;
 }
 
 // Formats one piece and appends it to the result store.
 template <class... A>
-void Append(CKALDODoc& doc, const std::string& format, const A&... args) {
-    doc.AppendResult(ReportFormat(format, args...));
+void Append(CKALDODoc& doc, FormatString<A...> format, const A&... args) {
+    doc.AppendResult(ReportFormat<A...>(format, args...));
 }
 
 void AppendText(CKALDODoc& doc, std::string_view text);

@@ -39,7 +39,7 @@ void StopMacroRecording(CKALDOView& view) {
         if (!path) continue;
         const std::string why = WriteFileAtomically(*path, view.RecordedText());
         if (why.empty()) return;
-        view.Message(Utf8ToCp932(*path) + KTEXT(" に書き込めません。") + "\n(" + Utf8ToCp932(why) + ")");
+        view.Message(Utf8ToCp932(*path).text + KTEXT(" に書き込めません。") + "\n(" + Utf8ToCp932(why).text + ")");
     }
 }
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "text/Cp932.h"
+
 namespace kaldo {
 
 class CDialogModel;
@@ -53,7 +55,9 @@ public:
 
     // Plain text on the clipboard, CP932 with CR LF line ends; false when it cannot be placed.
     virtual bool SetClipboardText(const std::string& text) = 0;
-    virtual std::optional<std::string> GetClipboardText() = 0;
+    // What is on the clipboard, converted to CP932; the report counts characters another program
+    // placed there that CP932 cannot hold, so the paste can tell the user.
+    virtual std::optional<Cp932Conversion> GetClipboardText() = 0;
 
     // Puts a picture on the clipboard in the forms other programs paste (image/png,
     // image/svg+xml, and the metafile where a target takes it); false when it cannot.

@@ -71,7 +71,7 @@ void ShowSheet(CKALDOView& view) {
 
 std::string DocumentTitle(const CKALDODoc& doc) {
     if (doc.GetPathName().empty()) return KTEXT("無題");
-    return Utf8ToCp932(std::filesystem::path(doc.GetPathName()).filename().string());
+    return Utf8ToCp932(std::filesystem::path(doc.GetPathName()).filename().string()).text;
 }
 
 bool SaveModifiedDocument(CKALDOView& view) {

@@ -76,8 +76,7 @@ bool CKALDOView::IsCommandEnabled(int id) const {
         case cmd::kCut: return mode == kModeData || (mode == kModeResult && !doc_.GetResult().empty());
         case cmd::kPaste: {
             if (mode != kModeData) return false;
-            auto text = platform_.GetClipboardText();
-            return text.has_value();
+            return platform_.GetClipboardText().has_value();
         }
         case cmd::kUndo: return false;
         case cmd::kSaveGraph: return cmd::IsGraphMode(mode);

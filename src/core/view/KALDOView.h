@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "view/ViewInput.h"
 
@@ -140,6 +141,9 @@ public:
     void OnKeyDown(int vkey, bool shift, bool ctrl);
     // One byte of typed text (a double-byte character arrives as two calls).
     void OnChar(unsigned char ch);
+    // Text typed or committed by an input method (UTF-8), byte by byte through OnChar; characters
+    // CP932 cannot hold are typed as '?' and the user is told.
+    void OnText(std::string_view utf8);
     void OnLButtonDown(int x, int y);
     void OnLButtonUp(int x, int y);
     void OnMouseMove(int x, int y);

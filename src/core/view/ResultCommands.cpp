@@ -65,7 +65,7 @@ bool CKALDOView::SaveResultText() {
     const std::string text = type == 1 ? Cp932ToUtf8(doc_.GetResult()) : WithCrLf(doc_.GetResult());
     std::string why = WriteFileAtomically(*path, text);
     if (!why.empty()) {
-        Message(Utf8ToCp932(*path) + KTEXT(" に書き込めません。") + "\n(" + Utf8ToCp932(why) + ")");
+        Message(Utf8ToCp932(*path).text + KTEXT(" に書き込めません。") + "\n(" + Utf8ToCp932(why).text + ")");
         return false;
     }
     return true;

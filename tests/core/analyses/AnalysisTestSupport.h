@@ -74,7 +74,7 @@ inline std::vector<std::string> ExpectedLinesIn(const std::string& file, const s
                 ++i;
             } else text += line[i];
         }
-        lines.push_back(Utf8ToCp932(text));
+        lines.push_back(Utf8ToCp932(text).text);
     }
     return lines;
 }

@@ -171,7 +171,7 @@ TEST_F(Regression, RefusalsShowTheirMessage) {
         s.view.SetRecording(true);
         c.setup(s);
         s.view.OnCommand(c.command);
-        EXPECT_EQ(s.MessagesShown(), std::vector<std::string>{Utf8ToCp932(c.message)});
+        EXPECT_EQ(s.MessagesShown(), std::vector<std::string>{Utf8ToCp932(c.message).text});
         EXPECT_TRUE(s.doc.GetResult().empty());
         EXPECT_EQ(s.doc.GetWindowMode(), kModeData);
     }

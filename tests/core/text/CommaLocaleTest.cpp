@@ -2,6 +2,7 @@
 // reads "2,5". Numbers in macros, dialogs, reports and graphs must not follow it.
 #include <clocale>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,9 @@ TEST(CommaLocale, FormatterAndParsersKeepThePoint) {
     REQUIRE_COMMA_LOCALE(german);
     EXPECT_EQ(FormatText("%f|%.2f|%.17g|%5.4f", 2.5, -0.126, 0.1, 0.05), "2.500000|-0.13|0.10000000000000001|0.0500");
     EXPECT_EQ(Format("%.3f %s", 1.5, std::string("x")), "1.500 x");
+    // A format of the program's own text comes out as CP932, and a NaN prints without its sign.
+    EXPECT_EQ(Format("第%2d列：%s=%5.2f", 3, std::string_view("w"), -std::numeric_limits<double>::quiet_NaN()),
+              KTEXT("第 3列：w=  nan"));
     char* end = nullptr;
     const char* text = "2.75,3";
     EXPECT_EQ(ParseDouble(text, &end), 2.75);

@@ -143,7 +143,7 @@ TEST_F(ResultStore, CopyCutAndClear) {
     doc.AppendResult("a\nb\n");
     doc.SetWindowMode(kModeResult);
     view.CopyResultToClipboard();
-    EXPECT_EQ(platform.GetClipboardText(), "a\r\nb\r\n");
+    EXPECT_EQ(platform.Clipboard(), "a\r\nb\r\n");
 
     platform.SetClipboardAvailable(false);
     Answer("ok\nok\n");
