@@ -11,6 +11,7 @@ void RegisterDesignationCommands(CKALDOView& view);  // data-setting dialogs
 void RegisterStatisticsCommands(CKALDOView& view);   // statistics and correlation menus
 void RegisterGraphCommands(CKALDOView& view);
 void RegisterMacroCommands(CKALDOView& view);
-void RegisterRCommands(CKALDOView& view);  // the R menu
+void RegisterRCommands(CKALDOView& view);     // the R menu
+void RegisterUndoCommands(CKALDOView& view);  // undo, redo, whole-row insert and delete
 
 }  // namespace kaldo

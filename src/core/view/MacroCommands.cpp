@@ -49,7 +49,6 @@ void RegisterMacroCommands(CKALDOView& view) {
             ~EndRun() {
                 view.SetRunningMacro(false);
                 view.SetMacroResultOption(0);
-                view.GetDocument().SetModifiedFlag();
             }
         } endRun{view};
         CMacroInterpreter interpreter(view);
