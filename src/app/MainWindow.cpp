@@ -225,6 +225,9 @@ void MainWindow::UpdateActions() {
         action->setEnabled(view_.IsCommandEnabled(id));
     }
     for (QAction* a : recentActions_) a->setEnabled(view_.IsCommandEnabled(cmd::kFileOpen));
+    // The status prompts of undo and redo name the step they take.
+    if (QAction* undo = Action(cmd::kUndo)) undo->setStatusTip(U(Cp932ToUtf8(view_.UndoPrompt()).c_str()));
+    if (QAction* redo = Action(cmd::kRedo)) redo->setStatusTip(U(Cp932ToUtf8(view_.RedoPrompt()).c_str()));
     recording_->setText(view_.IsRecording() ? U("記録中") : QString());
 }
 
