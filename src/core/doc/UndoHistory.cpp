@@ -209,7 +209,13 @@ UndoValues CUndoHistory::Apply(UndoValues& values) {
     Pause pause(*this);
     UndoValues replaced;
     replaced.runs = values.runs;
-    replaced.texts.reserve(values.texts.size());
+    // The texts replaced are measured first: one allocation of the right size, never a copy.
+    std::size_t bytes = 0;
+    for (const UndoValues::Run& run : values.runs) {
+        const CSheetColumn& column = doc_.GetColumn(run.column);
+        for (int row = run.row; row < run.row + run.count; ++row) bytes += column.GetText(row).size() + 1;
+    }
+    replaced.texts.reserve(bytes);
     std::size_t at = 0;
     for (const UndoValues::Run& run : values.runs) {
         CSheetColumn& column = doc_.GetColumn(run.column);
@@ -243,7 +249,6 @@ UndoValues CUndoHistory::Apply(UndoValues& values) {
         doc_.path_ = values.name->first;
         doc_.saveAsked = values.name->second;
     }
-    replaced.texts.shrink_to_fit();
     return replaced;
 }
 
