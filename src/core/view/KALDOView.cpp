@@ -101,7 +101,7 @@ bool CKALDOView::IsCommandEnabled(int id) const {
             return text.has_value();
         }
         // An entry under way is the step undo takes back first.
-        case cmd::kUndo: return typingStep_ || (doc_.History().CanUndo() && !doc_.History().InStep());
+        case cmd::kUndo: return EntryUnderWay() || (doc_.History().CanUndo() && !doc_.History().InStep());
         case cmd::kRedo: return doc_.History().CanRedo() && !doc_.History().InStep();
         case cmd::kInsertRows:
         case cmd::kDeleteRows: return mode == kModeData && std::min(sel[0], sel[2]) >= 1;

@@ -166,6 +166,8 @@ private:
     // sheet input helpers
     void EndTyping();
     void EndTypingStep();
+    // An entry is being typed as a step of its own (not one a reset document left behind).
+    bool EntryUnderWay() const;
     void AfterUndoOrRedo(int rowSettingBefore);
     void RecordSelection();
     void SetSingleCell(int col, int row);

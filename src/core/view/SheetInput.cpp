@@ -41,6 +41,8 @@ void CKALDOView::EndTypingStep() {
     doc_.History().EndStep();
 }
 
+bool CKALDOView::EntryUnderWay() const { return typingStep_ && doc_.typing == 1; }
+
 void CKALDOView::RecordPendingEdit() {
     // Whatever ends or interrupts an entry (a key, a click, a command) sees the number as stored.
     if (doc_.typing == 1) {
@@ -82,7 +84,9 @@ void CKALDOView::OnChar(unsigned char ch) {
     pendingLead_ = 0;
     // A character the cell rules refuse starts no entry, so one stray key does not empty a value.
     if (doc_.typing == 0 && !doc_.GetColumn(col).AcceptsTyped(row, {}, bytes[0])) return;
-    // One entry is one step, however many keys it takes.
+    // One entry is one step, however many keys it takes. A new entry never joins a step left
+    // open by one that ended without the view (a document opened by a drop).
+    if (doc_.typing == 0) EndTypingStep();
     if (!typingStep_) {
         doc_.History().BeginStep(KTEXT("入力"));
         typingStep_ = true;

@@ -57,7 +57,7 @@ void CKALDOView::AfterUndoOrRedo(int rowSettingBefore) {
 }
 
 std::string CKALDOView::UndoPrompt() const {
-    if (typingStep_) return KTEXT("元に戻す: 入力");
+    if (EntryUnderWay()) return KTEXT("元に戻す: 入力");
     if (!doc_.History().CanUndo()) return KTEXT("直前の操作を元に戻します。");
     return KTEXT("元に戻す: ") + doc_.History().UndoName();
 }

@@ -7,9 +7,11 @@
 
 #include "../TempFolder.h"
 #include "doc/KALDODoc.h"
+#include "doc/KldArchive.h"
 #include "platform/ScriptedPlatform.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
+#include "view/FileCommands.h"
 #include "view/KALDOView.h"
 #include "view/ViewInput.h"
 
@@ -346,6 +348,31 @@ TEST(Undo, ClicksSelectionsAndCommandsThatChangeNothingLeaveTheDocumentUnmodifie
     s.Select(1, 1);
     s.Type("3");
     EXPECT_TRUE(s.doc.IsModified());  // the entry is under way
+}
+
+// A document opened outside a command (a dropped file) in the middle of an entry starts a new
+// history; the next entry is a step of it and marks the document modified.
+TEST(Undo, ADocumentOpenedMidEntryStartsANewHistory) {
+    Sheet s;
+    {
+        CKALDODoc other;
+        other.SetCellText(1, 1, "8");
+        ASSERT_TRUE(SaveDocumentFile(other, s.folder / "other.kld", s.platform));
+    }
+    s.Select(1, 1);
+    s.Type("5");
+    s.Answer("no");  // the save question
+    ASSERT_TRUE(OpenDocumentCommand(s.view, s.folder / "other.kld"));
+    EXPECT_FALSE(s.doc.IsModified());
+    EXPECT_FALSE(s.view.IsCommandEnabled(cmd::kUndo));
+    s.Select(1, 2);
+    s.Type("6");
+    s.view.OnKeyDown(key::kReturn, false, false);
+    EXPECT_TRUE(s.doc.IsModified());
+    s.view.OnCommand(cmd::kUndo);
+    EXPECT_EQ(s.doc.GetCellText(1, 2), "");
+    EXPECT_EQ(s.doc.GetCellText(1, 1), "8");
+    EXPECT_FALSE(s.doc.IsModified());
 }
 
 TEST(Undo, UndoAndRedoAreNotRecorded) {
