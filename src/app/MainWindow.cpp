@@ -251,6 +251,9 @@ void MainWindow::UpdateActions() {
                                        name, Qt::ElideRight, 20 * recording_->fontMetrics().averageCharWidth());
     }
     recording_->setText(recording);
+    // The status prompts of undo and redo name the step they take.
+    if (QAction* undo = Action(cmd::kUndo)) undo->setStatusTip(U(Cp932ToUtf8(view_.UndoPrompt()).c_str()));
+    if (QAction* redo = Action(cmd::kRedo)) redo->setStatusTip(U(Cp932ToUtf8(view_.RedoPrompt()).c_str()));
 }
 
 QString MainWindow::IdleText() const {

@@ -30,6 +30,9 @@ const std::vector<Menu>& MenuBar() {
          }},
         {"編集(&E)",
          {
+             {kUndo, "元に戻す(&Z)\tCtrl+Z", "直前の操作を元に戻します。\n元に戻す"},
+             {kRedo, "やり直し(&Y)\tCtrl+Y", "元に戻した操作をやり直します。\nやり直し"},
+             {0, nullptr, nullptr},
              {kCut, "切り取り(&T)\tCtrl+X", "選択範囲を切り取ってクリップボードに保存\n切り取り"},
              {kCopy, "コピー(&C)\tCtrl+C", "選択範囲をコピーしてクリップボードに保存\n保存"},
              {kPaste, "貼り付け(&P)\tCtrl+V", "クリップボードの内容を貼り付け\n貼り付け"},
@@ -41,6 +44,9 @@ const std::vector<Menu>& MenuBar() {
              {0, nullptr, nullptr},
              {kDelete, "データ消去(&D)\tDelete", "データ消去"},
              {kSort, "並べ替え(&S)...", "データを昇順または降順に並べ替え"},
+             {0, nullptr, nullptr},
+             {kInsertRows, "行の挿入(&I)", "選択された行の位置に空の行を挿入し、下の行を下げる"},
+             {kDeleteRows, "行の削除(&E)", "選択された行を削除し、下の行を上げる"},
          }},
         {"表示(&V)",
          {
@@ -191,8 +197,8 @@ const std::vector<Menu>& MenuBar() {
 
 const std::vector<Accelerator>& ExtraAccelerators() {
     static const std::vector<Accelerator> keys = {
-        {"Ctrl+Ins", kCopy}, {"Shift+Del", kCut},      {"Shift+Ins", kPaste},
-        {"Ctrl+Z", kUndo},   {"Alt+Backspace", kUndo}, {"F1", kHelp},
+        {"Ctrl+Ins", kCopy},      {"Shift+Del", kCut},     {"Shift+Ins", kPaste},
+        {"Alt+Backspace", kUndo}, {"Ctrl+Shift+Z", kRedo}, {"F1", kHelp},
     };
     return keys;
 }

@@ -77,6 +77,8 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     CKALDODoc doc(rows);
     CKALDOView view(doc, platform);
     RegisterAllCommands(view);
+    // Nobody undoes a run without a window; its changes need no history.
+    doc.History().Enable(false);
 
     if (!options.openFile.empty()) {
         bool opened = EndsWithKld(options.openFile) ? OpenDocumentFile(doc, options.openFile, platform)

@@ -257,6 +257,41 @@ private slots:
         }
     }
 
+    void undoAndRedoThroughTheMenu() {
+        QAction* undo = window->Action(cmd::kUndo);
+        QAction* redo = window->Action(cmd::kRedo);
+        QVERIFY(undo && redo);
+        QCOMPARE(undo->text(), QString::fromUtf8("元に戻す(&Z)"));
+        QCOMPARE(undo->shortcut(), QKeySequence("Ctrl+Z"));
+        QCOMPARE(redo->shortcut(), QKeySequence("Ctrl+Y"));
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(!redo->isEnabled());
+        auto cell = [this] { return QString::fromStdString(std::string(doc->GetCellText(1, 1))); };
+
+        QTest::keyClicks(sheet, "12");
+        QTest::keyClick(sheet, Qt::Key_Return);
+        QVERIFY(undo->isEnabled());
+        QCOMPARE(undo->statusTip(), QString::fromUtf8("元に戻す: 入力"));
+        QVERIFY(doc->IsModified());
+        QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(cell(), QString());
+        QVERIFY(!doc->IsModified());
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(redo->isEnabled());
+        QCOMPARE(redo->statusTip(), QString::fromUtf8("やり直し: 入力"));
+        QTest::keyClick(window.get(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(cell(), QString("12"));
+        QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(cell(), QString("12"));
+        undo->trigger();  // the menu entry itself
+        QCOMPARE(cell(), QString());
+
+        // The row commands sit in the same menu.
+        QCOMPARE(window->Action(cmd::kInsertRows)->text(), QString::fromUtf8("行の挿入(&I)"));
+        QCOMPARE(window->Action(cmd::kDeleteRows)->text(), QString::fromUtf8("行の削除(&E)"));
+    }
+
     void selectionByKeysAndMouse() {
         QTest::keyClick(sheet, Qt::Key_Down, Qt::ShiftModifier);
         QTest::keyClick(sheet, Qt::Key_Right, Qt::ShiftModifier);

@@ -1,5 +1,6 @@
 #include "analyses/Descriptive.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -24,8 +25,20 @@ int ActiveColumn(const CKALDODoc& doc) { return doc.GetSelection()[1]; }
 
 // ---------------------------------------------------------------- basic statistics
 
+std::vector<int> BasicColumns(const CKALDODoc& doc) {
+    const auto s = doc.GetSelection();  // anchor row, anchor col, end row, end col
+    if (s[1] == s[3]) return {s[1]};
+    std::vector<int> columns;
+    for (int c = std::max(std::min(s[1], s[3]), 1); c <= std::max(s[1], s[3]); ++c)
+        if (doc.CountValid(c) >= 3) columns.push_back(c);
+    return columns;
+}
+
 void BasicStatistics(CKALDODoc& doc) {
-    const int c = ActiveColumn(doc);
+    for (int c : BasicColumns(doc)) BasicStatistics(doc, c);
+}
+
+void BasicStatistics(CKALDODoc& doc, int c) {
     AppendText(doc, "\n\n");
     if (doc.CountValid(c) < 3) return;
     const ColumnSummary s = SummariseColumn(doc, c);

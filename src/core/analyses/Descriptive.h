@@ -1,5 +1,7 @@
 #pragma once
 // Basic statistics, the frequency table and the random number table.
+#include <vector>
+
 #include "analyses/StatisticsFrame.h"
 
 namespace kaldo {
@@ -8,8 +10,12 @@ class CKALDODoc;
 class CKALDOView;
 
 // Summary statistics of the active cell's column; writes only "\n\n" when the column has fewer
-// than 3 values.
+// than 3 values. With several columns selected, one report for each column BasicColumns names.
 void BasicStatistics(CKALDODoc& doc);
+void BasicStatistics(CKALDODoc& doc, int c);
+// The columns basic statistics reports: the active cell's column; with several columns selected,
+// every selected data column that has at least 3 values, in column order.
+std::vector<int> BasicColumns(const CKALDODoc& doc);
 // Frequency table of the active cell's column: classes of the given width from lower on; the
 // last class also counts the upper limit itself.
 void FrequencyTable(CKALDODoc& doc, double lower, double upper, double width, int classes);

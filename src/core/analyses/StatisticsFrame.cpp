@@ -91,6 +91,15 @@ CheckResult CheckOneColumn(CKALDOView& view) {
     return CheckResult::Pass;
 }
 
+// Several selected columns are reported one by one; those with too few values are passed over.
+CheckResult CheckBasicStatistics(CKALDOView& view) {
+    const CKALDODoc& doc = view.GetDocument();
+    const auto s = doc.GetSelection();
+    if (s[1] == s[3]) return CheckOneColumn(view);
+    if (BasicColumns(doc).empty()) return Refuse(view, MsgTooFew());
+    return CheckResult::Pass;
+}
+
 CheckResult CheckFrequencyTable(CKALDOView& view) {
     const CKALDODoc& doc = view.GetDocument();
     const int c = ActiveColumn(doc);
@@ -238,7 +247,7 @@ const std::string& MessageNotAvailable() { return KTEXT("この分析はまだ�
 const std::vector<StatisticsCommand>& StatisticsCommandTable() {
     using R = RecordWhen;
     static const std::vector<StatisticsCommand> table = {
-        {cmd::kBasic, "basic();\r\n", R::AfterReport, CheckOneColumn, RunBasicStatistics},
+        {cmd::kBasic, "basic();\r\n", R::AfterReport, CheckBasicStatistics, RunBasicStatistics},
         {cmd::kDosuu, "dosuu();\r\n", R::AfterReport, CheckFrequencyTable, RunFrequencyTable},
         {cmd::kRandom, "random();\r\n", R::AfterResultStore, CheckNothing, RunRandomTable},
         {cmd::kPrincipal, "shuseibun();\r\n", R::AfterReport, CheckPrincipalComponents, RunPrincipalComponents},

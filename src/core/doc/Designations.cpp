@@ -11,9 +11,18 @@ int ClampColumn(int col) { return std::clamp(col, 1, kLastColumn); }
 std::size_t At(int i) { return static_cast<std::size_t>(i); }
 }  // namespace
 
-void CKALDODoc::SetTwoGroupX(int col) { des_.x = std::clamp(col, 0, kLastColumn); }
-void CKALDODoc::SetTwoGroupY(int col) { des_.y = std::clamp(col, 0, kLastColumn); }
-void CKALDODoc::SetOneFactorMark(int col, int flag) { des_.oneFactor[At(ClampColumn(col))] = flag; }
+void CKALDODoc::SetTwoGroupX(int col) {
+    history_.NoteDesignations();
+    des_.x = std::clamp(col, 0, kLastColumn);
+}
+void CKALDODoc::SetTwoGroupY(int col) {
+    history_.NoteDesignations();
+    des_.y = std::clamp(col, 0, kLastColumn);
+}
+void CKALDODoc::SetOneFactorMark(int col, int flag) {
+    history_.NoteDesignations();
+    des_.oneFactor[At(ClampColumn(col))] = flag;
+}
 
 void CKALDODoc::SetOneFactorControl(int k) {
     std::vector<int> groups = OneFactorGroups();
@@ -21,41 +30,82 @@ void CKALDODoc::SetOneFactorControl(int k) {
 }
 
 void CKALDODoc::SetTwoFactorCell(int a, int b, int col) {
+    history_.NoteDesignations();
     a = std::clamp(a, 1, kFactorALevels);
     b = std::clamp(b, 1, kFactorBLevels);
     des_.twoFactor[At(a)][At(b)] = col >= 1 && col <= kLastColumn ? col : 0;
 }
 
 void CKALDODoc::SetTwoFactorLabelA(int a, std::string_view text) {
+    history_.NoteDesignations();
     des_.labelsA[At(std::clamp(a, 1, kFactorALevels))] = std::string(text);
 }
 
 void CKALDODoc::SetTwoFactorLabelB(int b, std::string_view text) {
+    history_.NoteDesignations();
     des_.labelsB[At(std::clamp(b, 1, kFactorBLevels))] = std::string(text);
 }
 
-void CKALDODoc::SetRegressionY(int col) { des_.regressionY = col >= 1 && col <= kLastColumn ? col : 0; }
+void CKALDODoc::SetRegressionY(int col) {
+    history_.NoteDesignations();
+    des_.regressionY = col >= 1 && col <= kLastColumn ? col : 0;
+}
 
 void CKALDODoc::SetRegressionX(int col, int flag) {
+    history_.NoteDesignations();
     if (col >= 1 && col <= kLastColumn) des_.regressionX[At(col)] = flag;
 }
 
-void CKALDODoc::SetRegressionMethod(int m) { des_.regressionMethod = m >= 0 && m <= 2 ? m : 2; }
-void CKALDODoc::SetPrincipalMark(int col, int flag) { des_.principal[At(ClampColumn(col))] = flag; }
+void CKALDODoc::SetRegressionMethod(int m) {
+    history_.NoteDesignations();
+    des_.regressionMethod = m >= 0 && m <= 2 ? m : 2;
+}
+void CKALDODoc::SetPrincipalMark(int col, int flag) {
+    history_.NoteDesignations();
+    des_.principal[At(ClampColumn(col))] = flag;
+}
+
+void CKALDODoc::SetFIn(double f) {
+    history_.NoteDesignations();
+    des_.fIn = f;
+}
+
+void CKALDODoc::SetFOut(double f) {
+    history_.NoteDesignations();
+    des_.fOut = f;
+}
+
+void CKALDODoc::SetPIn(double p) {
+    history_.NoteDesignations();
+    des_.pIn = p;
+}
+
+void CKALDODoc::SetPOut(double p) {
+    history_.NoteDesignations();
+    des_.pOut = p;
+}
+
+void CKALDODoc::SetOutputDataToResult(int flag) {
+    history_.NoteDesignations();
+    des_.outputDataToResult = flag ? 1 : 0;
+}
 
 void CKALDODoc::SetDiscriminantSlot(int group, int k, int col) {
+    history_.NoteDesignations();
     // A slot never names a column outside the sheet, whoever sets it (a macro, an old file).
     des_.discriminant[At(std::clamp(group, 1, 2))][At(std::clamp(k, 1, kDiscriminantSlots))] =
         col >= 0 && col <= kLastColumn ? col : 0;
 }
 
 void CKALDODoc::ClearTwoFactor() {
+    history_.NoteDesignations();
     for (auto& row : des_.twoFactor) row.fill(0);
     for (auto& label : des_.labelsA) label.clear();
     for (auto& label : des_.labelsB) label.clear();
 }
 
 void CKALDODoc::ClearDesignations() {
+    history_.NoteDesignations();
     selection_ = {1, 1, 1, 1};
     des_ = Designations{};
     sortKeys.fill(0);

@@ -21,10 +21,29 @@ constexpr int kMaxRowSetting = 1000000;
 CKALDODoc::CKALDODoc(int rowSetting) {
     if (!IsUsableRowSetting(rowSetting)) rowSetting = kDefaultRowSetting;
     rows_ = rowSetting + 1;
+    rowSetting_ = rowSetting;
     for (auto& column : columns_) column.Init(rows_);
     scratch_.Init(rows_);
+    AttachColumns();
     ResetContents();
     modified_ = false;
+}
+
+CKALDODoc::~CKALDODoc() = default;
+
+void CKALDODoc::AttachColumns() {
+    for (int c = 0; c < kColumns; ++c) GetColumn(c).AttachJournal(&history_, c);
+}
+
+void CKALDODoc::SetModifiedFlag(bool modified) {
+    modified_ = modified;
+    if (!modified) history_.MarkSaved();
+}
+
+void CKALDODoc::SetRowSetting(int rows) {
+    if (rows == rowSetting_) return;
+    history_.NoteRowSetting();
+    rowSetting_ = rows;
 }
 
 bool CKALDODoc::IsUsableRowSetting(int rows) { return rows >= 1 && rows <= kMaxRowSetting; }
@@ -37,6 +56,17 @@ int CKALDODoc::RowSettingFromProfile(IPlatform& platform) {
 }
 
 void CKALDODoc::Swap(CKALDODoc& other) {
+    // The history sees the swap as a change of every cell, width and designation that differs.
+    for (int c = 0; c < kColumns && history_.IsEnabled() && rows_ == other.rows_; ++c) {
+        const CSheetColumn& mine = GetColumn(c);
+        const CSheetColumn& theirs = other.GetColumn(c);
+        const int last = std::max(mine.GetLastRow(), theirs.GetLastRow());
+        for (int r = 0; r <= last; ++r)
+            if (mine.GetText(r) != theirs.GetText(r)) history_.NoteCell(c, r, mine.GetText(r));
+        if (mine.GetLastRow() != theirs.GetLastRow()) history_.NoteLastRow(c, mine.GetLastRow());
+    }
+    if (widths_ != other.widths_) history_.NoteWidths();
+    if (!(des_ == other.des_)) history_.NoteDesignations();
     std::swap(rows_, other.rows_);
     std::swap(columns_, other.columns_);
     std::swap(scratch_, other.scratch_);
@@ -56,9 +86,13 @@ void CKALDODoc::Swap(CKALDODoc& other) {
     std::swap(rScript, other.rScript);
     std::swap(rFlags, other.rFlags);
     std::swap(saveAsked, other.saveAsked);
+    AttachColumns();
+    other.AttachColumns();
 }
 
 void CKALDODoc::ResetContents() {
+    if (std::any_of(widths_.begin(), widths_.end(), [](int w) { return w != kDefaultColumnWidth; }))
+        history_.NoteWidths();
     widths_.fill(kDefaultColumnWidth);
     for (auto& column : columns_) column.Reset();
     scratch_.Reset();
@@ -124,6 +158,38 @@ int CKALDODoc::GetLastDataColumnInRange(int c1, int c2, int r1, int r2) const {
             if (HasData(c, r)) return c;
     }
     return c1;
+}
+
+void CKALDODoc::InsertRows(int at, int count) {
+    if (at < 0 || at >= rows_ || count <= 0) return;
+    count = std::min(count, rows_ - at);
+    for (auto& column : columns_) {
+        const int last = column.GetLastRow();
+        if (last < at) continue;
+        const int newLast = std::min(last + count, rows_ - 1);
+        for (int r = newLast; r >= at + count; --r) column.PutText(r, std::string(column.GetText(r - count)));
+        for (int r = at; r < at + count && r <= last; ++r) column.PutText(r, {});
+        column.SetLastRow(newLast);
+    }
+}
+
+void CKALDODoc::DeleteRows(int at, int count) {
+    if (at < 0 || at >= rows_ || count <= 0) return;
+    count = std::min(count, rows_ - at);
+    for (auto& column : columns_) {
+        const int last = column.GetLastRow();
+        if (last < at) continue;
+        for (int r = at; r <= last; ++r)
+            column.PutText(r, r + count <= last ? std::string(column.GetText(r + count)) : std::string());
+        column.SetLastRow(std::max(at - 1, last - count));
+    }
+}
+
+bool CKALDODoc::RowsHoldData(int first, int last) const {
+    for (const auto& column : columns_)
+        for (int r = std::max(first, 0); r <= std::min(last, column.GetLastRow()); ++r)
+            if (!column.GetText(r).empty()) return true;
+    return false;
 }
 
 // ---------------------------------------------------------------- statistics
@@ -362,7 +428,10 @@ void CKALDODoc::IncludeAllRows() {
 
 void CKALDODoc::SetColumnWidth(int c, int width) {
     if (c < 0 || c > kLastColumn) return;
-    widths_[static_cast<std::size_t>(c)] = std::max(width, kMinColumnWidth);
+    width = std::max(width, kMinColumnWidth);
+    if (widths_[static_cast<std::size_t>(c)] == width) return;
+    history_.NoteWidths();
+    widths_[static_cast<std::size_t>(c)] = width;
 }
 
 void CKALDODoc::SetSelection(int anchorRow, int anchorCol, int endRow, int endCol) {

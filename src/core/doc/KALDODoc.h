@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "doc/SheetColumn.h"
+#include "doc/UndoHistory.h"
 #include "statlib/Ranking.h"
 
 namespace kaldo {
@@ -51,6 +52,8 @@ struct Designations {
     std::array<int, kColumns> principal{};
     std::array<std::array<int, kDiscriminantSlots + 1>, 3> discriminant{};  // [group 1..2][slot 1..15]
     int outputDataToResult = 0;
+
+    bool operator==(const Designations&) const = default;
 };
 
 class CKALDODoc {
@@ -59,6 +62,7 @@ public:
     explicit CKALDODoc(int rowSetting = kDefaultRowSetting);
     CKALDODoc(const CKALDODoc&) = delete;
     CKALDODoc& operator=(const CKALDODoc&) = delete;
+    ~CKALDODoc();
 
     // The row setting of the profile, with a message and 499 when it is unusable.
     static int RowSettingFromProfile(IPlatform& platform);
@@ -88,6 +92,12 @@ public:
     int GetLastDataColumn() const;
     int GetLastDataRowInRange(int c1, int c2, int r1, int r2) const;
     int GetLastDataColumnInRange(int c1, int c2, int r1, int r2) const;
+    // Whole rows: count empty rows go in at row at, moving the rows below down (what passes the
+    // last row is lost), or rows at..at+count-1 go, moving the rows below up.
+    void InsertRows(int at, int count);
+    void DeleteRows(int at, int count);
+    // Whether any cell of rows first..last holds text.
+    bool RowsHoldData(int first, int last) const;
 
     // ---- column statistics over the valid cells of rows 1..last used row
     // Variances and covariances are formed from deviations about the mean.
@@ -141,13 +151,13 @@ public:
     void SetRegressionY(int col);
     void SetRegressionX(int col, int flag);
     void SetRegressionMethod(int m);
-    void SetFIn(double f) { des_.fIn = f; }
-    void SetFOut(double f) { des_.fOut = f; }
-    void SetPIn(double p) { des_.pIn = p; }
-    void SetPOut(double p) { des_.pOut = p; }
+    void SetFIn(double f);
+    void SetFOut(double f);
+    void SetPIn(double p);
+    void SetPOut(double p);
     void SetPrincipalMark(int col, int flag);
     void SetDiscriminantSlot(int group, int k, int col);
-    void SetOutputDataToResult(int flag) { des_.outputDataToResult = flag ? 1 : 0; }
+    void SetOutputDataToResult(int flag);
     void ClearTwoFactor();
     void ClearDesignations();
 
@@ -193,10 +203,21 @@ public:
     std::string rScript;
     std::array<int, kColumns> rFlags{};
 
+    // ---- undo
+    CUndoHistory& History() { return history_; }
+    const CUndoHistory& History() const { return history_; }
+    // The row setting of the profile as the row-count dialog last set it (the sheet keeps its
+    // rows until the next start).
+    int GetRowSetting() const { return rowSetting_; }
+    void SetRowSetting(int rows);
+
     // ---- life cycle
     void ResetContents();
-    bool IsModified() const { return modified_; }
-    void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+    // Modified: a change the history holds since the last save, or one it does not hold (the
+    // result store).
+    bool IsModified() const { return modified_ || history_.DiffersFromSaved(); }
+    // true: a change the history does not hold; false: the document was saved or read.
+    void SetModifiedFlag(bool modified = true);
     const std::string& GetPathName() const { return path_; }
     void SetPathName(std::string path) { path_ = std::move(path); }
     // True when the first Save must ask for a name (a title made from an imported text file
@@ -204,6 +225,8 @@ public:
     bool saveAsked = false;
 
 private:
+    friend class CUndoHistory;
+    void AttachColumns();
     template <class F>
     void ForValid(int c, F f) const;
     std::vector<int> ExcludeIncomplete(const std::vector<int>& cols);
@@ -220,6 +243,8 @@ private:
     int windowMode_ = kModeData;
     bool modified_ = false;
     std::string path_;
+    int rowSetting_;
+    CUndoHistory history_{*this};
 };
 
 }  // namespace kaldo

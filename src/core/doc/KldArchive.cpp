@@ -423,7 +423,12 @@ bool OpenDocumentFile(CKALDODoc& doc, const std::string& path, IPlatform& platfo
         platform.MessageBox(KTEXT("ファイルが大きすぎます。読み込めません。"), MsgButtons::Ok);
         return false;
     }
-    AdoptDocument(doc, fresh);
+    {
+        // An opened document starts a new history.
+        CUndoHistory::Pause pause(doc.History());
+        AdoptDocument(doc, fresh);
+    }
+    doc.History().Clear();
     doc.SetPathName(path);
     doc.SetModifiedFlag(false);
     doc.SetWindowMode(kModeData);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "doc/UndoHistory.h"
 #include "text/Cp932.h"
 #include "text/Numbers.h"
 
@@ -14,6 +15,11 @@ void CSheetColumn::Init(int capacity) {
 }
 
 void CSheetColumn::Reset() {
+    if (journal_) {
+        for (int r = 0; InStore(r); ++r)
+            if (texts_[Index(r)][0] != '\0') NoteText(r);
+        if (lastRow_ != 0) journal_->NoteLastRow(index_, lastRow_);
+    }
     // Release the storage: a reset sheet costs nothing until it is written again.
     std::vector<Text>().swap(texts_);
     std::vector<double>().swap(values_);
@@ -44,9 +50,14 @@ std::string_view CSheetColumn::GetText(int row) const {
     return std::string_view(texts_[Index(row)].data());
 }
 
+void CSheetColumn::NoteText(int row) const {
+    if (journal_) journal_->NoteCell(index_, row, GetText(row));
+}
+
 void CSheetColumn::StoreText(int row, std::string_view text) {
     if (!Reach(row)) return;
     text = CutCp932(text, kCellBytes);
+    NoteText(row);
     Text& cell = texts_[Index(row)];
     // An empty view may carry no pointer at all, which memcpy must not be given.
     if (!text.empty()) std::memcpy(cell.data(), text.data(), text.size());
@@ -54,11 +65,21 @@ void CSheetColumn::StoreText(int row, std::string_view text) {
 }
 
 void CSheetColumn::RaiseLastRow(int row) {
-    if (row > lastRow_ && row < capacity_) lastRow_ = row;
+    if (row > lastRow_ && row < capacity_) SetLastRow(row);
 }
 
 void CSheetColumn::ClearText(int row) {
-    if (InStore(row)) texts_[Index(row)][0] = '\0';
+    if (!InStore(row) || texts_[Index(row)][0] == '\0') return;
+    NoteText(row);
+    texts_[Index(row)][0] = '\0';
+}
+
+void CSheetColumn::PutText(int row, std::string_view text) {
+    // Storage is reached only for a text: putting back an empty cell past the stored rows
+    // needs none.
+    if (text.empty() && !InStore(row)) return;
+    StoreText(row, text);
+    ParseValue(row);
 }
 
 bool CSheetColumn::IsNumericForm(std::string_view text) {
@@ -209,7 +230,9 @@ void CSheetColumn::SetRowEnabled(int row, bool flag) {
 }
 
 void CSheetColumn::SetLastRow(int row) {
-    if (row >= 0 && row < capacity_) lastRow_ = row;
+    if (row < 0 || row >= capacity_ || row == lastRow_) return;
+    if (journal_) journal_->NoteLastRow(index_, lastRow_);
+    lastRow_ = row;
 }
 
 bool CSheetColumn::IsNumeric(int row) const {

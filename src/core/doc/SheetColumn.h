@@ -11,6 +11,8 @@
 
 namespace kaldo {
 
+class CUndoHistory;
+
 class CSheetColumn {
 public:
     static constexpr int kCellBytes = 19;
@@ -19,6 +21,11 @@ public:
 
     void Init(int capacity);
     void Reset();
+    // The history told of every change to a text or the last row, as column index.
+    void AttachJournal(CUndoHistory* journal, int index) {
+        journal_ = journal;
+        index_ = index;
+    }
     int Capacity() const { return capacity_; }
 
     void SetKind(unsigned kind) { kind_ = kind; }
@@ -39,6 +46,9 @@ public:
     void SettleTyped(int row);
     void Backspace(int row);
     void ParseValue(int row);
+    // Stores text as it is (the caller knows it obeys the column's rules) and re-reads the
+    // value; the last row is left alone.
+    void PutText(int row, std::string_view text);
 
     double GetValue(int row) const { return InStore(row) ? values_[Index(row)] : 0.0; }
     void SetValue(int row, double x);
@@ -77,6 +87,10 @@ private:
     template <class Usable, class Transform>
     bool TransformValues(Usable usable, Transform transform);
 
+    void NoteText(int row) const;
+
+    CUndoHistory* journal_ = nullptr;
+    int index_ = -1;
     unsigned kind_ = kNumeric;
     int lastRow_ = 0;
     int capacity_ = 0;

@@ -248,6 +248,8 @@ bool ImportTextFile(CKALDODoc& doc, const std::string& path, IPlatform& platform
         return false;
     }
 
+    // Undoing the import gives back the document's name with its data.
+    doc.History().NoteName();
     AdoptDocument(doc, fresh);
     std::string kldPath = KldPathForTextFile(path);
     doc.SetPathName(kldPath);

@@ -45,12 +45,9 @@ void RegisterMacroCommands(CKALDOView& view) {
         }
         view.Platform().SetWaitCursor(false);
         // A macro that grows the result store without end stops here, and the view leaves the
-        // running state it would otherwise keep; what ran before the stop has changed the document.
+        // running state it would otherwise keep. What it changed is one undo step, and the
+        // document's modified state follows from it.
         const CKALDOView::MacroRun run(view);
-        struct MarkModified {
-            CKALDODoc& doc;
-            ~MarkModified() { doc.SetModifiedFlag(); }
-        } markModified{view.GetDocument()};
         CMacroInterpreter interpreter(view);
         interpreter.Run(program);
     });

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <clocale>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h>
@@ -68,6 +69,25 @@ double ReadNumber(std::string_view text) {
         digits += i - fraction;
     }
     if (digits == 0) return 0.0;
+    // Up to 15 digits make an exact integer and the power of ten is exact too, so one division
+    // rounds exactly as the full conversion does; a whole sheet is read this way.
+    if (digits <= 15) {
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        std::uint64_t mantissa = 0;
+        std::size_t fraction = 0;
+        bool afterPoint = false;
+        for (std::size_t k = start; k < i; ++k) {
+            if (text[k] == '.') {
+                afterPoint = true;
+                continue;
+            }
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[k] - '0');
+            if (afterPoint) ++fraction;
+        }
+        const double value = static_cast<double>(mantissa) / kPowers[fraction];
+        return negative ? -value : value;
+    }
     std::string number = "0";  // from_chars wants a digit before a leading point
     number.append(text.substr(start, i - start));
     double value = 0.0;

@@ -10,5 +10,6 @@ void RegisterFileCommands(CKALDOView& view);         // New, Open, Save, text im
 void RegisterEditCommands(CKALDOView& view);         // sheet editing, clipboard, fill, sort
 void RegisterDesignationCommands(CKALDOView& view);  // data-setting dialogs
 void RegisterGraphCommands(CKALDOView& view);
+void RegisterUndoCommands(CKALDOView& view);  // undo, redo, whole-row insert and delete
 
 }  // namespace kaldo

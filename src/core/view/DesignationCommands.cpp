@@ -22,7 +22,6 @@ void OnTwoGroup(CKALDOView& view) {
     if (!view.Platform().RunDialog(dialog)) return;
     doc.SetTwoGroupX(dialog.X());
     doc.SetTwoGroupY(dialog.Y());
-    doc.SetModifiedFlag();
     view.Record("setxvalue (" + std::to_string(doc.Designation().x) + ");\r\n");
     view.Record("setyvalue (" + std::to_string(doc.Designation().y) + ");\r\n");
 }
@@ -31,7 +30,6 @@ void OnOneFactor(CKALDOView& view) {
     CKALDODoc& doc = view.GetDocument();
     COneFactorDialog dialog(doc);
     const bool ok = view.Platform().RunDialog(dialog);
-    doc.SetModifiedFlag();
     if (!ok) return;
     for (int c = 1; c <= kLastColumn; ++c) {
         doc.SetOneFactorMark(c, dialog.IsMarked(c) ? 1 : 0);
@@ -43,7 +41,6 @@ void OnOption(CKALDOView& view) {
     CKALDODoc& doc = view.GetDocument();
     COptionDialog dialog(doc);
     if (!view.Platform().RunDialog(dialog)) return;
-    doc.SetModifiedFlag();
     doc.SetOutputDataToResult(dialog.OutputToResult());
     view.Record("setdatatoresult (" + Flag(dialog.OutputToResult() != 0) + ");\r\n");
 }
@@ -60,7 +57,6 @@ void OnRegression(CKALDOView& view) {
     CKALDODoc& doc = view.GetDocument();
     CMultiDialog dialog(doc, &view.Platform());
     const bool ok = view.Platform().RunDialog(dialog);
-    doc.SetModifiedFlag();
     if (!ok) return;
     doc.SetRegressionY(dialog.Y());
     view.Record("setmultiyvalue (" + std::to_string(doc.Designation().regressionY) + ");\r\n");
@@ -85,7 +81,6 @@ void OnPrincipal(CKALDOView& view) {
     CKALDODoc& doc = view.GetDocument();
     CShuseibunDialog dialog(doc, &view.Platform());
     const bool ok = view.Platform().RunDialog(dialog);
-    doc.SetModifiedFlag();
     if (!ok) return;
     for (int c = 1; c <= kLastColumn; ++c) {
         doc.SetPrincipalMark(c, dialog.IsMarked(c) ? 1 : 0);
@@ -103,13 +98,15 @@ void OnDiscriminant(CKALDOView& view) {
         view.Record("sethanbetux (" + std::to_string(k) + "," + std::to_string(dialog.Slot(1, k)) + ");\r\n");
         view.Record("sethanbetuy (" + std::to_string(k) + "," + std::to_string(dialog.Slot(2, k)) + ");\r\n");
     }
-    doc.SetModifiedFlag();
 }
 
 void OnRowSetting(CKALDOView& view) {
-    CRowSetting dialog(view.GetDocument().GetRowCount() - 1);
+    CKALDODoc& doc = view.GetDocument();
+    CRowSetting dialog(doc.GetRowSetting());
     if (!view.Platform().RunDialog(dialog)) return;
     view.Message(KTEXT("KALDOを次に起動した時から、行数が変更されます。"));
+    // The document keeps the setting too, so that undo can write the old one back.
+    doc.SetRowSetting(dialog.Rows());
     view.Platform().WriteProfileInt("ProgramData", "Row", dialog.Rows());
 }
 

@@ -57,7 +57,6 @@ void CopySheet(CKALDOView& view, bool cut) {
     }
     if (cut) {
         for (auto [c, r] : written) doc.ClearCell(c, r);
-        doc.SetModifiedFlag();
         view.Platform().Redraw();
     }
     view.Record(cut ? "cut();\r\n" : "copy();\r\n");
@@ -113,7 +112,6 @@ void PasteSheet(CKALDOView& view) {
                     }
                 }
                 if (!field.empty()) place();
-                doc.SetModifiedFlag();
                 view.Platform().Redraw();
                 if (clip->report.replaced > 0) view.Message(ReplacedCharactersMessage(clip->report.replaced));
             }
@@ -156,7 +154,6 @@ void Fill(CKALDOView& view, int id) {
             break;
         default: return;
     }
-    doc.SetModifiedFlag();
     view.Platform().Redraw();
     view.Record(line);
 }
@@ -169,7 +166,6 @@ void DeleteSheet(CKALDOView& view) {
             for (int r = g.rmin; r <= g.rmax; ++r) doc.ClearCell(c, r);
         view.Platform().Redraw();
     }
-    doc.SetModifiedFlag();
     view.Record("del();\r\n");
 }
 
@@ -179,7 +175,6 @@ void DeleteTwoFactor(CKALDOView& view) {
         doc.ClearTwoFactor();
         view.Platform().Redraw();
     }
-    doc.SetModifiedFlag();
     view.Record("del();\r\n");
 }
 
@@ -187,7 +182,6 @@ void SortSheet(CKALDOView& view) {
     CKALDODoc& doc = view.GetDocument();
     CSortDialog dialog(doc, &view.Platform());
     if (view.Platform().RunDialog(dialog)) {
-        doc.SetModifiedFlag();
         doc.sortKeys = dialog.TargetMarks();
         SortSheetRows(doc, dialog.Key(), dialog.Descending());
         view.Platform().Redraw();

@@ -97,7 +97,12 @@ void RegisterFileCommands(CKALDOView& view) {
     view.RegisterCommand(cmd::kFileNew, [&view] {
         if (!SaveModifiedDocument(view)) return;
         CKALDODoc& doc = view.GetDocument();
-        doc.ResetContents();
+        {
+            // A new document starts a new history.
+            CUndoHistory::Pause pause(doc.History());
+            doc.ResetContents();
+        }
+        doc.History().Clear();
         doc.SetPathName({});
         doc.SetModifiedFlag(false);
         ShowSheet(view);

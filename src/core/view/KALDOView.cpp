@@ -15,6 +15,10 @@ namespace kaldo {
 CKALDOView::CKALDOView(CKALDODoc& doc, IPlatform& platform)
     : doc_(doc), platform_(platform), graph_(std::make_unique<CGraphSettings>()) {
     RegisterBuiltInCommands();
+    // The document shown in a window keeps its history, within the profile's budget.
+    doc_.History().Enable(true);
+    const int megabytes = platform_.GetProfileInt("Undo", "BudgetMB", kDefaultUndoBudgetMB);
+    if (megabytes > 0) doc_.History().SetBudget(static_cast<std::size_t>(megabytes) << 20);
 }
 
 CKALDOView::~CKALDOView() = default;
@@ -36,6 +40,7 @@ void CKALDOView::RegisterBuiltInCommands() {
     RegisterEditCommands(*this);
     RegisterDesignationCommands(*this);
     RegisterGraphCommands(*this);
+    RegisterUndoCommands(*this);
 }
 
 bool CKALDOView::OnCommand(int id) {
@@ -48,12 +53,24 @@ bool CKALDOView::OnCommand(int id) {
     // A command run in the middle of an entry works on the entry as typed so far, so a replay
     // must have it in the cell first.
     if (id != cmd::kMacroStop) RecordPendingEdit();
+    // The entry typed so far (or a border drag a key interrupted) is a step of its own, before
+    // whatever the command changes.
+    EndTypingStep();
+    if (borderStep_) {
+        borderStep_ = false;
+        doc_.History().EndStep();
+    }
+    // Undo and redo move through the history; every other command is one step of it (commands
+    // a macro runs belong to the macro's step).
+    const bool step = id != cmd::kUndo && id != cmd::kRedo;
+    if (step) doc_.History().BeginStep(StepName(id));
     // Running out of memory stops the command, not the program; the document keeps what it has.
     try {
         it->second();
     } catch (const std::bad_alloc&) {
         Message(KTEXT("メモリが足りないため、コマンドを中止しました。"));
     }
+    if (step) doc_.History().EndStep();
     return true;
 }
 
@@ -78,7 +95,11 @@ bool CKALDOView::IsCommandEnabled(int id) const {
             if (mode != kModeData) return false;
             return platform_.GetClipboardText().has_value();
         }
-        case cmd::kUndo: return false;
+        // An entry under way is the step undo takes back first.
+        case cmd::kUndo: return EntryUnderWay() || (doc_.History().CanUndo() && !doc_.History().InStep());
+        case cmd::kRedo: return doc_.History().CanRedo() && !doc_.History().InStep();
+        case cmd::kInsertRows:
+        case cmd::kDeleteRows: return mode == kModeData && std::min(sel[0], sel[2]) >= 1;
         case cmd::kSaveGraph: return cmd::IsGraphMode(mode);
         case cmd::kFillRight: return sheetOrResult && sel[1] < sel[3] && sel[1] != 0;
         case cmd::kFillLeft: return sheetOrResult && sel[3] < sel[1];
@@ -124,7 +145,6 @@ bool CKALDOView::AskSaveGraphBeforeLeaving() {
 void CKALDOView::OnDataInputWindow() {
     AskSaveGraphBeforeLeaving();
     doc_.SetWindowMode(kModeData);
-    doc_.SetModifiedFlag();
     doc_.resultScroll[0] = doc_.resultScroll[1] = 0;
     platform_.Redraw();
     Record("datainput();\r\n");

@@ -21,6 +21,9 @@ class CGraphSheet;
 struct GraphTarget;
 struct Picture;
 
+// The history's default memory budget; the profile entry [Undo] BudgetMB changes it.
+inline constexpr int kDefaultUndoBudgetMB = 256;
+
 class CKALDOView {
 public:
     using Handler = std::function<void()>;
@@ -41,6 +44,16 @@ public:
     void RegisterCommand(int id, Handler handler) { handlers_[id] = std::move(handler); }
     // For a face that goes before the view does: its handlers must not outlive it.
     void UnregisterCommand(int id) { handlers_.erase(id); }
+    // The name a command's undo step shows (CP932).
+    static std::string StepName(int id);
+
+    // ---- undo
+    // Undoes or redoes one step; the sheet shows what it changed.
+    void Undo();
+    void Redo();
+    // The status prompts of the two commands: "元に戻す: 貼り付け" (CP932).
+    std::string UndoPrompt() const;
+    std::string RedoPrompt() const;
 
     // ---- macro recording and playing state
     bool IsRecording() const { return recording_; }
@@ -180,6 +193,10 @@ private:
     void RegisterBuiltInCommands();
     // sheet input helpers
     void EndTyping();
+    void EndTypingStep();
+    // An entry is being typed as a step of its own (not one a reset document left behind).
+    bool EntryUnderWay() const;
+    void AfterUndoOrRedo(int rowSettingBefore);
     void RecordSelection();
     void SetSingleCell(int col, int row);
     bool ScrollSheetBy(int dx, int dy);
@@ -211,6 +228,8 @@ private:
     int dragColumn_ = -1;
     unsigned char pendingLead_ = 0;  // first byte of a double-byte character being typed
     bool entryRecorded_ = false;     // the entry being typed is in the recording as it stands
+    bool typingStep_ = false;        // the entry being typed is an open step of the history
+    bool borderStep_ = false;        // a column border drag is an open step
 };
 
 }  // namespace kaldo

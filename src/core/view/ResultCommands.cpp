@@ -101,10 +101,10 @@ void CKALDOView::CutResult() {
 void CKALDOView::ClearResultCommand() {
     if (Confirm(KTEXT("統計結果を消去してよろしいですか。"))) {
         doc_.ClearResult();
+        doc_.SetModifiedFlag();
         doc_.resultScroll[0] = doc_.resultScroll[1] = 0;
         platform_.Redraw();
     }
-    doc_.SetModifiedFlag();
     Record("del();\r\n");
 }
 

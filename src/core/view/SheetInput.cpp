@@ -24,9 +24,18 @@ using namespace sheet;
 
 void CKALDOView::EndTyping() {
     RecordPendingEdit();
+    EndTypingStep();
     doc_.typing = 0;
     pendingLead_ = 0;
 }
+
+void CKALDOView::EndTypingStep() {
+    if (!typingStep_) return;
+    typingStep_ = false;
+    doc_.History().EndStep();
+}
+
+bool CKALDOView::EntryUnderWay() const { return typingStep_ && doc_.typing == 1; }
 
 void CKALDOView::RecordPendingEdit() {
     // Whatever ends or interrupts an entry (a key, a click, a command) sees the number as stored.
@@ -69,7 +78,13 @@ void CKALDOView::OnChar(unsigned char ch) {
     pendingLead_ = 0;
     // A character the cell rules refuse starts no entry, so one stray key does not empty a value.
     if (doc_.typing == 0 && !doc_.GetColumn(col).AcceptsTyped(row, {}, bytes[0])) return;
-    doc_.SetModifiedFlag();
+    // One entry is one step, however many keys it takes. A new entry never joins a step left
+    // open by one that ended without the view (a document opened by a drop).
+    if (doc_.typing == 0) EndTypingStep();
+    if (!typingStep_) {
+        doc_.History().BeginStep(KTEXT("入力"));
+        typingStep_ = true;
+    }
     entryRecorded_ = false;
     if (doc_.typing == 0) {
         doc_.typing = 1;
@@ -143,15 +158,19 @@ void CKALDOView::OnKeyDown(int vkey, bool shift, bool ctrl) {
     }
 
     switch (vkey) {
-        case key::kBack:
-            doc_.SetModifiedFlag();
+        case key::kBack: {
             pendingLead_ = 0;
+            // Within an entry Backspace is part of it; outside one it is a step of its own.
+            const bool ownStep = !typingStep_;
+            if (ownStep) doc_.History().BeginStep(KTEXT("入力"));
             doc_.BackspaceCell(ac, ar);
+            if (ownStep) doc_.History().EndStep();
             // Outside an entry no later line would carry the shortened text to a replay.
             entryRecorded_ = false;
             if (doc_.typing == 0) Record(PendingEditLine(doc_));
             platform_.Redraw();
             return;
+        }
         case key::kReturn:
         case key::kDown:
             EndTyping();
@@ -239,9 +258,13 @@ void CKALDOView::KeyInTwoFactor(int vkey) {
 // ---------------------------------------------------------------- mouse
 
 void CKALDOView::OnLButtonDown(int x, int y) {
-    doc_.SetModifiedFlag();
     const int mode = doc_.GetWindowMode();
-    if (mode == kModeTwoFactor) return ClickTwoFactorScreen(x, y);
+    if (mode == kModeTwoFactor) {
+        doc_.History().BeginStep(KTEXT("２因子のデータ設定"));
+        ClickTwoFactorScreen(x, y);
+        doc_.History().EndStep();
+        return;
+    }
     if (mode != kModeData) return;
     EndTyping();
     const int lastRow = doc_.GetRowCount() - 1;
@@ -266,6 +289,10 @@ void CKALDOView::OnLButtonDown(int x, int y) {
         drag_ = DragKind::ColumnBorder;
         dragColumn_ = border;
         dragX_ = x;
+        // The whole drag is one step; a drag whose end never came closes here.
+        if (borderStep_) doc_.History().EndStep();
+        doc_.History().BeginStep(KTEXT("列幅の変更"));
+        borderStep_ = true;
         platform_.Redraw();
         return;
     } else if (y <= kHeaderHeight) {
@@ -368,6 +395,10 @@ void CKALDOView::OnLButtonUp(int x, int y) {
     }
     drag_ = DragKind::None;
     dragColumn_ = -1;
+    if (borderStep_) {
+        borderStep_ = false;
+        doc_.History().EndStep();
+    }
     platform_.Redraw();
 }
 
@@ -381,14 +412,16 @@ void CKALDOView::OnLButtonDblClk(int x, int y) {
         doc_.SetColumnWidth(c, FitColumnWidth(c));
         Record(Format("setcolwidth (%d,%d);\r\n", c, doc_.GetColumnWidth(c)));
     };
-    if (x <= kRowHeaderWidth && y <= kHeaderHeight) {
+    const bool corner = x <= kRowHeaderWidth && y <= kHeaderHeight;
+    const int border = corner ? -1 : ColumnBorderAt(x, y);
+    if (!corner && border < 0) return;
+    doc_.History().BeginStep(KTEXT("列幅の変更"));
+    if (corner) {
         for (int c = 0; c <= kLastColumn; ++c) fit(c);
-    } else if (int border = ColumnBorderAt(x, y); border >= 0) {
-        fit(border);
     } else {
-        return;
+        fit(border);
     }
-    doc_.SetModifiedFlag();
+    doc_.History().EndStep();
     platform_.Redraw();
 }
 

@@ -106,7 +106,6 @@ void CKALDOView::ClickTwoFactorScreen(int x, int y) {
         if (!platform_.RunDialog(dialog)) return;
         if (isB) doc_.SetTwoFactorLabelB(level, dialog.Label());
         else doc_.SetTwoFactorLabelA(level, dialog.Label());
-        doc_.SetModifiedFlag();
         platform_.Redraw();
         Record(std::string(isB ? "settwofactorlabelb (" : "settwofactorlabela (") + std::to_string(level) + "," +
                MacroTextLiteral(dialog.Label()) + ");\r\n");
@@ -115,7 +114,6 @@ void CKALDOView::ClickTwoFactorScreen(int x, int y) {
     CTwowayDataDialog dialog(doc_, d.twoFactor[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)]);
     if (!platform_.RunDialog(dialog)) return;
     doc_.SetTwoFactorCell(a, b, dialog.Column());
-    doc_.SetModifiedFlag();
     platform_.Redraw();
     Record(Format("settwofactor (%d,%d,%d);\r\n", a, b, dialog.Column()));
 }

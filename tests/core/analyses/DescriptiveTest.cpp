@@ -62,6 +62,35 @@ TEST_F(Descriptive, BasicStatisticsOfTooFewValuesWriteOnlyTheBlankLines) {
     EXPECT_EQ(doc.GetResult(), "\n\n");
 }
 
+// Several selected columns: one report per data column with enough values, in column order, each
+// as the command gives it for that column alone; the recording keeps the one macro line.
+TEST_F(Descriptive, BasicStatisticsOfSeveralColumnsReportsEachInColumnOrder) {
+    Fill(1, "a", {"1", "2", "3"});
+    Fill(2, "b", {"5"});
+    Fill(3, "c", {"4", "8", "15", "16"});
+    std::string expected;
+    for (int c : {1, 3}) {
+        doc.ClearResult();
+        SelectCell(c);
+        ASSERT_TRUE(view.OnCommand(cmd::kBasic));
+        expected += doc.GetResult();
+    }
+    doc.ClearResult();
+    view.SetRecording(true);
+    doc.SetSelection(1, 3, 1, 0);  // from column 3 back over the label column
+    ASSERT_TRUE(view.OnCommand(cmd::kBasic));
+    EXPECT_EQ(doc.GetResult(), expected);
+    EXPECT_EQ(view.RecordedText(), "resultoption (0);\r\nbasic();\r\n");
+
+    doc.ClearResult();
+    doc.SetSelection(1, 5, 1, 4);  // no selected column has three values
+    platform.ClearMessages();
+    ASSERT_TRUE(view.OnCommand(cmd::kBasic));
+    ASSERT_EQ(platform.Messages().size(), 1u);
+    EXPECT_EQ(platform.Messages()[0].text, KTEXT("データが少なすぎます。"));
+    EXPECT_EQ(doc.GetResult(), "");
+}
+
 TEST(FrequencyTableSetting, SuggestedClassesAndLimits) {
     const std::pair<int, int> cases[] = {{4, 5}, {24, 5}, {25, 6}, {50, 8}, {399, 20}, {400, 20}, {20000, 20}};
     for (auto [n, k] : cases) EXPECT_EQ(SuggestedClasses(n), k) << n;

@@ -1,0 +1,117 @@
+// Undo and redo through the document's history, and the whole-row commands of the edit menu.
+#include <algorithm>
+#include <string>
+
+#include "doc/KALDODoc.h"
+#include "platform/Platform.h"
+#include "text/Cp932.h"
+#include "view/CommandGroups.h"
+#include "view/CommandIds.h"
+#include "view/KALDOView.h"
+
+namespace kaldo {
+
+std::string CKALDOView::StepName(int id) {
+    switch (id) {
+        case cmd::kCut: return KTEXT("切り取り");
+        case cmd::kPaste: return KTEXT("貼り付け");
+        case cmd::kFillRight: return KTEXT("右方向へコピー");
+        case cmd::kFillLeft: return KTEXT("左方向へコピー");
+        case cmd::kFillUp: return KTEXT("上方向へコピー");
+        case cmd::kFillDown: return KTEXT("下方向へコピー");
+        case cmd::kDelete: return KTEXT("データ消去");
+        case cmd::kSort: return KTEXT("並べ替え");
+        case cmd::kInsertRows: return KTEXT("行の挿入");
+        case cmd::kDeleteRows: return KTEXT("行の削除");
+        case cmd::kImportText: return KTEXT("テキストファイルを開く");
+        case cmd::kSetTwoGroup: return KTEXT("１因子２群のデータ設定");
+        case cmd::kSetOneFactor: return KTEXT("１因子３群以上のデータ設定");
+        case cmd::kSetTwoFactor: return KTEXT("２因子のデータ設定");
+        case cmd::kSetRegression: return KTEXT("重回帰分析のデータ設定");
+        case cmd::kSetPrincipal: return KTEXT("主成分分析のデータ設定");
+        case cmd::kSetDiscriminant: return KTEXT("判別分析のデータ設定");
+        case cmd::kSetOption: return KTEXT("データ設定のオプション");
+        case cmd::kRowSetting: return KTEXT("行数の設定");
+        case cmd::kMacroOpen: return KTEXT("マクロの実行");
+        default: return KTEXT("操作");
+    }
+}
+
+void CKALDOView::Undo() {
+    const int rowSetting = doc_.GetRowSetting();
+    if (doc_.History().Undo()) AfterUndoOrRedo(rowSetting);
+}
+
+void CKALDOView::Redo() {
+    const int rowSetting = doc_.GetRowSetting();
+    if (doc_.History().Redo()) AfterUndoOrRedo(rowSetting);
+}
+
+void CKALDOView::AfterUndoOrRedo(int rowSettingBefore) {
+    // The cell holds a finished text again: the next key starts a new entry.
+    doc_.typing = 0;
+    pendingLead_ = 0;
+    entryRecorded_ = false;
+    if (doc_.GetRowSetting() != rowSettingBefore) platform_.WriteProfileInt("ProgramData", "Row", doc_.GetRowSetting());
+    platform_.Redraw();
+}
+
+std::string CKALDOView::UndoPrompt() const {
+    if (EntryUnderWay()) return KTEXT("元に戻す: 入力");
+    if (!doc_.History().CanUndo()) return KTEXT("直前の操作を元に戻します。");
+    return KTEXT("元に戻す: ") + doc_.History().UndoName();
+}
+
+std::string CKALDOView::RedoPrompt() const {
+    if (!doc_.History().CanRedo()) return KTEXT("元に戻した操作をやり直します。");
+    return KTEXT("やり直し: ") + doc_.History().RedoName();
+}
+
+namespace {
+
+struct Rows {
+    int first, count;
+};
+
+Rows SelectedRows(const CKALDODoc& doc) {
+    const auto s = doc.GetSelection();  // anchor row, anchor col, end row, end col
+    const int first = std::min(s[0], s[2]);
+    return {first, std::max(s[0], s[2]) - first + 1};
+}
+
+bool AskYes(CKALDOView& view, const std::string& question) {
+    return view.Platform().MessageBox(question, MsgButtons::YesNo) == MsgAnswer::Yes;
+}
+
+void InsertRows(CKALDOView& view) {
+    CKALDODoc& doc = view.GetDocument();
+    const Rows rows = SelectedRows(doc);
+    const int last = doc.GetRowCount() - 1;
+    if (doc.RowsHoldData(std::max(last - rows.count + 1, rows.first), last) &&
+        !AskYes(view,
+                KTEXT("行を挿入すると、シートの最終行からあふれるデータが失われます。行を挿入してよろしいですか？")))
+        return;
+    doc.InsertRows(rows.first, rows.count);
+    view.Platform().Redraw();
+}
+
+void DeleteRows(CKALDOView& view) {
+    CKALDODoc& doc = view.GetDocument();
+    const Rows rows = SelectedRows(doc);
+    if (doc.RowsHoldData(rows.first, rows.first + rows.count - 1) &&
+        !AskYes(view, KTEXT("選択された行にはデータがあります。行を削除してよろしいですか？")))
+        return;
+    doc.DeleteRows(rows.first, rows.count);
+    view.Platform().Redraw();
+}
+
+}  // namespace
+
+void RegisterUndoCommands(CKALDOView& view) {
+    view.RegisterCommand(cmd::kUndo, [&view] { view.Undo(); });
+    view.RegisterCommand(cmd::kRedo, [&view] { view.Redo(); });
+    view.RegisterCommand(cmd::kInsertRows, [&view] { InsertRows(view); });
+    view.RegisterCommand(cmd::kDeleteRows, [&view] { DeleteRows(view); });
+}
+
+}  // namespace kaldo
