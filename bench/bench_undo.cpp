@@ -6,8 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ScriptedPlatform.h"
 #include "doc/KALDODoc.h"
-#include "platform/ScriptedPlatform.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
 

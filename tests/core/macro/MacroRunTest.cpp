@@ -45,7 +45,7 @@ TEST(MacroRun, AMenuRunStoppedByAnExceptionLeavesTheRunningState) {
     EXPECT_TRUE(view.OnCommand(cmd::kMacroOpen));
     EXPECT_FALSE(view.IsRunningMacro());
     EXPECT_EQ(view.MacroResultOption(), 0);
-    EXPECT_TRUE(doc.IsModified());
+    EXPECT_FALSE(doc.IsModified());  // the run changed nothing before it stopped
     ASSERT_EQ(platform.Messages().size(), 1u);
     EXPECT_EQ(platform.Messages()[0].text, KTEXT("メモリが足りないため、コマンドを中止しました。"));
 }

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "../TempFolder.h"
+#include "ScriptedPlatform.h"
 #include "doc/KALDODoc.h"
 #include "doc/KldArchive.h"
-#include "platform/ScriptedPlatform.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
 #include "view/FileCommands.h"
@@ -217,14 +217,14 @@ TEST(Undo, EachKindOfStepUndoesAndRedoes) {
         ASSERT_NE(after, before);
         EXPECT_EQ(s.doc.IsModified(), c.modifies);
         ASSERT_TRUE(s.view.IsCommandEnabled(cmd::kUndo));
-        EXPECT_EQ(s.view.UndoPrompt(), KTEXT("元に戻す: ") + Utf8ToCp932(c.name));
+        EXPECT_EQ(s.view.UndoPrompt(), KTEXT("元に戻す: ") + Utf8ToCp932(c.name).text);
         EXPECT_EQ(s.doc.History().UndoCount(), 1u);
         EXPECT_FALSE(s.view.IsCommandEnabled(cmd::kRedo));
 
         ASSERT_TRUE(s.view.OnCommand(cmd::kUndo));
         EXPECT_EQ(Snap(s.doc), before);
         EXPECT_FALSE(s.view.IsCommandEnabled(cmd::kUndo));
-        EXPECT_EQ(s.view.RedoPrompt(), KTEXT("やり直し: ") + Utf8ToCp932(c.name));
+        EXPECT_EQ(s.view.RedoPrompt(), KTEXT("やり直し: ") + Utf8ToCp932(c.name).text);
         ASSERT_TRUE(s.view.OnCommand(cmd::kRedo));
         EXPECT_EQ(Snap(s.doc), after);
         s.view.OnCommand(cmd::kUndo);
