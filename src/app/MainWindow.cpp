@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPageSetupDialog>
@@ -20,9 +21,12 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "AboutDialog.h"
 #include "AppIcon.h"
+#include "EditLine.h"
+#include "FindBar.h"
 #include "MenuTable.h"
 #include "QtCanvas.h"
 #include "QtPlatform.h"
@@ -63,8 +67,27 @@ MainWindow::MainWindow(CKALDOView& view, QtPlatform& platform)
     setObjectName("CMainFrame");
     setWindowIcon(AppIcon());
     setAcceptDrops(true);
-    sheet_ = new SheetWidget(view_, this);
-    setCentralWidget(sheet_);
+    auto* central = new QWidget(this);
+    sheet_ = new SheetWidget(view_, central);
+    editLine_ = new EditLine(view_, central);
+    findBar_ = new FindBar(view_, central);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(editLine_);
+    column->addWidget(sheet_, 1);
+    column->addWidget(findBar_);
+    setCentralWidget(central);
+    connect(editLine_, &EditLine::refused, this, [this](const QString& why) { statusBar()->showMessage(why, 5000); });
+    connect(editLine_, &EditLine::done, this, [this] {
+        sheet_->setFocus();
+        sheet_->viewport()->update();
+        UpdateActions();
+        UpdateTitle();
+    });
+    connect(findBar_, &FindBar::closed, this, [this] { sheet_->setFocus(); });
+    connect(findBar_, &FindBar::found, this, [this] { sheet_->viewport()->update(); });
+    connect(sheet_, &SheetWidget::menuWanted, this, &MainWindow::ShowContextMenu);
     platform_.SetParentWidget(this);
     platform_.onRedraw = [this] {
         sheet_->viewport()->update();
@@ -126,6 +149,7 @@ void MainWindow::RegisterAppCommands() {
     view_.RegisterCommand(cmd::kCalculator, [this] { StartCalculator(); });
     view_.RegisterCommand(cmd::kToolBar, [this] { toolBar_->setVisible(!toolBar_->isVisible()); });
     view_.RegisterCommand(cmd::kStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+    view_.RegisterCommand(cmd::kFindText, [this] { findBar_->Open(); });
 }
 
 void MainWindow::BuildMenus() {
@@ -226,6 +250,47 @@ void MainWindow::UpdateActions() {
     }
     for (QAction* a : recentActions_) a->setEnabled(view_.IsCommandEnabled(cmd::kFileOpen));
     recording_->setText(view_.IsRecording() ? U("記録中") : QString());
+    editLine_->Sync();
+    if (view_.GetDocument().GetWindowMode() != kModeResult && findBar_->isVisible()) findBar_->hide();
+}
+
+QMenu* MainWindow::BuildContextMenu() {
+    auto* menu = new QMenu(this);
+    const int mode = view_.GetDocument().GetWindowMode();
+    std::vector<int> ids;
+    if (mode == kModeData)
+        ids = {cmd::kCut,    cmd::kCopy,     cmd::kPaste, cmd::kDelete, 0, cmd::kFillRight,  cmd::kFillLeft,
+               cmd::kFillUp, cmd::kFillDown, 0,           cmd::kSort,   0, cmd::kInsertRows, cmd::kDeleteRows};
+    else if (mode == kModeResult) ids = {cmd::kCopy, cmd::kFindText};
+    UpdateActions();
+    bool separate = false;  // a separator goes in only before an entry that follows it
+    for (int id : ids) {
+        if (id == 0) {
+            separate = !menu->isEmpty();
+            continue;
+        }
+        QAction* action = Action(id);
+        if (!action) {
+            // Row insertion and deletion show only where the program has them.
+            if (!view_.HasHandler(id) || !view_.IsCommandEnabled(id)) continue;
+            QAction*& extra = extraActions_[id];
+            if (!extra) {
+                extra = new QAction(id == cmd::kInsertRows ? U("行の挿入(&I)") : U("行の削除(&E)"), this);
+                connect(extra, &QAction::triggered, this, [this, id] { RunCommand(id); });
+            }
+            action = extra;
+        }
+        if (separate) menu->addSeparator();
+        separate = false;
+        menu->addAction(action);
+    }
+    return menu;
+}
+
+void MainWindow::ShowContextMenu(const QPoint& at) {
+    std::unique_ptr<QMenu> menu(BuildContextMenu());
+    if (menu->isEmpty()) return;
+    menu->exec(at);
 }
 
 QString MainWindow::IdleText() const {

@@ -15,6 +15,8 @@ namespace kaldo {
 
 class CKALDODoc;
 class CKALDOView;
+class EditLine;
+class FindBar;
 class QtPlatform;
 class SheetWidget;
 
@@ -26,6 +28,11 @@ public:
 
     QAction* Action(int id) const;
     SheetWidget* Sheet() const { return sheet_; }
+    EditLine* CellEditLine() const { return editLine_; }
+    FindBar* Finder() const { return findBar_; }
+    // The sheet's context menu for the current window, its entries enabled as in the menus; the
+    // caller owns it.
+    QMenu* BuildContextMenu();
 
     // Runs a menu command through the view and brings menus and title up to date.
     void RunCommand(int id);
@@ -54,10 +61,14 @@ private:
     void AddRecentFile(const QString& path);
     void OpenHelp();
     void StartCalculator();
+    void ShowContextMenu(const QPoint& at);
 
     CKALDOView& view_;
     QtPlatform& platform_;
     SheetWidget* sheet_ = nullptr;
+    EditLine* editLine_ = nullptr;
+    FindBar* findBar_ = nullptr;
+    std::map<int, QAction*> extraActions_;  // context-menu entries the menus do not have
     QToolBar* toolBar_ = nullptr;
     std::map<int, QAction*> actions_;
     QMenu* fileMenu_ = nullptr;

@@ -41,6 +41,8 @@ const std::vector<Menu>& MenuBar() {
              {0, nullptr, nullptr},
              {kDelete, "データ消去(&D)\tDelete", "データ消去"},
              {kSort, "並べ替え(&S)...", "データを昇順または降順に並べ替え"},
+             {0, nullptr, nullptr},
+             {kFindText, "検索(&F)...\tCtrl+F", "統計結果の中の文字列を検索"},
          }},
         {"表示(&V)",
          {

@@ -3,13 +3,16 @@
 // (scripts/screenshots runs it under Xvfb).
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QMenu>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 #include "AppIcon.h"
@@ -115,7 +118,9 @@ int main(int argc, char* argv[]) {
     struct Step {
         std::function<void()> action;
         QString file;
+        bool fromScreen = false;  // a popup menu is a window of its own: grab the screen
     };
+    std::unique_ptr<QMenu> menu;
     const std::vector<Step> steps = {
         {[] {}, "sheet.png"},
         {[&] {
@@ -152,13 +157,28 @@ int main(int argc, char* argv[]) {
              view.OnCommand(cmd::kBarTwoFactor);
          },
          "bar-two-factor.png"},
+        {[&] {  // a long name in the edit line, and the sheet's context menu over a selection
+             doc.SetWindowMode(kModeData);
+             doc.SetCellText(5, 0, Utf8ToCp932("最大握力（右手）"));
+             doc.SetSelection(0, 5, 3, 6);
+             SheetWidget* sheet = window.Sheet();
+             sheet->viewport()->update();
+             menu.reset(window.BuildContextMenu());
+             menu->popup(sheet->viewport()->mapToGlobal(QPoint(view.ColumnLeft(6) + 30, view.RowTop(3) + 10)));
+         },
+         "sheet-edit-line-menu.png", true},
     };
     std::size_t next = 0;
     std::function<void()> run = [&] {
         steps[next].action();
         window.UpdateActions();
         QTimer::singleShot(300, [&] {
-            if (!window.grab().save(out + "/" + steps[next].file)) status = 1;
+            const QPixmap picture =
+                steps[next].fromScreen
+                    ? window.screen()->grabWindow(0, window.frameGeometry().x(), window.frameGeometry().y(),
+                                                  window.frameGeometry().width(), window.frameGeometry().height())
+                    : window.grab();
+            if (!picture.save(out + "/" + steps[next].file)) status = 1;
             if (++next < steps.size()) {
                 run();
             } else {
