@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
 #include <QScreen>
@@ -17,6 +18,7 @@
 
 #include "AppIcon.h"
 #include "DialogRenderer.h"
+#include "FindBar.h"
 #include "MainWindow.h"
 #include "QtPlatform.h"
 #include "SheetWidget.h"
@@ -157,6 +159,14 @@ int main(int argc, char* argv[]) {
              view.OnCommand(cmd::kBarTwoFactor);
          },
          "bar-two-factor.png"},
+        {[&] {  // the find bar over the reports, its match selected
+             doc.SetWindowMode(kModeResult);
+             view.OnCommand(cmd::kFindText);
+             window.Finder()->Field()->setText(QString::fromUtf8("標準偏差"));
+             window.Finder()->Find(true);
+             window.Finder()->Find(true);
+         },
+         "report-find.png"},
         {[&] {  // a long name in the edit line, and the sheet's context menu over a selection
              doc.SetWindowMode(kModeData);
              doc.SetCellText(5, 0, Utf8ToCp932("最大握力（右手）"));
