@@ -107,9 +107,8 @@ EditLine::EditLine(CKALDOView& view, QWidget* parent) : QWidget(parent), view_(v
     field->onCancel = [this] { Cancel(); };
     field->onLeave = [this] {
         if (!line_->isModified()) return;
-        view_.TypeEntry(Utf8ToCp932(line_->text().toStdString()));
+        PutPending();
         view_.EndEntry();
-        line_->setModified(false);
         Sync();
     };
     connect(field, &QLineEdit::inputRejected, this, [this, validator] {
@@ -144,9 +143,14 @@ void EditLine::ShowByteCount() {
     bytes_->setText(QString("%1/%2 ").arg(bytes).arg(CSheetColumn::kCellBytes) + U("バイト"));
 }
 
-void EditLine::Commit(int vkey, bool shift) {
-    if (line_->isModified()) view_.TypeEntry(Utf8ToCp932(line_->text().toStdString()));
+void EditLine::PutPending() {
+    if (!line_->isModified()) return;
+    view_.TypeEntry(Utf8ToCp932(line_->text().toStdString()));
     line_->setModified(false);
+}
+
+void EditLine::Commit(int vkey, bool shift) {
+    PutPending();
     view_.OnKeyDown(vkey, shift, false);
     Sync();
     emit done();

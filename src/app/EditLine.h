@@ -18,6 +18,9 @@ public:
 
     // Shows the current cell, unless the user is editing the line.
     void Sync();
+    // Puts what the user has typed in the line into the cell, as an entry still open, so a
+    // command run in the middle of it works on it as it would on text typed into the cell.
+    void PutPending();
     QLineEdit* Line() const { return line_; }
     QString CellName() const;
     QString ByteCount() const;

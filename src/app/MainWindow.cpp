@@ -228,6 +228,7 @@ void MainWindow::BuildToolBar() {
 
 void MainWindow::RunCommand(int id) {
     if (id == cmd::kRecentFile) return;
+    editLine_->PutPending();
     const std::string before = view_.GetDocument().GetPathName();
     const bool modifiedBefore = view_.GetDocument().IsModified();
     view_.OnCommand(id);

@@ -353,6 +353,13 @@ private slots:
         QTest::keyClicks(line, "9");
         sheet->setFocus(Qt::MouseFocusReason);
         QCOMPARE(std::string(doc->GetCellText(2, 1)), std::string("9"));
+        // A command from the menu works on what the line holds, as on an entry typed into the cell.
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClicks(line, "64");
+        window->Action(cmd::kCopy)->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QString("64\n"));
+        QCOMPARE(std::string(doc->GetCellText(2, 1)), std::string("64"));
         // The line belongs to the sheet only.
         doc->SetWindowMode(kModeResult);
         window->UpdateActions();
