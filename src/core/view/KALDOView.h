@@ -194,6 +194,9 @@ private:
     void DragInResult(int x, int y);
     void ExtendResultSelection(int vkey);
     void ShowResultOffset(std::size_t offset);
+    // The line step and the width of eight cells the result window was last drawn with.
+    int ResultStep() const { return resultStep_ > 0 ? resultStep_ : textHeight_; }
+    int ResultTab() const { return resultTab_ > 0 ? resultTab_ : 8 * averageCharWidth_; }
     void KeyInTwoFactor(int vkey);
     void DragTo(int x, int y, bool autoScroll);
     void ClickTwoFactorScreen(int x, int y);

@@ -111,8 +111,8 @@ void CKALDOView::SetResultSelection(std::size_t anchor, std::size_t caret) {
 
 std::size_t CKALDOView::ResultOffsetAt(int x, int y) const {
     const std::string_view text = doc_.GetResult();
-    const int step = resultStep_ > 0 ? resultStep_ : textHeight_;
-    const int tab = resultTab_ > 0 ? resultTab_ : 8 * averageCharWidth_;
+    const int step = ResultStep();
+    const int tab = ResultTab();
     // Line i has its top at (i + 1) * step + 20 - scroll.
     const int fromTop = y - kHintHeight + static_cast<int>(doc_.resultScroll[1]);
     const int line = std::max(fromTop / step - 1, 0);
@@ -131,7 +131,7 @@ void CKALDOView::PressInResult(int x, int y, bool shift) {
 }
 
 void CKALDOView::DragInResult(int x, int y) {
-    const int step = resultStep_ > 0 ? resultStep_ : textHeight_;
+    const int step = ResultStep();
     // Dragging past the top or bottom edge scrolls the text under the pointer.
     if (y >= clientHeight_ - step / 2) ScrollBy(doc_.resultScroll, 0, step);
     else if (y < kHintHeight + step && doc_.resultScroll[1] > 0) ScrollBy(doc_.resultScroll, 0, -step);
@@ -141,7 +141,7 @@ void CKALDOView::DragInResult(int x, int y) {
 
 void CKALDOView::ExtendResultSelection(int vkey) {
     const std::string_view text = doc_.GetResult();
-    const int step = resultStep_ > 0 ? resultStep_ : textHeight_;
+    const int step = ResultStep();
     if (ResultSelection().Empty()) {
         // A fresh selection starts at the caret when the caret is in sight, else at the top line.
         const std::size_t caret = resultSelectedSize_ == text.size() ? resultCaret_ : 0;
@@ -162,9 +162,7 @@ void CKALDOView::ExtendResultSelection(int vkey) {
     auto linesMoved = [&](long count) {
         const long line = static_cast<long>(LineIndex(text, caret)) + count;
         if (line < 0) return start == 0 ? std::size_t{0} : sameCellIn(0);
-        const std::size_t target = StartOfLine(text, static_cast<std::size_t>(line));
-        return target == text.size() && line > static_cast<long>(LineIndex(text, text.size())) ? text.size()
-                                                                                               : sameCellIn(target);
+        return sameCellIn(StartOfLine(text, static_cast<std::size_t>(line)));  // past the last line: the end
     };
     const long page = std::max<long>((clientHeight_ - kHintHeight) / step - 2, 1);
     switch (vkey) {
@@ -195,8 +193,8 @@ void CKALDOView::ExtendResultSelection(int vkey) {
 
 void CKALDOView::ShowResultOffset(std::size_t offset) {
     const std::string_view text = doc_.GetResult();
-    const int step = resultStep_ > 0 ? resultStep_ : textHeight_;
-    const int tab = resultTab_ > 0 ? resultTab_ : 8 * averageCharWidth_;
+    const int step = ResultStep();
+    const int tab = ResultTab();
     double* s = doc_.resultScroll;
     const long line = static_cast<long>(LineIndex(text, offset));
     const long top = (line + 1) * step + kHintHeight - static_cast<long>(s[1]);
