@@ -5,8 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ScriptedPlatform.h"
+#include "commands/AllCommands.h"
 #include "doc/KALDODoc.h"
-#include "platform/ScriptedPlatform.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
 
@@ -19,6 +20,7 @@ constexpr int kRows = 20000;
 // Two columns of 20000 values with different means and spreads, and optionally all 100.
 struct Sheet {
     explicit Sheet(int columns = 2) : doc(kRows) {
+        RegisterAllCommands(view);
         for (int c = 1; c <= columns; ++c) {
             doc.SetCellText(c, 0, "c" + std::to_string(c));
             for (int r = 1; r <= kRows; ++r) {
@@ -57,8 +59,8 @@ void BM_BasicStatisticsAllColumns(benchmark::State& state) {
     Sheet sheet(100);
     for (auto _ : state) {
         sheet.doc.ClearResult();
+        const CKALDOView::MacroRun run(sheet.view);  // as a macro runs it: the store keeps growing unasked
         for (int c = 1; c <= 100; ++c) {
-            sheet.view.SetRunningMacro(true);  // as a macro runs it: the store keeps growing unasked
             sheet.doc.SetSelection(1, c, 1, c);
             sheet.view.OnCommand(cmd::kBasic);
         }

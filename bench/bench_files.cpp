@@ -12,11 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ScriptedPlatform.h"
 #include "doc/KALDODoc.h"
 #include "doc/KldArchive.h"
+#include "doc/SheetText.h"
 #include "platform/SafeFile.h"
-#include "platform/ScriptedPlatform.h"
-#include "text/SheetText.h"
 
 namespace {
 
@@ -104,6 +104,27 @@ void WriteKldImage(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(kaldo::WriteKld(f.doc));
 }
 
+// The whole sheet written and read back in memory; the first pass checks that every cell came
+// back as it was.
+void RoundTripKld(benchmark::State& state) {
+    Fixture& f = Data();
+    bool checked = false;
+    for (auto _ : state) {
+        CKALDODoc back(kRowSetting);
+        std::string why;
+        if (!kaldo::ReadKld(kaldo::WriteKld(f.doc), back, &why)) state.SkipWithError(why.c_str());
+        if (checked) continue;
+        for (int c = 0; c <= kaldo::kLastColumn; ++c)
+            for (int r = 0; r <= kRowSetting; ++r)
+                if (back.GetCellText(c, r) != f.doc.GetCellText(c, r) ||
+                    back.GetCellValue(c, r) != f.doc.GetCellValue(c, r)) {
+                    state.SkipWithError("a cell changed on the round trip");
+                    return;
+                }
+        checked = true;
+    }
+}
+
 void FloorText(benchmark::State& state) {
     Fixture& f = Data();
     for (auto _ : state) {
@@ -143,6 +164,7 @@ BENCHMARK(FloorKld)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenKld)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveKld)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteKldImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(RoundTripKld)->Unit(benchmark::kMillisecond);
 BENCHMARK(FloorText)->Unit(benchmark::kMillisecond);
 BENCHMARK(ImportText)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportText)->Unit(benchmark::kMillisecond);
@@ -157,8 +179,8 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         const std::pair<const char*, const char*> pairs[] = {
-            {"OpenKld", "FloorKld"},     {"SaveKld", "FloorKld"},     {"WriteKldImage", "FloorKld"},
-            {"ImportText", "FloorText"}, {"ExportText", "FloorText"},
+            {"OpenKld", "FloorKld"},      {"SaveKld", "FloorKld"},     {"WriteKldImage", "FloorKld"},
+            {"RoundTripKld", "FloorKld"}, {"ImportText", "FloorText"}, {"ExportText", "FloorText"},
         };
         for (const auto& [name, floor] : pairs)
             if (times_.count(name) && times_.count(floor) && times_[floor] > 0)

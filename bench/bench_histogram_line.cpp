@@ -7,11 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ScriptedPlatform.h"
 #include "doc/KALDODoc.h"
 #include "graphs/EmfCanvas.h"
 #include "graphs/GraphSettings.h"
 #include "graphs/SvgCanvas.h"
-#include "platform/ScriptedPlatform.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
 

@@ -1,11 +1,12 @@
 // Interpreted loop speed: 10^6 iterations that each write a cell.
 #include <benchmark/benchmark.h>
 
+#include "ScriptedPlatform.h"
+#include "commands/AllCommands.h"
 #include "doc/KALDODoc.h"
 #include "macro/MacroCompiler.h"
 #include "macro/MacroInterpreter.h"
 #include "macro/MacroProgram.h"
-#include "platform/ScriptedPlatform.h"
 #include "view/KALDOView.h"
 
 namespace {
@@ -19,6 +20,7 @@ void BM_MacroLoopWritingCells(benchmark::State& state) {
         kaldo::ScriptedPlatform platform;
         kaldo::CKALDODoc doc(1000);
         kaldo::CKALDOView view(doc, platform);
+        kaldo::RegisterAllCommands(view);
         kaldo::CMacroInterpreter interpreter(view);
         auto outcome = interpreter.Run(program);
         benchmark::DoNotOptimize(outcome);

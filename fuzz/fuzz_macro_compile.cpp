@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     kaldo::MacroProgram program;
-    kaldo::CompileMacro(kaldo::MacroTextFromFile(bytes), program);
+    kaldo::CompileMacro(kaldo::MacroTextFromFile(bytes).text, program);
     if (std::string fault = kaldo::FindStackFault(program); !fault.empty()) {
         std::fprintf(stderr, "compiled program breaks the stack discipline: %s\n", fault.c_str());
         std::abort();

@@ -4,11 +4,12 @@
 #include <filesystem>
 #include <string>
 
+#include "ScriptedPlatform.h"
+#include "commands/AllCommands.h"
 #include "doc/KALDODoc.h"
 #include "macro/MacroCompiler.h"
 #include "macro/MacroInterpreter.h"
 #include "macro/MacroProgram.h"
-#include "platform/ScriptedPlatform.h"
 #include "view/KALDOView.h"
 
 namespace {
@@ -30,11 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform.SetDefaultFolder(ScratchFolder());
     kaldo::CKALDODoc doc(99);
     kaldo::CKALDOView view(doc, platform);
+    kaldo::RegisterAllCommands(view);
     kaldo::MacroProgram program;
-    kaldo::CompileMacro(kaldo::MacroTextFromFile(text), program);
+    kaldo::CompileMacro(kaldo::MacroTextFromFile(text).text, program);
     kaldo::CMacroInterpreter interpreter(view);
     interpreter.SetMaxSteps(20000);
-    view.SetRunningMacro(true);
+    const kaldo::CKALDOView::MacroRun run(view);
     interpreter.Run(program);
     return 0;
 }

@@ -12,8 +12,9 @@
 #include <benchmark/benchmark.h>
 
 #include "QtCanvas.h"
+#include "ScriptedPlatform.h"
+#include "commands/AllCommands.h"
 #include "doc/KALDODoc.h"
-#include "platform/ScriptedPlatform.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
 
@@ -25,6 +26,7 @@ void BM_ScatterRepaint(benchmark::State& state) {
     ScriptedPlatform platform;
     CKALDODoc doc(20000);
     CKALDOView view(doc, platform);
+    RegisterAllCommands(view);
     std::mt19937 random(7);
     std::normal_distribution<double> noise(0, 1);
     char text[32];

@@ -1,6 +1,7 @@
 #include "DialogRenderer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -9,6 +10,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -59,6 +61,15 @@ DialogRenderer::DialogRenderer(CDialogModel& model, IPlatform& platform, QWidget
     if (model.Pages().empty()) Build();
     else BuildSheet();
     FromModel();
+}
+
+// F1 reaches the dialog from whichever of its fields has the focus, as none of them uses it.
+void DialogRenderer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier && onHelp) {
+        onHelp(this);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 QWidget* DialogRenderer::ControlWidget(int id) const {
@@ -325,23 +336,34 @@ void DialogRenderer::FromModel() {
 }
 
 void DialogRenderer::ToModel() {
+    std::size_t replaced = 0;
+    auto convert = [&replaced](const QString& text) {
+        Cp932Conversion converted = Utf8ToCp932(text.toStdString());
+        replaced += converted.report.replaced;
+        return std::move(converted.text);
+    };
     for (DialogControl& c : model_.Controls()) {
         QWidget* w = ControlWidget(c.id);
         if (!w || c.id == 0) continue;
         switch (c.kind) {
-            case ControlKind::Edit: c.text = Utf8ToCp932(static_cast<QLineEdit*>(w)->text().toStdString()); break;
+            case ControlKind::Edit: c.text = convert(static_cast<QLineEdit*>(w)->text()); break;
             case ControlKind::Check: c.checked = static_cast<QCheckBox*>(w)->isChecked(); break;
             case ControlKind::Radio: c.checked = static_cast<QRadioButton*>(w)->isChecked(); break;
             case ControlKind::List: c.selected = static_cast<QListWidget*>(w)->currentRow(); break;
             case ControlKind::DropDown: c.selected = static_cast<QComboBox*>(w)->currentIndex(); break;
             case ControlKind::Combo: {
-                c.text = Utf8ToCp932(static_cast<QComboBox*>(w)->currentText().toStdString());
+                c.text = convert(static_cast<QComboBox*>(w)->currentText());
                 const auto entry = std::find(c.entries.begin(), c.entries.end(), c.text);
                 c.selected = entry == c.entries.end() ? -1 : static_cast<int>(entry - c.entries.begin());
                 break;
             }
             default: break;
         }
+    }
+    if (replaced > 0) {
+        // The fields show the '?' the model now holds, so the user is told once, not at every press.
+        FromModel();
+        platform_.MessageBox(ReplacedCharactersMessage(replaced), MsgButtons::Ok);
     }
 }
 

@@ -2,6 +2,7 @@
 // Shows a dialog model as a Qt dialog: widgets are built from the model's controls, the user's
 // input is copied back before each button handler and before validation on OK. A model with
 // pages (a property sheet) is shown as tabs, its group boxes holding label and field rows.
+#include <functional>
 #include <map>
 #include <string>
 
@@ -34,6 +35,12 @@ public:
     void Apply();
 
     void accept() override;
+
+    // Called with this dialog when F1 is pressed in it.
+    std::function<void(QWidget*)> onHelp;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Build();

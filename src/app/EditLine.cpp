@@ -26,9 +26,9 @@ class EntryValidator : public QValidator {
 public:
     EntryValidator(CKALDOView& view, QObject* parent) : QValidator(parent), view_(view) {}
     State validate(QString& input, int&) const override {
-        ConversionReport report;
-        const std::string bytes = Utf8ToCp932(input.toStdString(), &report);
-        if (report.replaced > 0) {
+        const Cp932Conversion converted = Utf8ToCp932(input.toStdString());
+        const std::string& bytes = converted.text;
+        if (converted.report.replaced > 0) {
             why = U("シフトJISにない文字はセルに入力できません。");
             return Invalid;
         }
@@ -139,13 +139,13 @@ void EditLine::Sync() {
 }
 
 void EditLine::ShowByteCount() {
-    const std::size_t bytes = Utf8ToCp932(line_->text().toStdString()).size();
+    const std::size_t bytes = Utf8ToCp932(line_->text().toStdString()).text.size();
     bytes_->setText(QString("%1/%2 ").arg(bytes).arg(CSheetColumn::kCellBytes) + U("バイト"));
 }
 
 void EditLine::PutPending() {
     if (!line_->isModified()) return;
-    view_.TypeEntry(Utf8ToCp932(line_->text().toStdString()));
+    view_.TypeEntry(Utf8ToCp932(line_->text().toStdString()).text);
     line_->setModified(false);
 }
 

@@ -57,10 +57,9 @@ void FindBar::Open() {
 }
 
 bool FindBar::Find(bool forward) {
-    ConversionReport report;
-    const std::string needle = Utf8ToCp932(field_->text().toStdString(), &report);
+    const Cp932Conversion needle = Utf8ToCp932(field_->text().toStdString());
     // A character the reports cannot hold is nowhere in them.
-    const bool hit = report.replaced == 0 && view_.FindInResult(needle, forward);
+    const bool hit = needle.report.replaced == 0 && view_.FindInResult(needle.text, forward);
     note_->setText(hit || field_->text().isEmpty() ? QString() : U("見つかりません。"));
     if (hit) emit found();
     return hit;

@@ -1,10 +1,11 @@
 #include "MainWindow.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -27,10 +28,12 @@
 #include "AppIcon.h"
 #include "EditLine.h"
 #include "FindBar.h"
+#include "HelpWindow.h"
 #include "MenuTable.h"
 #include "QtCanvas.h"
 #include "QtPlatform.h"
 #include "SheetWidget.h"
+#include "commands/AllCommands.h"
 #include "doc/KALDODoc.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
@@ -89,6 +92,7 @@ MainWindow::MainWindow(CKALDOView& view, QtPlatform& platform)
     connect(findBar_, &FindBar::found, this, [this] { sheet_->viewport()->update(); });
     connect(sheet_, &SheetWidget::menuWanted, this, &MainWindow::ShowContextMenu);
     platform_.SetParentWidget(this);
+    platform_.onDialogHelp = [this](QWidget* dialog) { OpenHelp(runningCommand_, dialog); };
     platform_.onRedraw = [this] {
         sheet_->viewport()->update();
         UpdateActions();
@@ -98,6 +102,7 @@ MainWindow::MainWindow(CKALDOView& view, QtPlatform& platform)
         UpdateActions();
         UpdateTitle();
     });
+    RegisterAllCommands(view_);
     RegisterAppCommands();
     BuildMenus();
     BuildToolBar();
@@ -114,7 +119,9 @@ MainWindow::MainWindow(CKALDOView& view, QtPlatform& platform)
 }
 
 MainWindow::~MainWindow() {
+    for (int id : appCommands_) view_.UnregisterCommand(id);
     platform_.onRedraw = nullptr;
+    platform_.onDialogHelp = nullptr;
     platform_.SetParentWidget(nullptr);
 }
 
@@ -124,32 +131,38 @@ QAction* MainWindow::Action(int id) const {
 }
 
 void MainWindow::RegisterAppCommands() {
-    view_.RegisterCommand(cmd::kPrint, [this] {
+    // The view outlives this window: every handler that reaches the window is listed, so the
+    // destructor can take it back.
+    auto serve = [this](int id, CKALDOView::Handler handler) {
+        view_.RegisterCommand(id, std::move(handler));
+        appCommands_.push_back(id);
+    };
+    serve(cmd::kPrint, [this] {
         QPrintDialog dialog(printer_.get(), this);
         if (dialog.exec() == QDialog::Accepted) PrintTo(*printer_);
     });
-    view_.RegisterCommand(cmd::kPrintPreview, [this] {
+    serve(cmd::kPrintPreview, [this] {
         QPrintPreviewDialog preview(printer_.get(), this);
         connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintTo(*p); });
         preview.exec();
     });
-    view_.RegisterCommand(cmd::kPrintSetup, [this] {
+    serve(cmd::kPrintSetup, [this] {
         QPageSetupDialog dialog(printer_.get(), this);
         dialog.exec();
     });
-    view_.RegisterCommand(cmd::kExit, [this] { close(); });
-    view_.RegisterCommand(cmd::kAbout, [this] {
+    serve(cmd::kExit, [this] { close(); });
+    serve(cmd::kAbout, [this] {
         AboutDialog about(this);
         about.exec();
     });
-    view_.RegisterCommand(cmd::kHomePage, [this] { AboutDialog::OpenHomePage(this); });
-    view_.RegisterCommand(cmd::kHelpTopics, [this] { OpenHelp(); });
-    view_.RegisterCommand(cmd::kHelp, [this] { OpenHelp(); });
-    view_.RegisterCommand(cmd::kContextHelp, [this] { OpenHelp(); });
-    view_.RegisterCommand(cmd::kCalculator, [this] { StartCalculator(); });
-    view_.RegisterCommand(cmd::kToolBar, [this] { toolBar_->setVisible(!toolBar_->isVisible()); });
-    view_.RegisterCommand(cmd::kStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
-    view_.RegisterCommand(cmd::kFindText, [this] { findBar_->Open(); });
+    serve(cmd::kHomePage, [this] { AboutDialog::OpenHomePage(this); });
+    serve(cmd::kHelpTopics, [this] { OpenHelp(0); });
+    serve(cmd::kHelp, [this] { OpenHelp(ContextHelpCommand()); });
+    serve(cmd::kContextHelp, [this] { OpenHelp(0); });
+    serve(cmd::kCalculator, [this] { StartCalculator(); });
+    serve(cmd::kToolBar, [this] { toolBar_->setVisible(!toolBar_->isVisible()); });
+    serve(cmd::kStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+    serve(cmd::kFindText, [this] { findBar_->Open(); });
 }
 
 void MainWindow::BuildMenus() {
@@ -231,7 +244,10 @@ void MainWindow::RunCommand(int id) {
     editLine_->PutPending();
     const std::string before = view_.GetDocument().GetPathName();
     const bool modifiedBefore = view_.GetDocument().IsModified();
+    const int outer = runningCommand_;
+    runningCommand_ = id;
     view_.OnCommand(id);
+    runningCommand_ = outer;
     // A document opened or saved under a name joins the recent files; an imported text file's
     // new name does not.
     const std::string& after = view_.GetDocument().GetPathName();
@@ -250,7 +266,16 @@ void MainWindow::UpdateActions() {
         action->setEnabled(view_.IsCommandEnabled(id));
     }
     for (QAction* a : recentActions_) a->setEnabled(view_.IsCommandEnabled(cmd::kFileOpen));
-    recording_->setText(view_.IsRecording() ? U("記録中") : QString());
+    QString recording;
+    if (view_.IsRecording()) {
+        recording = U("記録中");
+        // A long description is cut short so that the prompts keep most of the bar.
+        const QString name = QtCanvas::ToQString(view_.RecordingName()).simplified();
+        if (!name.isEmpty())
+            recording += U("：") + recording_->fontMetrics().elidedText(
+                                       name, Qt::ElideRight, 20 * recording_->fontMetrics().averageCharWidth());
+    }
+    recording_->setText(recording);
     editLine_->Sync();
     if (view_.GetDocument().GetWindowMode() != kModeResult && findBar_->isVisible()) findBar_->hide();
 }
@@ -392,21 +417,68 @@ void MainWindow::dropEvent(QDropEvent* event) {
     OpenFile(urls[0].toLocalFile());
 }
 
-void MainWindow::OpenHelp() {
-    const QStringList candidates = {
-        QCoreApplication::applicationDirPath() + "/../share/kaldo/help/index.html",
-        QString(KALDO_SOURCE_DIR) + "/resources/help/index.html",
-    };
-    for (const QString& path : candidates)
-        if (QFileInfo::exists(path)) {
-            const QString page = QFileInfo(path).canonicalFilePath();
-            // Without a web browser nothing would show: say where the page is instead.
-            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-                view_.Message(KTEXT("ヘルプを表示できません。Webブラウザーで次のファイルを開いてください：\n") +
-                              Utf8ToCp932(page.toStdString()));
-            return;
+bool MainWindow::OpenHelp(int id, QWidget* owner) {
+    if (!help_) {
+        const QString folder = HelpWindow::FindHelpFolder();
+        if (folder.isEmpty()) {
+            view_.Message(KTEXT("ヘルプファイルが見つかりません。"));
+            return false;
         }
-    view_.Message(KTEXT("ヘルプファイルが見つかりません。"));
+        help_ = new HelpWindow(folder, this);
+    }
+    // A modal dialog blocks every window but its own: the help window joins the dialog while it
+    // is open and comes back to this window when it closes.
+    QWidget* parent = owner ? owner : this;
+    if (help_->parentWidget() != parent) {
+        MoveHelpTo(parent);
+        if (auto* dialog = qobject_cast<QDialog*>(owner))
+            connect(dialog, &QDialog::finished, help_, [this] { MoveHelpTo(this); });
+    }
+    if (id) help_->ShowCommand(id);
+    else help_->ShowContents();
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+    return true;
+}
+
+HelpWindow* MainWindow::Help() const { return help_; }
+
+void MainWindow::MoveHelpTo(QWidget* parent) {
+    const bool shown = help_->isVisible();
+    const QByteArray geometry = help_->saveGeometry();
+    help_->setParent(parent, Qt::Window);
+    help_->restoreGeometry(geometry);
+    if (shown) help_->show();
+}
+
+int MainWindow::ContextHelpCommand() const {
+    CKALDODoc& doc = view_.GetDocument();
+    // A graph window shows what its menu command drew; the two-factor screen is a designation.
+    static const struct {
+        int mode, subKind, id;
+    } windows[] = {
+        {kModeScatter, 0, cmd::kScatter},
+        {kModeScatterMatrix, 0, cmd::kScatterMatrix},
+        {kModeHistogram, 0, cmd::kHistogram},
+        {kModeLine, 0, cmd::kLine2},
+        {kModeLine, 1, cmd::kLine3},
+        {kModeLine, 2, cmd::kLineTwoFactor},
+        {kModeLine, 3, cmd::kLine2Paired},
+        {kModeLine, 4, cmd::kLine3Paired},
+        {kModeBar, 0, cmd::kBar2},
+        {kModeBar, 1, cmd::kBar3},
+        {kModeBar, 2, cmd::kBarTwoFactor},
+        {kModeBox, 0, cmd::kBox2},
+        {kModeBox, 1, cmd::kBox3},
+    };
+    const int mode = doc.GetWindowMode();
+    if (mode == kModeTwoFactor) return cmd::kSetTwoFactor;
+    for (const auto& w : windows)
+        if (w.mode == mode && w.subKind == view_.GraphSubKind()) return w.id;
+    if (mode != kModeResult) return 0;
+    const int line = static_cast<int>(doc.resultScroll[1]) / std::max(view_.TextHeight(), 1);
+    return HelpWindow::CommandOfReport(QString::fromStdString(Cp932ToUtf8(doc.GetResult())), line);
 }
 
 void MainWindow::StartCalculator() {

@@ -3,8 +3,10 @@
 // printing, dropped files and the save question on leaving.
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QPrinter>
 
 class QMenu;
@@ -17,6 +19,7 @@ class CKALDODoc;
 class CKALDOView;
 class EditLine;
 class FindBar;
+class HelpWindow;
 class QtPlatform;
 class SheetWidget;
 
@@ -47,6 +50,15 @@ public:
     // The idle text of the status bar, and what stands in its recording field.
     QString IdleText() const;
     QString RecordingText() const;
+    // Shows the help window at the page of menu command id (the contents for 0 or a command
+    // without a page) in front of owner, the dialog F1 was pressed in, or of this window.
+    // False when the pages are not installed.
+    bool OpenHelp(int id, QWidget* owner = nullptr);
+    // The help window once it has been opened, else nullptr.
+    HelpWindow* Help() const;
+    // The command F1 shows: the report at the top of the result window, the graph of a graph
+    // window, the two-factor designation on its screen; none on the sheet.
+    int ContextHelpCommand() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -59,9 +71,10 @@ private:
     void RegisterAppCommands();
     void RebuildRecentFiles();
     void AddRecentFile(const QString& path);
-    void OpenHelp();
     void StartCalculator();
     void ShowContextMenu(const QPoint& at);
+    // Gives the help window a new parent, keeping its place and whether it is shown.
+    void MoveHelpTo(QWidget* parent);
 
     CKALDOView& view_;
     QtPlatform& platform_;
@@ -71,12 +84,16 @@ private:
     std::map<int, QAction*> extraActions_;  // context-menu entries the menus do not have
     QToolBar* toolBar_ = nullptr;
     std::map<int, QAction*> actions_;
+    std::vector<int> appCommands_;  // handlers of this window registered with the view
     QMenu* fileMenu_ = nullptr;
     QAction* recentAnchor_ = nullptr;
     std::vector<QAction*> recentActions_;
     std::unique_ptr<QPrinter> printer_;
     QLabel* idle_ = nullptr;
     QLabel* recording_ = nullptr;
+    QPointer<HelpWindow> help_;
+    // The menu command being run, whose dialogs F1 explains.
+    int runningCommand_ = 0;
 };
 
 }  // namespace kaldo

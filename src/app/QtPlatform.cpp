@@ -8,6 +8,9 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
 #include <QInputDialog>
 #include <QLibraryInfo>
@@ -20,8 +23,10 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <QTranslator>
+#include <QTreeView>
 #include <QUrl>
 
+#include "AppIcon.h"
 #include "DialogRenderer.h"
 #include "QtCanvas.h"
 #include "platform/ProfileFile.h"
@@ -122,6 +127,18 @@ bool QtPlatform::InstallTranslations() {
     return true;
 }
 
+void QtPlatform::PrepareApplication() {
+    QApplication::setApplicationName("KALDO");
+    QApplication::setOrganizationName("KALDO");
+    QApplication::setWindowIcon(AppIcon());
+    QApplication::setDesktopFileName("kaldo");
+    InstallTranslations();
+    // The printed fonts of the program are Japanese Windows faces; use an installed Japanese font.
+    const QStringList japanese = {"Noto Sans Mono CJK JP", "Noto Sans CJK JP", "IPAGothic", "IPAexGothic"};
+    QFont::insertSubstitutions(U("ＭＳ ゴシック"), japanese);
+    QFont::insertSubstitutions(U("MS ゴシック"), japanese);
+}
+
 MsgAnswer QtPlatform::MessageBox(const std::string& text, MsgButtons buttons) {
     QMessageBox box(QMessageBox::NoIcon, "KALDO", QtCanvas::ToQString(text), QMessageBox::NoButton, parent_);
     QPushButton* ok = nullptr;
@@ -149,39 +166,51 @@ MsgAnswer QtPlatform::MessageBox(const std::string& text, MsgButtons buttons) {
 }
 
 MsgAnswer QtPlatform::AskSaveChanges(const std::string& documentTitle) {
-    const std::string question = Utf8ToCp932(documentTitle) + KTEXT(" への変更を保存しますか?");
+    const std::string question = Utf8ToCp932(documentTitle).text + KTEXT(" への変更を保存しますか?");
     return MessageBox(question, MsgButtons::YesNoCancel);
 }
 
 bool QtPlatform::RunDialog(CDialogModel& dialog) {
     DialogRenderer renderer(dialog, *this, parent_);
+    renderer.onHelp = onDialogHelp;
     return renderer.exec() == QDialog::Accepted;
 }
 
-std::optional<std::string> QtPlatform::FileDialog(const FileDialogRequest& request) {
+std::optional<std::string> QtPlatform::FileDialog(const FileDialogRequest& request, int* chosenFilter) {
     const QString filter = QtFilter(request.filter);
+    if (chosenFilter) *chosenFilter = 0;
     const QString title = request.title == "Open"      ? U("開く")
                           : request.title == "Save As" ? U("名前を付けて保存")
                                                        : QString::fromStdString(request.title);
-    const QString proposed = QString::fromStdString(request.defaultName);
-    QString path;
-    if (request.save) {
-        QFileDialog::Options options;
-        if (!request.overwritePrompt) options |= QFileDialog::DontConfirmOverwrite;
-        QString chosenFilter;
-        path = QFileDialog::getSaveFileName(parent_, title, proposed, filter, &chosenFilter, options);
-        if (!path.isEmpty() && !request.defaultExt.empty() && QFileInfo(path).suffix().isEmpty()) {
-            // A name typed without an extension takes the chosen type's, else the default one.
-            QString ext = QString::fromStdString(request.defaultExt);
-            const qsizetype star = chosenFilter.indexOf(u"*.");
-            if (star >= 0) {
-                const QString pattern = chosenFilter.mid(star + 2).section(u' ', 0, 0).remove(u')');
-                if (!pattern.isEmpty() && pattern != u"*") ext = pattern;
-            }
-            path += "." + ext;
+    QFileDialog dialog(parent_, title, QString::fromStdString(request.defaultName), filter);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (request.save && !request.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // Qt's own dialog opens too narrow, with its size, type and date columns measured for English
+    // texts: widen them for the Japanese ones (a width the user set stays when it is wider).
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(800, 500)));
+    if (auto* details = dialog.findChild<QTreeView*>()) {
+        const QFontMetrics metrics(details->font());
+        const int pad = metrics.averageCharWidth() * 3;
+        const QString widest[] = {U("1023.99 KiB"), U("平文テキストドキュメント"), U("2026/12/31 23:59")};
+        for (int column = 1; column <= 3; ++column) {
+            const int width = metrics.horizontalAdvance(widest[column - 1]) + pad;
+            details->header()->resizeSection(column, std::max(details->header()->sectionSize(column), width));
         }
-    } else {
-        path = QFileDialog::getOpenFileName(parent_, title, proposed, filter);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    QString path = dialog.selectedFiles().first();
+    const QString chosenType = dialog.selectedNameFilter();
+    if (chosenFilter) *chosenFilter = std::max(0, static_cast<int>(filter.split(";;").indexOf(chosenType)));
+    if (request.save && !request.defaultExt.empty() && QFileInfo(path).suffix().isEmpty()) {
+        // A name typed without an extension takes the chosen type's, else the default one.
+        QString ext = QString::fromStdString(request.defaultExt);
+        const qsizetype star = chosenType.indexOf(u"*.");
+        if (star >= 0) {
+            const QString pattern = chosenType.mid(star + 2).section(u' ', 0, 0).remove(u')');
+            if (!pattern.isEmpty() && pattern != u"*") ext = pattern;
+        }
+        path += "." + ext;
     }
     if (path.isEmpty()) return std::nullopt;
     return path.toStdString();
@@ -192,7 +221,9 @@ bool QtPlatform::InputText(const std::string& prompt, std::string& text) {
     const QString answer = QInputDialog::getText(parent_, "KALDO", QtCanvas::ToQString(prompt), QLineEdit::Normal,
                                                  QtCanvas::ToQString(text), &ok);
     if (!ok) return false;
-    text = Utf8ToCp932(answer.toStdString());
+    const Cp932Conversion converted = Utf8ToCp932(answer.toStdString());
+    text = converted.text;
+    if (converted.report.replaced > 0) MessageBox(ReplacedCharactersMessage(converted.report.replaced), MsgButtons::Ok);
     return true;
 }
 
@@ -204,7 +235,7 @@ bool QtPlatform::SetClipboardText(const std::string& text) {
     return true;
 }
 
-std::optional<std::string> QtPlatform::GetClipboardText() {
+std::optional<Cp932Conversion> QtPlatform::GetClipboardText() {
     const QMimeData* data = QApplication::clipboard()->mimeData();
     if (!data || !data->hasText()) return std::nullopt;
     return Utf8ToCp932(data->text().toStdString());

@@ -18,14 +18,16 @@ public:
     void SetParentWidget(QWidget* parent) { parent_ = parent; }
     // Called whenever the core asks for its window to be drawn again.
     std::function<void()> onRedraw;
+    // Called with the dialog on screen when F1 is pressed in it.
+    std::function<void(QWidget* dialog)> onDialogHelp;
 
     MsgAnswer MessageBox(const std::string& text, MsgButtons buttons) override;
     MsgAnswer AskSaveChanges(const std::string& documentTitle) override;
     bool RunDialog(CDialogModel& dialog) override;
-    std::optional<std::string> FileDialog(const FileDialogRequest& request) override;
+    std::optional<std::string> FileDialog(const FileDialogRequest& request, int* chosenFilter = nullptr) override;
     bool InputText(const std::string& prompt, std::string& text) override;
     bool SetClipboardText(const std::string& text) override;
-    std::optional<std::string> GetClipboardText() override;
+    std::optional<Cp932Conversion> GetClipboardText() override;
     bool SetClipboardPicture(const Picture& picture) override;
     std::string WritePicture(const std::string& path, PictureFormat format, const Picture& picture) override;
     void SetWaitCursor(bool on) override;
@@ -39,6 +41,9 @@ public:
     // Loads Qt's own Japanese texts, so the file, print and message dialogs speak the program's
     // language. False when they are not installed.
     static bool InstallTranslations();
+    // Everything the program sets on the application before its window: names, icon, Qt's
+    // Japanese texts and installed Japanese faces for the faces the program asks for.
+    static void PrepareApplication();
 
 private:
     QWidget* parent_ = nullptr;

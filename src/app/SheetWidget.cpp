@@ -117,12 +117,7 @@ void SheetWidget::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
-void SheetWidget::FeedText(const QString& text) {
-    ConversionReport report;
-    const std::string bytes = Utf8ToCp932(text.toStdString(), &report);
-    if (report.replaced > 0) view_.Message(KTEXT("シフトJISにない文字は「?」に置き換えました。"));
-    for (unsigned char b : bytes) view_.OnChar(b);
-}
+void SheetWidget::FeedText(const QString& text) { view_.OnText(text.toStdString()); }
 
 void SheetWidget::inputMethodEvent(QInputMethodEvent* event) {
     if (!event->commitString().isEmpty()) FeedText(event->commitString());

@@ -7,17 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "ScriptedPlatform.h"
+#include "commands/AllCommands.h"
 #include "doc/KALDODoc.h"
 #include "doc/KldArchive.h"
+#include "doc/SheetText.h"
 #include "macro/MacroCompiler.h"
 #include "macro/MacroInterpreter.h"
 #include "macro/MacroProgram.h"
 #include "platform/ProfileFile.h"
 #include "platform/SafeFile.h"
-#include "platform/ScriptedPlatform.h"
 #include "text/Cp932.h"
 #include "text/LineEnds.h"
-#include "text/SheetText.h"
 #include "view/KALDOView.h"
 
 namespace kaldo {
@@ -75,6 +76,7 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     }
     CKALDODoc doc(rows);
     CKALDOView view(doc, platform);
+    RegisterAllCommands(view);
 
     if (!options.openFile.empty()) {
         bool opened = EndsWithKld(options.openFile) ? OpenDocumentFile(doc, options.openFile, platform)
@@ -95,8 +97,9 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
             return 1;
         }
     }
-    ConversionReport report;
-    std::string text = MacroTextFromFile(source, &report);
+    const Cp932Conversion macro = MacroTextFromFile(source);
+    const std::string& text = macro.text;
+    const ConversionReport& report = macro.report;
     if (report.replaced)
         err << "kaldo-batch: " << report.replaced << " character(s) of the macro have no CP932 form and became '?'\n";
 
@@ -113,11 +116,11 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     CMacroInterpreter interpreter(view);
     interpreter.SetMaxSteps(options.maxSteps);
     interpreter.SetStopCheck([&] { return platform.Failed(); });
-    view.SetRunningMacro(true);
-    view.SetMacroResultOption(0);
-    MacroRunOutcome outcome = interpreter.Run(program);
-    view.SetRunningMacro(false);
-    view.SetMacroResultOption(0);
+    MacroRunOutcome outcome;
+    {
+        const CKALDOView::MacroRun run(view);
+        outcome = interpreter.Run(program);
+    }
 
     int status = 0;
     using S = MacroRunOutcome::Status;
@@ -179,7 +182,7 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     if (!options.saveFile.empty()) write(options.saveFile, WriteKld(doc), "the document");
     write(options.resultFile, WithCrLf(doc.GetResult()), "the result store");
     if (!options.clipboardFile.empty())
-        write(options.clipboardFile, Cp932ToUtf8(platform.GetClipboardText().value_or(std::string())), "the clipboard");
+        write(options.clipboardFile, Cp932ToUtf8(platform.Clipboard()), "the clipboard");
     out << (options.cp932Output ? doc.GetResult() : Cp932ToUtf8(doc.GetResult()));
     out.flush();
     return status;

@@ -10,8 +10,22 @@ sets <- read_sets(file.path(here, "datasets.txt"))
 
 out <- character()
 emit <- function(case, fmt, ...) {
-  # R spells non-finite numbers NaN and Inf where the C library writes nan and inf.
-  line <- gsub("Inf", "inf", gsub("NaN", "nan", sprintf(fmt, ...), fixed = TRUE), fixed = TRUE)
+  # A number that is not finite prints as 計算できません in its field. The fields of the
+  # reports are narrower than that text, so it is never padded.
+  args <- list(...)
+  where <- gregexpr("%[-+ #0]*[0-9]*(\\.[0-9]+)?[a-zA-Z%]", fmt)
+  conversions <- regmatches(fmt, where)[[1]]
+  k <- 0
+  for (i in seq_along(conversions)) {
+    if (conversions[i] == "%%") next
+    k <- k + 1
+    if (is.numeric(args[[k]]) && !is.finite(args[[k]])) {
+      conversions[i] <- "%s"
+      args[[k]] <- "計算できません"
+    }
+  }
+  regmatches(fmt, where) <- list(conversions)
+  line <- do.call(sprintf, c(list(fmt), args))
   out <<- c(out, paste0(case, "\t", gsub("\t", "\\t", line, fixed = TRUE)))
 }
 

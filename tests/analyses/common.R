@@ -11,5 +11,8 @@ read_sets <- function(path) {
   sets
 }
 
-# p as the reports print it; a missing p prints as printf prints NaN.
-ptext <- function(p) if (!is.na(p) && p < 1e-4) "p<0.0001" else sprintf("p=%5.4f", p)
+# p as the reports print it; a p that is not a number cannot be computed.
+ptext <- function(p) {
+  if (!is.finite(p)) return("p=計算できません")
+  if (p < 1e-4) "p<0.0001" else sprintf("p=%5.4f", p)
+}

@@ -5,8 +5,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -26,21 +28,24 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include "DialogRenderer.h"
 #include "EditLine.h"
 #include "FindBar.h"
+#include "HelpWindow.h"
 #include "MainWindow.h"
 #include "QtCanvas.h"
 #include "QtPlatform.h"
 #include "SheetWidget.h"
 #include "dialogs/DesignationDialogs.h"
-#include "dialogs/GraphSheet.h"
 #include "dialogs/MacroDialog.h"
 #include "dialogs/RDialogs.h"
+#include "dialogs/RandomDialog.h"
 #include "dialogs/SortDialog.h"
 #include "doc/KALDODoc.h"
+#include "graphs/GraphSheet.h"
 #include "platform/ProfileFile.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
@@ -50,12 +55,18 @@ using namespace kaldo;
 
 namespace {
 
-// Runs act on the next modal window that is not already showing, once it is up.
-void WhenModal(std::function<void(QWidget*)> act, QWidget* except = nullptr) {
-    QTimer::singleShot(0, [act = std::move(act), except] {
+// How long a test waits for a modal window it expects.
+constexpr int kModalWaitMs = 10000;
+
+// Runs act on the next modal window that is not already showing, once it is up. A window that
+// does not come fails the test instead of leaving the poll running into the tests after it.
+void WhenModal(std::function<void(QWidget*)> act, QWidget* except = nullptr,
+               QDeadlineTimer deadline = QDeadlineTimer(kModalWaitMs)) {
+    QTimer::singleShot(5, [act = std::move(act), except, deadline] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal == except) {
-            WhenModal(act, except);
+            if (deadline.hasExpired()) QTest::qFail("the modal window expected did not open", __FILE__, __LINE__);
+            else WhenModal(act, except, deadline);
             return;
         }
         act(modal);
@@ -94,6 +105,15 @@ public:
     }
     void OnApply() override { applied.push_back(Text(kClasses)); }
     std::vector<std::string> applied;
+};
+
+// A dialog with one edit and nothing to validate.
+class NoteDialog : public CDialogModel {
+public:
+    static constexpr int kNote = 1001;
+    NoteDialog() : CDialogModel("CNoteDialog", 1, KTEXT("メモ")) {
+        Add({.id = kNote, .kind = ControlKind::Edit, .label = KTEXT("メモ")});
+    }
 };
 
 QComboBox* Combo(DialogRenderer& dialog, int id) { return qobject_cast<QComboBox*>(dialog.ControlWidget(id)); }
@@ -186,6 +206,62 @@ private slots:
         QApplication::sendEvent(sheet, &commit);
         QCOMPARE(std::string(doc->GetCellText(0, 0)), KTEXT("体重") + "kg");
         QVERIFY(window->windowTitle().startsWith("KALDO 22.1J-"));
+    }
+
+    // What the desktop hands over as UTF-8 keeps what CP932 can hold; the rest becomes '?' and a
+    // message box says how many characters it took.
+    void charactersWithNoShiftJisFormAreReplacedAndTold() {
+        const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600
+        NoteDialog note;
+        QString shown;
+        auto closeBox = [&](QWidget* except) {
+            WhenModal([&](QWidget* box) { CloseMessageBox(box, &shown); }, except);
+        };
+        struct Case {
+            const char* path;
+            std::function<void()> enter;
+            std::function<std::string()> kept;
+            std::string expected;
+            int replaced;
+        };
+        const Case cases[] = {
+            {"input method",
+             [&] {
+                 closeBox(nullptr);
+                 doc->SetSelection(0, 1, 0, 1);
+                 QInputMethodEvent commit;
+                 commit.setCommitString("a" + face);
+                 QApplication::sendEvent(sheet, &commit);
+             },
+             [&] { return std::string(doc->GetCellText(1, 0)); }, "a?", 1},
+            {"clipboard",
+             [&] {
+                 closeBox(nullptr);
+                 QApplication::clipboard()->setText("b" + face + "\t" + face + "\n");
+                 doc->SetSelection(0, 2, 0, 2);
+                 view->OnCommand(cmd::kPaste);
+             },
+             [&] { return std::string(doc->GetCellText(2, 0)) + "|" + std::string(doc->GetCellText(3, 0)); }, "b?|?",
+             2},
+            {"dialog edit",
+             [&] {
+                 WhenModal([&](QWidget* modal) {
+                     auto* dialog = qobject_cast<DialogRenderer*>(modal);
+                     QVERIFY(dialog);
+                     Edit(*dialog, NoteDialog::kNote)->setText(face + "c");
+                     closeBox(dialog);
+                     dialog->accept();
+                 });
+                 QVERIFY(platform.RunDialog(note));
+             },
+             [&] { return note.Find(NoteDialog::kNote)->text; }, "?c", 1},
+        };
+        for (const Case& c : cases) {
+            shown.clear();
+            c.enter();
+            QVERIFY2(c.kept() == c.expected, c.path);
+            QCOMPARE(shown, QString::fromStdString(Cp932ToUtf8(ReplacedCharactersMessage(c.replaced))));
+        }
     }
 
     void selectionByKeysAndMouse() {
@@ -614,9 +690,47 @@ private slots:
         view->SetRecording(true);
         window->UpdateActions();
         QCOMPARE(window->RecordingText(), QString::fromUtf8("記録中"));
+        view->SetRecordingName(KTEXT("平均の比較"));
+        window->UpdateActions();
+        QCOMPARE(window->RecordingText(), QString::fromUtf8("記録中：平均の比較"));
+        view->SetRecordingName(std::string(100, 'x'));
+        window->UpdateActions();
+        QVERIFY(window->RecordingText().startsWith(QString::fromUtf8("記録中：xxx")));
+        QVERIFY(window->RecordingText().size() < 60);
         view->SetRecording(false);
         window->UpdateActions();
         QCOMPARE(window->RecordingText(), QString());
+    }
+
+    void resultTextIsSavedInTheTypeChosen() {
+        QTemporaryDir dir;
+        doc->AppendResult(KTEXT("平均値\t1.5\n"));
+        doc->SetWindowMode(kModeResult);
+        const struct {
+            int type;
+            const char* file;
+            QByteArray bytes;
+        } cases[] = {
+            {0, "cp932.txt", "\x95\xbd\x8b\xcf\x92\x6c\t1.5\r\n"},
+            {1, "utf8.txt", "平均値\t1.5\n"},
+        };
+        for (const auto& c : cases) {
+            const QString path = dir.filePath(c.file);
+            WhenModal([&](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                QVERIFY(dialog);
+                const QStringList types = dialog->nameFilters();
+                QCOMPARE(types.size(), 3);
+                QCOMPARE(types[1], QString::fromUtf8("UTF-8 テキスト (*.txt)"));
+                dialog->selectNameFilter(types[c.type]);
+                dialog->selectFile(path);
+                static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+            });
+            QVERIFY(view->OnCommand(cmd::kSaveResult));
+            QFile saved(path);
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            QCOMPARE(saved.readAll(), c.bytes);
+        }
     }
 
     void statisticsCommandFromTheMenuEndsInTheResultWindow() {
@@ -641,6 +755,17 @@ private slots:
         QCOMPARE(doc->GetResult(), before);
     }
 
+    // The view outlives the window; a command of the window run after it has gone must find
+    // no handler that reaches into it.
+    void windowTakesItsCommandsAlongWhenItGoes() {
+        QVERIFY(view->HasHandler(cmd::kAbout));
+        window.reset();
+        QVERIFY(!view->HasHandler(cmd::kAbout));
+        QVERIFY(!view->HasHandler(cmd::kPrint));
+        QVERIFY(view->HasHandler(cmd::kBasic));
+        QVERIFY(view->HasHandler(cmd::kFileOpen));
+    }
+
     void refusedInputKeepsTheDialogOpen() {
         QString refusal, notice;
         WhenModal([&](QWidget* modal) {
@@ -660,6 +785,96 @@ private slots:
         QVERIFY(refusal.contains("20000"));
         QCOMPARE(notice, QString::fromUtf8("KALDOを次に起動した時から、行数が変更されます。"));
         QCOMPARE(QtPlatform::Settings().value("ProgramData/Row").toInt(), 1000);
+    }
+
+    void f1InADialogOpensThePageOfItsCommand() {
+        QString page;
+        bool shown = false, dialogOpen = false, joined = false;
+        // The random-table dialog needs no data; F1 goes to the field with the focus.
+        WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<DialogRenderer*>(modal);
+            if (dialog) {
+                QTest::keyClick(dialog->ControlWidget(CRandomDialog::kGroups), Qt::Key_F1);
+                if (window->Help()) {
+                    page = window->Help()->CurrentPage();
+                    shown = window->Help()->isVisible();
+                    // Joined to the dialog, the help window is not blocked by it.
+                    joined = window->Help()->parentWidget() == dialog;
+                }
+                dialogOpen = dialog->isVisible();
+            }
+            modal->close();
+        });
+        window->Action(cmd::kRandom)->trigger();
+        QCOMPARE(page, QString("stat-random.html"));
+        QVERIFY(shown);
+        QVERIFY(dialogOpen);
+        QVERIFY(joined);
+        // Back with the main window once the dialog has closed, still on screen.
+        QCOMPARE(window->Help()->parentWidget(), window.get());
+        QVERIFY(window->Help()->isVisible());
+        QVERIFY(window->Help()->Browser()->toPlainText().contains(QString::fromUtf8("完全無作為化法")));
+    }
+
+    void f1FollowsTheWindowAndTopicsOpenTheContents() {
+        for (int r = 1; r <= 5; ++r) {
+            doc->SetCellText(1, r, std::to_string(r));
+            doc->SetCellText(2, r, std::to_string(r * r));
+        }
+        window->Action(cmd::kUnpairedT)->trigger();
+        QCOMPARE(doc->GetWindowMode(), static_cast<int>(kModeResult));
+        window->RunCommand(cmd::kHelp);
+        QCOMPARE(window->Help()->CurrentPage(), QString("stat-unpaired-t.html"));
+        window->RunCommand(cmd::kDataWindow);
+        window->RunCommand(cmd::kHelp);
+        QCOMPARE(window->Help()->CurrentPage(), QString("index.html"));
+        doc->SetWindowMode(kModeTwoFactor);
+        QCOMPARE(window->ContextHelpCommand(), cmd::kSetTwoFactor);
+        doc->SetWindowMode(kModeHistogram);
+        QCOMPARE(window->ContextHelpCommand(), cmd::kHistogram);
+        doc->SetWindowMode(kModeData);
+        window->Help()->ShowPage("stat-basic.html");
+        window->Action(cmd::kHelpTopics)->trigger();
+        QCOMPARE(window->Help()->CurrentPage(), QString("index.html"));
+        window->Help()->Browser()->backward();
+        QCOMPARE(window->Help()->CurrentPage(), QString("stat-basic.html"));
+    }
+
+    void helpWindowRemembersItsSize() {
+        window->RunCommand(cmd::kHelpTopics);
+        window->Help()->resize(700, 500);
+        window->Help()->close();
+        HelpWindow again(HelpWindow::FindHelpFolder());
+        QCOMPARE(again.size(), QSize(700, 500));
+    }
+
+    // A report's heading counts from two lines below the top: the window scrolls a new report there.
+    void reportAtTheTopOfTheResultWindowNamesTheCommand() {
+        const QString result = QString::fromUtf8(
+            "\n\n<<< 基本統計量 >>>\n第1列：a\n\n個数\t\t5\n\n\n<<< 二元配置：繰り返しあり---Factorial >>>\n\n"
+            "選択されたデータ\n\n<<<重回帰分析---変数増加法>>>\n\n");
+        const struct {
+            int top, id;
+        } cases[] = {
+            {0, cmd::kBasic}, {5, cmd::kBasic}, {6, cmd::kTwowayRepeat}, {9, cmd::kTwowayRepeat}, {10, cmd::kMultiReg}};
+        for (const auto& c : cases) QCOMPARE(HelpWindow::CommandOfReport(result, c.top), c.id);
+        QCOMPARE(HelpWindow::CommandOfReport(QString::fromUtf8("<<< 知らない表題 >>>\n"), 0), 0);
+    }
+
+    void searchFindsPagesHoldingEveryWord() {
+        window->RunCommand(cmd::kHelpTopics);
+        HelpWindow* help = window->Help();
+        QVERIFY(help);
+        QVERIFY(help->Search("Welch").contains("stat-unpaired-t.html"));
+        const QStringList both = help->Search(QString::fromUtf8("welch 効果量r"));
+        QVERIFY(both.contains("stat-unpaired-t.html"));
+        QVERIFY(!both.contains("stat-basic.html"));
+        QVERIFY(help->Search("qqqzzz").isEmpty());
+        help->SearchField()->setText(QString::fromUtf8("Bartlett"));
+        QVERIFY(help->SearchResults()->count() > 0);
+        QTest::mouseClick(help->SearchResults()->viewport(), Qt::LeftButton, {},
+                          help->SearchResults()->visualItemRect(help->SearchResults()->item(0)).center());
+        QVERIFY(help->Browser()->textCursor().selectedText().compare("Bartlett", Qt::CaseInsensitive) == 0);
     }
 
     void printingToPdf() {

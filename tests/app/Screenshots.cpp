@@ -1,6 +1,7 @@
 // kaldo-screenshots: starts the main window with a small data set, and saves pictures of the
-// sheet, the result window, graph property sheets and one graph of each family for the README
-// (scripts/screenshots runs it under Xvfb).
+// sheet, the result window with basic statistics and a t test, a designation dialog, a file
+// dialog, the toolbar, graph property sheets, one graph of each family and the help window for the
+// README and the help pages (scripts/screenshots runs it under Xvfb).
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -9,16 +10,21 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
 #include <QScreen>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
+#include <QToolBar>
 
-#include "AppIcon.h"
 #include "DialogRenderer.h"
 #include "FindBar.h"
+#include "HelpWindow.h"
 #include "MainWindow.h"
 #include "QtPlatform.h"
 #include "SheetWidget.h"
@@ -38,7 +44,7 @@ void FillSample(CKALDODoc& doc) {
                               {162.5, 55.4, 25, 31.2}, {174.8, 68.0, 22, 44.3}, {167.1, 60.7, 23, 37.5},
                               {183.0, 80.3, 26, 51.2}, {160.2, 52.9, 20, 30.1}, {172.6, 66.4, 22, 41.8}};
     doc.SetCellText(0, 0, "ID");
-    for (int c = 0; c < 4; ++c) doc.SetCellText(c + 1, 0, Utf8ToCp932(names[c]));
+    for (int c = 0; c < 4; ++c) doc.SetCellText(c + 1, 0, Utf8ToCp932(names[c]).text);
     char text[32];
     for (int r = 0; r < 12; ++r) {
         std::snprintf(text, sizeof text, "S%02d", r + 1);
@@ -55,12 +61,12 @@ void FillSample(CKALDODoc& doc) {
                                   {{34.7, 37.5, 36.2, 33.8}, {37.1, 40.2, 38.4, 36.0}},
                                   {{36.0, 33.9, 38.3, 35.1}, {40.8, 38.6, 43.1, 39.7}}};
     for (int a = 0; a < 3; ++a) {
-        doc.SetTwoFactorLabelA(a + 1, Utf8ToCp932(plans[a]));
+        doc.SetTwoFactorLabelA(a + 1, Utf8ToCp932(plans[a]).text);
         for (int b = 0; b < 2; ++b) {
             const int c = 6 + 2 * a + b;
-            doc.SetTwoFactorLabelB(b + 1, Utf8ToCp932(times[b]));
+            doc.SetTwoFactorLabelB(b + 1, Utf8ToCp932(times[b]).text);
             doc.SetTwoFactorCell(a + 1, b + 1, c);
-            doc.SetCellText(c, 0, Utf8ToCp932(std::string(plans[a]) + times[b]));
+            doc.SetCellText(c, 0, Utf8ToCp932(std::string(plans[a]) + times[b]).text);
             for (int r = 0; r < 4; ++r) {
                 std::snprintf(text, sizeof text, "%.1f", grip[a][b][r]);
                 doc.SetCellText(c, r + 1, text);
@@ -73,15 +79,45 @@ void FillSample(CKALDODoc& doc) {
 // Real reports of the sample: basic statistics of height and weight, run as the menu runs them.
 void WriteReports(CKALDOView& view) {
     CKALDODoc& doc = view.GetDocument();
-    view.SetRunningMacro(true);  // no result-store question in between
-    for (int c : {1, 2}) {
-        doc.SetSelection(1, c, 1, c);
-        view.OnCommand(cmd::kBasic);
+    {
+        const CKALDOView::MacroRun run(view);  // no result-store question in between
+        for (int c : {1, 2}) {
+            doc.SetSelection(1, c, 1, c);
+            view.OnCommand(cmd::kBasic);
+        }
     }
-    view.SetRunningMacro(false);
     doc.resultScroll[0] = doc.resultScroll[1] = 0;
     doc.SetSelection(3, 2, 3, 2);
     doc.SetWindowMode(kModeData);
+}
+
+// The unpaired t test of grip strength after no training against after training three times a
+// week, alone in the result store.
+void WriteTTestReport(CKALDOView& view) {
+    CKALDODoc& doc = view.GetDocument();
+    doc.ClearResult();
+    doc.SetTwoGroupX(7);
+    doc.SetTwoGroupY(11);
+    {
+        const CKALDOView::MacroRun run(view);
+        view.OnCommand(cmd::kUnpairedT);
+    }
+    doc.resultScroll[0] = doc.resultScroll[1] = 0;
+    doc.SetWindowMode(kModeResult);
+}
+
+// Saves a picture of the next modal window once it is up and closes it with Escape, as the user
+// cancelling it would.
+void GrabAndCancelNextModal(const QString& file, bool* saved) {
+    QTimer::singleShot(200, [file, saved] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            GrabAndCancelNextModal(file, saved);
+            return;
+        }
+        *saved = modal->grab().save(file);
+        modal->close();
+    });
 }
 
 // Confirms every dialog as the user would with OK, after saving a picture of it when asked to.
@@ -104,7 +140,7 @@ public:
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(AppIcon());
+    QtPlatform::PrepareApplication();
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("docs");
     QDir().mkpath(out);
     ScreenshotPlatform platform;
@@ -116,10 +152,12 @@ int main(int argc, char* argv[]) {
     window.resize(1280, 720);
     window.show();
     int status = 0;
-    // Each step sets up a picture; the window is grabbed into the step's file once it has painted.
+    // Each step sets up a picture; the window is grabbed into the step's file, if it names one,
+    // once it has painted.
     struct Step {
         std::function<void()> action;
         QString file;
+        bool help = false;        // the help window is grabbed, not the main window
         bool fromScreen = false;  // a popup menu is a window of its own: grab the screen
     };
     std::unique_ptr<QMenu> menu;
@@ -130,6 +168,42 @@ int main(int argc, char* argv[]) {
              window.Sheet()->viewport()->update();
          },
          "report.png"},
+        {[&] {
+             WriteTTestReport(view);
+             window.Sheet()->viewport()->update();
+         },
+         "t-test-report.png"},
+        {[&] {  // three groups marked before the dialog opens, as after using it
+             for (int c : {7, 9, 11}) doc.SetOneFactorMark(c, 1);
+             platform.nextDialogPicture = out + "/one-factor-dialog.png";
+             view.OnCommand(cmd::kSetOneFactor);
+             for (int c : {7, 9, 11}) doc.SetOneFactorMark(c, 0);
+         },
+         ""},
+        {[&] {  // saving the result text, in a folder of data files
+             QTemporaryDir scratch;
+             const QString folder = scratch.filePath(QString::fromUtf8("実験データ"));
+             QDir().mkpath(folder);
+             const QByteArray row = "171.2\t64.5\r\n";
+             for (const char* name : {"握力.csv", "身長と体重.txt", "結果.txt", "result.txt"}) {
+                 QFile file(folder + "/" + QString::fromUtf8(name));
+                 if (!file.open(QIODevice::WriteOnly) || file.write(row.repeated(200)) < 0) status = 1;
+             }
+             const QString here = QDir::currentPath();
+             QDir::setCurrent(folder);
+             bool saved = false;
+             GrabAndCancelNextModal(out + "/file-dialog.png", &saved);
+             view.OnCommand(cmd::kSaveResult);
+             QDir::setCurrent(here);
+             if (!saved) status = 1;
+         },
+         ""},
+        {[&] {  // as far as its last button
+             auto* bar = window.findChild<QToolBar*>();
+             const QRect last = bar->widgetForAction(bar->actions().last())->geometry();
+             if (!bar->grab(QRect(0, 0, last.right() + 8, bar->height())).save(out + "/toolbar.png")) status = 1;
+         },
+         ""},
         {[&] {  // height against weight, with its sheet
              doc.SetTwoGroupX(1);
              doc.SetTwoGroupY(2);
@@ -159,7 +233,20 @@ int main(int argc, char* argv[]) {
              view.OnCommand(cmd::kBarTwoFactor);
          },
          "bar-two-factor.png"},
+        {[&] {  // the page of a command, as F1 in its dialog shows it
+             window.OpenHelp(cmd::kUnpairedT);
+             window.Help()->resize(1000, 680);
+         },
+         "help-window.png", true},
+        {[&] {
+             window.Help()->SideTabs()->setCurrentIndex(1);
+             window.Help()->SearchField()->setText(QString::fromUtf8("検出力"));
+             window.Help()->ShowPage("stat-wilcoxon.html");
+             window.Help()->Browser()->find(QString::fromUtf8("検出力"));
+         },
+         "help-search.png", true},
         {[&] {  // the find bar over the reports, its match selected
+             if (window.Help()) window.Help()->hide();
              doc.SetWindowMode(kModeResult);
              view.OnCommand(cmd::kFindText);
              window.Finder()->Field()->setText(QString::fromUtf8("標準偏差"));
@@ -169,26 +256,29 @@ int main(int argc, char* argv[]) {
          "report-find.png"},
         {[&] {  // a long name in the edit line, and the sheet's context menu over a selection
              doc.SetWindowMode(kModeData);
-             doc.SetCellText(5, 0, Utf8ToCp932("最大握力（右手）"));
+             doc.SetCellText(5, 0, Utf8ToCp932("最大握力（右手）").text);
              doc.SetSelection(0, 5, 3, 6);
              SheetWidget* sheet = window.Sheet();
              sheet->viewport()->update();
              menu.reset(window.BuildContextMenu());
              menu->popup(sheet->viewport()->mapToGlobal(QPoint(view.ColumnLeft(6) + 30, view.RowTop(3) + 10)));
          },
-         "sheet-edit-line-menu.png", true},
+         "sheet-edit-line-menu.png", false, true},
     };
     std::size_t next = 0;
     std::function<void()> run = [&] {
         steps[next].action();
         window.UpdateActions();
         QTimer::singleShot(300, [&] {
-            const QPixmap picture =
-                steps[next].fromScreen
-                    ? window.screen()->grabWindow(0, window.frameGeometry().x(), window.frameGeometry().y(),
-                                                  window.frameGeometry().width(), window.frameGeometry().height())
-                    : window.grab();
-            if (!picture.save(out + "/" + steps[next].file)) status = 1;
+            QWidget* shown = steps[next].help ? static_cast<QWidget*>(window.Help()) : &window;
+            QPixmap picture;
+            if (shown && steps[next].fromScreen) {
+                const QRect frame = shown->frameGeometry();
+                picture = shown->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+            } else if (shown) {
+                picture = shown->grab();
+            }
+            if (!steps[next].file.isEmpty() && (!shown || !picture.save(out + "/" + steps[next].file))) status = 1;
             if (++next < steps.size()) {
                 run();
             } else {

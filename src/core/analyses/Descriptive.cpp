@@ -30,20 +30,20 @@ void BasicStatistics(CKALDODoc& doc) {
     if (doc.CountValid(c) < 3) return;
     const ColumnSummary s = SummariseColumn(doc, c);
     AppendText(doc, KTEXT("<<< 基本統計量 >>>\n"));
-    Append(doc, KTEXT("第%d列：%s\n\n"), c, doc.GetColumnName(c));
-    Append(doc, KTEXT("個数\t\t%d\n"), s.n);
-    Append(doc, KTEXT("合計値\t\t%.6f\n"), s.sum);
-    Append(doc, KTEXT("平均値\t\t%.6f\n"), s.mean);
-    Append(doc, KTEXT("最大値\t\t%.6f\n"), s.maximum);
-    Append(doc, KTEXT("最小値\t\t%.6f\n"), s.minimum);
-    Append(doc, KTEXT("中央値\t\t%.6f\n"), s.median);
-    Append(doc, KTEXT("25ﾊﾟｰｾﾝﾀｲﾙ\t%.6f\n"), s.firstQuartile);
-    Append(doc, KTEXT("75ﾊﾟｰｾﾝﾀｲﾙ\t%.6f\n"), s.thirdQuartile);
-    Append(doc, KTEXT("標準偏差\t%.6f\n"), s.sdPopulation);
-    Append(doc, KTEXT("標本標準偏差\t%.6f\n"), s.sdSample);
-    Append(doc, KTEXT("標準誤差\t%.6f\n"), s.standardError);
-    Append(doc, KTEXT("歪度\t\t%.6f\n"), s.skewness);
-    Append(doc, KTEXT("尖度\t\t%.6f\n\n"), s.kurtosis);
+    Append(doc, "第%d列：%s\n\n", c, doc.GetColumnName(c));
+    Append(doc, "個数\t\t%d\n", s.n);
+    Append(doc, "合計値\t\t%.6f\n", s.sum);
+    Append(doc, "平均値\t\t%.6f\n", s.mean);
+    Append(doc, "最大値\t\t%.6f\n", s.maximum);
+    Append(doc, "最小値\t\t%.6f\n", s.minimum);
+    Append(doc, "中央値\t\t%.6f\n", s.median);
+    Append(doc, "25ﾊﾟｰｾﾝﾀｲﾙ\t%.6f\n", s.firstQuartile);
+    Append(doc, "75ﾊﾟｰｾﾝﾀｲﾙ\t%.6f\n", s.thirdQuartile);
+    Append(doc, "標準偏差\t%.6f\n", s.sdPopulation);
+    Append(doc, "標本標準偏差\t%.6f\n", s.sdSample);
+    Append(doc, "標準誤差\t%.6f\n", s.standardError);
+    Append(doc, "歪度\t\t%.6f\n", s.skewness);
+    Append(doc, "尖度\t\t%.6f\n\n", s.kurtosis);
     AppendDataEcho(doc, {c});
 }
 
@@ -69,8 +69,8 @@ ClassLimits SuggestedLimits(double minimum, double maximum, int classes) {
 
 void FrequencyTable(CKALDODoc& doc, double lower, double upper, double width, int classes) {
     const int c = ActiveColumn(doc);
-    Append(doc, KTEXT("\n\n<<<度数分布表>>>\n第%d列：%s\n\n"), c, doc.GetColumnName(c));
-    Append(doc, KTEXT("階級数%d\n"), classes);
+    Append(doc, "\n\n<<<度数分布表>>>\n第%d列：%s\n\n", c, doc.GetColumnName(c));
+    Append(doc, "階級数%d\n", classes);
     const CSheetColumn& column = doc.GetColumn(c);
     const int last = std::min(doc.GetLastUsedRow(), column.GetLastRow());
     for (int i = 0; i < classes; ++i) {
@@ -83,7 +83,7 @@ void FrequencyTable(CKALDODoc& doc, double lower, double upper, double width, in
             const double v = column.GetValue(r);
             if (low <= v && (lastClass ? v <= upper : v < high)) ++count;
         }
-        Append(doc, KTEXT("%8.4f～%8.4f\t\t%d\t\t"), low, high, count);
+        Append(doc, "%8.4f～%8.4f\t\t%d\t\t", low, high, count);
         for (int k = 0; k < count; ++k) AppendText(doc, "*");
         AppendText(doc, "\n");
     }
@@ -136,7 +136,7 @@ void AppendRandomRow(CKALDODoc& doc, int groups, int limit, std::array<int, 20>&
         for (;;) {
             const int g = RandomBelow(groups);
             if (++tally[static_cast<std::size_t>(g)] > limit) continue;
-            Append(doc, position == groups - 1 ? "\t%d\n" : "\t%d", g);
+            Append(doc, "\t%d%s", g, position == groups - 1 ? "\n" : "");
             break;
         }
     }
@@ -146,7 +146,7 @@ void AppendRandomRow(CKALDODoc& doc, int groups, int limit, std::array<int, 20>&
 
 void RandomTable(CKALDODoc& doc, int groups, int repetitions, unsigned seed) {
     AppendText(doc, "\n\n");
-    Append(doc, KTEXT("<<< 乱数表の作成 >>>\n0から%dまでの整数の乱数表(繰り返し数%d)\n"), groups - 1, repetitions);
+    Append(doc, "<<< 乱数表の作成 >>>\n0から%dまでの整数の乱数表(繰り返し数%d)\n", groups - 1, repetitions);
     if (groups < 1 || groups > 20 || repetitions < 1) return;
     std::srand(seed);
 

@@ -72,18 +72,18 @@ double LogDeterminant(const CMatrix15& m) {
 }
 
 // "+%.4f" before a positive coefficient, "%.4f" otherwise (the minus sign is printed by %f).
-std::string Signed(double v, const char* rest) { return std::string(v > 0 ? "+%.4f" : "%.4f") + rest; }
+// The sign a positive coefficient is written with; printf writes a negative one's.
+const char* Plus(double v) { return v > 0 ? "+" : ""; }
 
 void AppendSelected(CKALDODoc& doc, const Group& g) {
     for (std::size_t i = 0; i < g.columns.size(); ++i)
-        Append(doc, KTEXT("x%d　：第%2d列　%s\n"), static_cast<int>(i) + 1, g.columns[i],
-               doc.GetColumnName(g.columns[i]));
+        Append(doc, "x%d　：第%2d列　%s\n", static_cast<int>(i) + 1, g.columns[i], doc.GetColumnName(g.columns[i]));
 }
 
 void AppendBoxM(CKALDODoc& doc, double chi2, double p) {
     AppendText(doc, KTEXT("[ボックスのＭ検定]\n\n"));
     AppendText(doc, KTEXT("帰無仮説：第１群と第２群の分散共分散行列は等しい。\n\n[判定]\n"));
-    Append(doc, KTEXT("統計量（カイ２乗）：%.4f,p=%.4f\n"), chi2, p);
+    Append(doc, "統計量（カイ２乗）：%.4f,p=%.4f\n", chi2, p);
     if (!IsJudgeable(chi2, p)) {
         AppendVerdict(doc, chi2, p, KTEXT("分散共分散行列が特異です"));
     } else if (p < 0.05) {
@@ -113,8 +113,8 @@ void AppendMisclassification(CKALDODoc& doc, const Group& g1, const Group& g2, Z
     for (const Vector& x : g2.rows)
         if (z(x) > 0) ++wrong2;
     AppendText(doc, KTEXT("[誤判別率]\n"));
-    Append(doc, KTEXT("第１群：%d/%d=%.4f\n"), wrong1, g1.n(), static_cast<double>(wrong1) / g1.n());
-    Append(doc, KTEXT("第２群：%d/%d=%.4f\n"), wrong2, g2.n(), static_cast<double>(wrong2) / g2.n());
+    Append(doc, "第１群：%d/%d=%.4f\n", wrong1, g1.n(), static_cast<double>(wrong1) / g1.n());
+    Append(doc, "第２群：%d/%d=%.4f\n", wrong2, g2.n(), static_cast<double>(wrong2) / g2.n());
     AppendText(doc, "\n");
 }
 
@@ -173,9 +173,9 @@ void DiscriminantAnalysis(CKALDODoc& doc) {
     Append(doc, "Z=%.4f*x1", a[0]);
     for (int i = 2; i <= p; ++i) {
         if (BreakBefore(i)) AppendText(doc, "\n  ");
-        Append(doc, Signed(a[At(i - 1)], "*x%d"), a[At(i - 1)], i);
+        Append(doc, "%s%.4f*x%d", Plus(a[At(i - 1)]), a[At(i - 1)], i);
     }
-    Append(doc, Signed(a0, "\n"), a0);
+    Append(doc, "%s%.4f\n", Plus(a0), a0);
     AppendDecisionRule(doc);
     // The printed function evaluated about the midpoint of the means, which it equals: summing
     // a_i x_i for values far from zero would cancel away the digits that decide the sign.
@@ -204,22 +204,22 @@ void DiscriminantAnalysis(CKALDODoc& doc) {
     Append(doc, "Z=%.4f*x1*x1", q[0][0]);
     for (int i = 2; i <= p; ++i) {
         if (BreakBefore(i)) AppendText(doc, "\n  ");
-        Append(doc, Signed(q[At(i - 1)][At(i - 1)], "*x%d*x%d"), q[At(i - 1)][At(i - 1)], i, i);
+        Append(doc, "%s%.4f*x%d*x%d", Plus(q[At(i - 1)][At(i - 1)]), q[At(i - 1)][At(i - 1)], i, i);
     }
     AppendText(doc, "\n  ");
     for (int i = 1; i <= p - 1; ++i)
         for (int j = i + 1; j <= p; ++j) {
             if ((i + j - 3) % 4 == 3) AppendText(doc, "\n  ");
             const double v = 2.0 * q[At(i - 1)][At(j - 1)];
-            Append(doc, Signed(v, "*x%d*x%d"), v, i, j);
+            Append(doc, "%s%.4f*x%d*x%d", Plus(v), v, i, j);
         }
     AppendText(doc, "\n  ");
     for (int i = 1; i <= p; ++i) {
         if (BreakBefore(i)) AppendText(doc, "\n  ");
-        Append(doc, Signed(gl[At(i - 1)], "*x%d"), gl[At(i - 1)], i);
+        Append(doc, "%s%.4f*x%d", Plus(gl[At(i - 1)]), gl[At(i - 1)], i);
     }
     AppendText(doc, "\n");
-    Append(doc, constant > 0 ? "  +%.4f\n\n" : "  %.4f\n\n", constant);
+    Append(doc, "  %s%.4f\n\n", Plus(constant), constant);
     AppendText(doc, KTEXT("x1,x2,....に値を代入し、Zの値により以下の様に判定します。\n"));
     AppendText(doc, KTEXT("Z>0：第１群に属する。\nZ<0：第２群に属する。\n\n"));
     // The printed polynomial equals the difference of the squared Mahalanobis distances, which

@@ -112,12 +112,12 @@ enum class Method { All, Backward, Forward };
 void AppendSelectedY(CKALDODoc& doc) {
     const int y = doc.Designation().regressionY;
     AppendText(doc, KTEXT("[選択されたデータ]\n"));
-    Append(doc, KTEXT("y　：第%2d列　%s\n"), y, doc.GetColumnName(y));
+    Append(doc, "y　：第%2d列　%s\n", y, doc.GetColumnName(y));
 }
 
 void AppendColumns(CKALDODoc& doc, const std::vector<int>& columns) {
     int i = 0;
-    for (int c : columns) Append(doc, KTEXT("x%d　：第%2d列　%s\n"), ++i, c, doc.GetColumnName(c));
+    for (int c : columns) Append(doc, "x%d　：第%2d列　%s\n", ++i, c, doc.GetColumnName(c));
 }
 
 void AppendFailure(CKALDODoc& doc, const LogisticFit& f) {
@@ -140,7 +140,7 @@ void AppendFit(CKALDODoc& doc, const LogisticFit& f) {
     for (int i = 2; i <= f.k; ++i) Append(doc, "+a%d*x%d", i, i);
     AppendText(doc, KTEXT("\n発生確率：p(x)=1/(1+exp(-Z))\n\n"));
     AppendText(doc, KTEXT("[回帰係数]\n"));
-    Append(doc, KTEXT("\t推定値　\t標準誤差\tp値\t\tオッズ比\tオッズ比の95%%信頼区間（Wald）\n"));
+    Append(doc, "\t推定値　\t標準誤差\tp値\t\tオッズ比\tオッズ比の95%%信頼区間（Wald）\n");
     Append(doc, "a0\t%3.6f\t%.6f\t%.6f\n", f.beta[0], f.se[0], f.p[0]);
     const double z = NormalUpperQuantile(0.025);
     for (int i = 1; i <= f.k; ++i) {
@@ -148,11 +148,11 @@ void AppendFit(CKALDODoc& doc, const LogisticFit& f) {
         Append(doc, "a%d\t%3.6f\t%.6f\t%.6f\t%.6f\t%.6f-%.6f\n", i, f.beta[u], f.se[u], f.p[u], std::exp(f.beta[u]),
                std::exp(f.beta[u] - z * f.se[u]), std::exp(f.beta[u] + z * f.se[u]));
     }
-    Append(doc, KTEXT("\n反復回数%d\n"), f.iterations);
-    Append(doc, KTEXT("|{L(β(k+1))-L(β(k))}/L(β(k))|=%.9f\n\n"), f.change);
+    Append(doc, "\n反復回数%d\n", f.iterations);
+    Append(doc, "|{L(β(k+1))-L(β(k))}/L(β(k))|=%.9f\n\n", f.change);
     if (f.status == LogisticFit::Status::NotConverged)
         AppendText(doc, KTEXT("反復回数の上限に達したため、回帰係数は収束していません。\n\n"));
-    Append(doc, KTEXT("回帰式の的中率：%d件中%d件＝%.2f%%\n\n"), f.n, f.hits, f.hits * 100.0 / f.n);
+    Append(doc, "回帰式の的中率：%d件中%d件＝%.2f%%\n\n", f.n, f.hits, f.hits * 100.0 / f.n);
 }
 
 // ---------------------------------------------------------------- stepwise selection
@@ -211,13 +211,13 @@ void Stepwise(CKALDODoc& doc, Method m) {
                              : KTEXT("<<<Logistic回帰分析---変数増加法>>>\n\n"));
     const double threshold = backward ? doc.Designation().pOut : doc.Designation().pIn;
     if (set.empty()) {
-        Append(doc, backward ? KTEXT("除外p値：%f\n") : KTEXT("採用p値：%f\n"), threshold);
+        Append(doc, "%s：%f\n", backward ? KTEXT("除外p値") : KTEXT("採用p値"), threshold);
         AppendText(doc, backward ? KTEXT("すべての説明変数が削除されました。\n\n")
                                  : KTEXT("説明変数が採用されませんでした。\n\n"));
         exclusion.Finish();
         return;
     }
-    Append(doc, backward ? KTEXT("除外p値：%f\n\n") : KTEXT("採用p値：%f\n\n"), threshold);
+    Append(doc, "%s：%f\n\n", backward ? KTEXT("除外p値") : KTEXT("採用p値"), threshold);
     AppendSelectedY(doc);
     AppendText(doc, backward ? KTEXT("変数減少法により、以下の説明変数が選択されました。\n")
                              : KTEXT("変数増加法により、以下の説明変数が選択されました。\n"));

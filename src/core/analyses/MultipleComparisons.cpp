@@ -113,7 +113,7 @@ const std::string& ComparisonHeading(ComparisonMethod method) {
     return KTEXT("[Holmの方法]\n");
 }
 
-const std::string& ColumnPairLabel() { return KTEXT("第%d列 vs. 第%d列:"); }
+FormatString<int, int> ColumnPairLabel() { return "第%d列 vs. 第%d列:"; }
 
 void AppendPairwiseComparisons(CKALDODoc& doc, ComparisonMethod method, const std::string& heading,
                                const std::vector<ComparisonFamily>& families, int df, double ve) {
@@ -151,7 +151,7 @@ void AppendDunnettComparisons(CKALDODoc& doc, const std::vector<ComparedGroup>& 
                               double ve, bool requireEqualSizes) {
     const ComparedGroup& c = groups[control];
     const int others = static_cast<int>(groups.size()) - 1;
-    Append(doc, KTEXT("[Dunnettの方法]--コントロール群:第%d列\n"), c.number);
+    Append(doc, "[Dunnettの方法]--コントロール群:第%d列\n", c.number);
     if (df < kMinDunnettDf) {
         AppendText(doc, KTEXT("標本数が少ないため、Dunnettの多重比較は行えません。\n\n"));
         return;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "text/Numbers.h"
+
 namespace kaldo {
 
 class CKALDODoc;
@@ -21,9 +23,9 @@ struct ComparedGroup {
 };
 
 // Groups compared pair by pair; pairLabel holds two %d for the numbers of the pair, e.g.
-// "第%d列 vs. 第%d列:" (CP932).
+// "第%d列 vs. 第%d列:".
 struct ComparisonFamily {
-    std::string pairLabel;
+    FormatString<int, int> pairLabel;
     std::vector<ComparedGroup> groups;
 };
 
@@ -46,7 +48,7 @@ std::vector<PairMark> PairMarks(ComparisonMethod method, const std::vector<Compa
 // The heading "[Tukeyの方法]\n" and the like (CP932).
 const std::string& ComparisonHeading(ComparisonMethod method);
 // The pair label of the designated-columns variants (CP932).
-const std::string& ColumnPairLabel();
+FormatString<int, int> ColumnPairLabel();
 
 // Appends heading, legend, one line per pair of every family and a closing blank line. When the
 // error mean square or its df leave nothing to compare with, a line saying so replaces the pairs.

@@ -52,11 +52,11 @@ void AppendHeading(CKALDODoc& doc, Method m) {
 void AppendSelectedData(CKALDODoc& doc, const RegressionData& data, Method m) {
     const int y = doc.Designation().regressionY;
     AppendText(doc, KTEXT("[選択されたデータ]\n"));
-    Append(doc, KTEXT("y　：第%2d列　%s\n"), y, doc.GetColumnName(y));
+    Append(doc, "y　：第%2d列　%s\n", y, doc.GetColumnName(y));
     int i = 0;
     for (int c : data.columns) {
-        if (m == Method::All) Append(doc, KTEXT("x%d　：第%2d列　%s\n"), ++i, c, doc.GetColumnName(c));
-        else Append(doc, KTEXT("x　：第%2d列　%s\n"), c, doc.GetColumnName(c));
+        if (m == Method::All) Append(doc, "x%d　：第%2d列　%s\n", ++i, c, doc.GetColumnName(c));
+        else Append(doc, "x　：第%2d列　%s\n", c, doc.GetColumnName(c));
     }
 }
 
@@ -76,18 +76,18 @@ void AppendEquation(CKALDODoc& doc, const LinearFit& f) {
     for (int i = 1; i <= f.k; ++i) Append(doc, "a%d=%.4f\n", i, f.a[static_cast<std::size_t>(i)]);
     AppendText(doc, KTEXT("\n[標準偏回帰係数]\n"));
     for (int i = 1; i <= f.k; ++i) Append(doc, "a%d'=%.4f\n", i, f.standardized[static_cast<std::size_t>(i)]);
-    Append(doc, KTEXT("\n決定係数\tR2=%.4f\n重相関係数\tR=%.4f\n"), f.r2, f.r);
-    Append(doc, KTEXT("自由度決定済み決定係数\t\tR2'=%.4f\n自由度決定済み重相関係数\tR'=%.4f\n\n"), f.r2adj, f.radj);
+    Append(doc, "\n決定係数\tR2=%.4f\n重相関係数\tR=%.4f\n", f.r2, f.r);
+    Append(doc, "自由度決定済み決定係数\t\tR2'=%.4f\n自由度決定済み重相関係数\tR'=%.4f\n\n", f.r2adj, f.radj);
 }
 
 void AppendAnovaTable(CKALDODoc& doc, const LinearFit& f) {
     AppendText(doc, KTEXT("[重回帰式の検定]\n\n"));
     AppendText(doc, KTEXT("要因\t\t偏差平方和\t自由度\t不偏分散\t分散比\t\t危険率\n"));
     AppendRule(doc, 89);
-    Append(doc, KTEXT("全体変動\tSyy=%6.3f\t%d\n"), f.syy, f.n - 1);
-    Append(doc, KTEXT("回帰による変動\tSR=%6.3f\t%d\tVR=%6.2f\tF=%6.3f%s\t%s\n"), f.sr, f.k, f.vr, f.f,
+    Append(doc, "全体変動\tSyy=%6.3f\t%d\n", f.syy, f.n - 1);
+    Append(doc, "回帰による変動\tSR=%6.3f\t%d\tVR=%6.2f\tF=%6.3f%s\t%s\n", f.sr, f.k, f.vr, f.f,
            SignificanceMarks(f.f, f.p), PValueText(f.p));
-    Append(doc, KTEXT("残差変動\tSE=%6.3f\t%d\tVE=%6.3f\n\n"), f.se, f.n - f.k - 1, f.ve);
+    Append(doc, "残差変動\tSE=%6.3f\t%d\tVE=%6.3f\n\n", f.se, f.n - f.k - 1, f.ve);
     AppendText(doc, KTEXT("[判定]\n"));
     if (!IsJudgeable(f.f, f.p)) AppendVerdict(doc, f.f, f.p, VerdictReason(f));
     else if (f.p < 0.01) AppendText(doc, KTEXT("有意水準１％で重回帰式の当てはまりは有意である。\n\n"));
@@ -103,7 +103,7 @@ void AppendCollinearity(CKALDODoc& doc, const RegressionData& data, const Linear
         const int c = f.columns[static_cast<std::size_t>(i - 1)];
         const double r = Correlation(data.y, data.Values(c));
         const double a = f.a[static_cast<std::size_t>(i)];
-        Append(doc, KTEXT("yとx%d(第%d列)：r=%.4f\ta%d=%.4f\n"), i, c, r, i, a);
+        Append(doc, "yとx%d(第%d列)：r=%.4f\ta%d=%.4f\n", i, c, r, i, a);
         if (a * r < 0) conflict = true;
     }
     if (!conflict) {
@@ -116,7 +116,7 @@ void AppendCollinearity(CKALDODoc& doc, const RegressionData& data, const Linear
     AppendText(doc, KTEXT("r：２つの説明変数の単相関係数\n\n"));
     for (std::size_t i = 0; i < f.columns.size(); ++i)
         for (std::size_t j = i + 1; j < f.columns.size(); ++j)
-            Append(doc, KTEXT("第%d列と第%d列：r=%.4f\n"), f.columns[i], f.columns[j],
+            Append(doc, "第%d列と第%d列：r=%.4f\n", f.columns[i], f.columns[j],
                    Correlation(data.Values(f.columns[i]), data.Values(f.columns[j])));
     AppendText(doc, KTEXT("\n説明変数間のrが高い場合はどちらかの変数を削除する必要があります。\n\n"));
 }
@@ -154,8 +154,8 @@ bool BackwardStep(CKALDODoc& doc, const RegressionData& data, WorkingSet& set) {
     const double fOut = doc.Designation().fOut;
     if (!(fOut > fMin)) return false;
     const int c = set[weakest];
-    Append(doc, KTEXT("第%d列：%sのF=%.2f < %.2f\n"), c, doc.GetColumnName(c), fMin, fOut);
-    Append(doc, KTEXT("第%d列は説明変数から削除されました。\n\n"), c);
+    Append(doc, "第%d列：%sのF=%.2f < %.2f\n", c, doc.GetColumnName(c), fMin, fOut);
+    Append(doc, "第%d列は説明変数から削除されました。\n\n", c);
     set.erase(set.begin() + static_cast<std::ptrdiff_t>(weakest));
     return true;
 }
@@ -176,8 +176,8 @@ bool ForwardStep(CKALDODoc& doc, const RegressionData& data, WorkingSet& set) {
     }
     const double fIn = doc.Designation().fIn;
     if (best == 0 || !(fIn < fMax)) return false;
-    Append(doc, KTEXT("第%d列：%sのF=%.2f > %.2f\n"), best, doc.GetColumnName(best), fMax, fIn);
-    Append(doc, KTEXT("第%d列は説明変数に採択されました。\n\n"), best);
+    Append(doc, "第%d列：%sのF=%.2f > %.2f\n", best, doc.GetColumnName(best), fMax, fIn);
+    Append(doc, "第%d列は説明変数に採択されました。\n\n", best);
     set.insert(std::upper_bound(set.begin(), set.end(), best), best);
     return true;
 }
@@ -199,7 +199,7 @@ void Stepwise(CKALDODoc& doc, Method m) {
         return;
     }
     const bool backward = m == Method::Backward;
-    Append(doc, backward ? KTEXT("除外Ｆ値：%.2f\n") : KTEXT("採用Ｆ値：%.2f\n"),
+    Append(doc, "%s：%.2f\n", backward ? KTEXT("除外Ｆ値") : KTEXT("採用Ｆ値"),
            backward ? doc.Designation().fOut : doc.Designation().fIn);
     if (set.empty()) {
         AppendText(doc, backward ? KTEXT("\n変数減少法により、すべての説明変数が削除されました。\n\n")
@@ -210,7 +210,7 @@ void Stepwise(CKALDODoc& doc, Method m) {
     AppendText(doc, backward ? KTEXT("\n変数減少法により、以下の説明変数を選択します。\n\n")
                              : KTEXT("\n変数増加法により、以下の説明変数を選択します。\n\n"));
     int i = 0;
-    for (int c : set) Append(doc, KTEXT("x%d　：第%2d列　%s\n"), ++i, c, doc.GetColumnName(c));
+    for (int c : set) Append(doc, "x%d　：第%2d列　%s\n", ++i, c, doc.GetColumnName(c));
     AppendFit(doc, data, f);
     AppendEcho(doc, data);
     exclusion.Finish();

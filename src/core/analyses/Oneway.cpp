@@ -147,7 +147,7 @@ void AppendTitle(CKALDODoc& doc, const std::string& title, const std::vector<int
     AppendText(doc, "\n\n");
     AppendText(doc, title);
     AppendText(doc, KTEXT("選択されたデータ\n"));
-    for (int c : cols) Append(doc, KTEXT("第%d列:%s\n"), c, doc.GetColumnName(c));
+    for (int c : cols) Append(doc, "第%d列:%s\n", c, doc.GetColumnName(c));
     AppendText(doc, "\n");
 }
 
@@ -157,12 +157,13 @@ void AppendTableHead(CKALDODoc& doc) {
 }
 
 // The factor line; the format decides how many decimals VA gets.
-void AppendFactorLine(CKALDODoc& doc, const Anova& a, const std::string& format) {
+void AppendFactorLine(CKALDODoc& doc, const Anova& a,
+                      FormatString<double, int, double, double, const char*, std::string, double> format) {
     Append(doc, format, a.sa, a.dfA, a.va, a.fa, SignificanceMarks(a.fa, a.p), PValueText(a.p), a.eta);
 }
 
 void AppendErrorLine(CKALDODoc& doc, const Anova& a) {
-    Append(doc, KTEXT("誤差変動\tSE=%7.3f\t%d\tVE=%7.3f\n\n"), a.se, a.dfE, a.ve);
+    Append(doc, "誤差変動\tSE=%7.3f\t%d\tVE=%7.3f\n\n", a.se, a.dfE, a.ve);
 }
 
 void AppendAnovaVerdict(CKALDODoc& doc, const Anova& a) {
@@ -174,9 +175,9 @@ void AppendAnovaVerdict(CKALDODoc& doc, const Anova& a) {
 
 void AppendRepeatedTable(CKALDODoc& doc, const Anova& a) {
     AppendTableHead(doc);
-    Append(doc, KTEXT("全体変動\tS=%7.3f\t%d\n"), a.sa + a.sb + a.se, a.dfA + a.dfB + a.dfE);
-    AppendFactorLine(doc, a, KTEXT("因子間変動\tSA=%7.3f\t%d\tVA=%7.3f\tFA=%7.3f%s\t%s\t\t%5.6f\n"));
-    Append(doc, KTEXT("ブロック間変動\tSB=%7.3f\t%d\tVB=%7.3f\tFB=%7.3f\n"), a.sb, a.dfB, a.vb, a.fb);
+    Append(doc, "全体変動\tS=%7.3f\t%d\n", a.sa + a.sb + a.se, a.dfA + a.dfB + a.dfE);
+    AppendFactorLine(doc, a, "因子間変動\tSA=%7.3f\t%d\tVA=%7.3f\tFA=%7.3f%s\t%s\t\t%5.6f\n");
+    Append(doc, "ブロック間変動\tSB=%7.3f\t%d\tVB=%7.3f\tFB=%7.3f\n", a.sb, a.dfB, a.vb, a.fb);
     AppendErrorLine(doc, a);
 }
 
@@ -207,8 +208,8 @@ void OnewayFactorial(CKALDODoc& doc, const OnewayComparisons& comparisons) {
     const Anova a = FactorialAnova(doc, cols);
     AppendTitle(doc, KTEXT("<<< 一元配置---Factorial >>>\n"), cols);
     AppendTableHead(doc);
-    Append(doc, KTEXT("全体変動\tS=%7.3f\t%d\n"), a.st, a.dfT);
-    AppendFactorLine(doc, a, KTEXT("因子間変動\tSA=%7.3f\t%d\tVA=%7.2f\tFA=%7.3f%s\t%s\t\t%5.6f\n"));
+    Append(doc, "全体変動\tS=%7.3f\t%d\n", a.st, a.dfT);
+    AppendFactorLine(doc, a, "因子間変動\tSA=%7.3f\t%d\tVA=%7.2f\tFA=%7.3f%s\t%s\t\t%5.6f\n");
     AppendErrorLine(doc, a);
     AppendAnovaVerdict(doc, a);
     AppendComparisons(doc, cols, comparisons, a, true);
@@ -247,7 +248,7 @@ void IntraclassCorrelation(CKALDODoc& doc) {
         // Two-way random effects, absolute agreement, single rater: Shrout and Fleiss's ICC(2,1).
         const double subjects = (a.vb - a.ve) / a.k;
         const double raters = (a.va - a.ve) / a.b;
-        Append(doc, KTEXT("級内相関係数ICC(2,1)=%1.6f\n\n"), subjects / (a.ve + subjects + raters));
+        Append(doc, "級内相関係数ICC(2,1)=%1.6f\n\n", subjects / (a.ve + subjects + raters));
     }
     AppendEcho(doc, cols);
     exclusion.Finish();
@@ -302,7 +303,7 @@ void HotellingT2OneFactor(CKALDODoc& doc) {
             t2 += (mean[0] - mean[static_cast<std::size_t>(i)]) * inverse.GetInverseElement(i, j) *
                   (mean[0] - mean[static_cast<std::size_t>(j)]);
     t2 *= n;
-    Append(doc, KTEXT("HotellingのT2統計量：%.3f\n"), t2);
+    Append(doc, "HotellingのT2統計量：%.3f\n", t2);
     const double f = (n - p + 1) * t2 / ((n - 1.0) * (p - 1));
     const double pr = FProbability(p - 1, n - p + 1, f);
     if (pr < 0.0001) Append(doc, "F=%.3f  p<0.0001\n", f);

@@ -239,11 +239,10 @@ void AppendComponents(CKALDODoc& doc, CMatrix20& m, int q) {
     for (int a = 1; a <= q; ++a) {
         const double c = m.ContributionRatio(a);
         if (!(c >= 0.01)) continue;
-        Append(doc, KTEXT("第%d主成分\n"), a);
-        Append(doc, KTEXT("固有値%.4f\n寄与率%.4f\n固有ベクトル\n("), m.Eigenvalue(a), c);
+        Append(doc, "第%d主成分\n", a);
+        Append(doc, "固有値%.4f\n寄与率%.4f\n固有ベクトル\n(", m.Eigenvalue(a), c);
         for (int j = 1; j <= q; ++j) {
-            const char* format = j == q ? "%.4f)" : j == 10 ? "%.4f, \n" : "%.4f, ";
-            Append(doc, format, m.EigenvectorComponent(a, j));
+            Append(doc, "%.4f%s", m.EigenvectorComponent(a, j), j == q ? ")" : j == 10 ? ", \n" : ", ");
         }
         AppendText(doc, "\n\n");
     }
@@ -260,7 +259,7 @@ void PrincipalComponentAnalysis(CKALDODoc& doc) {
     AppendText(doc, KTEXT("<<<主成分分析>>>\n\n"));
     AppendText(doc, KTEXT("[選択されたデータ]\n"));
     for (int i = 0; i < q; ++i)
-        Append(doc, KTEXT("x%2d\t：第%2d列　%s\n"), i + 1, columns[static_cast<std::size_t>(i)],
+        Append(doc, "x%2d\t：第%2d列　%s\n", i + 1, columns[static_cast<std::size_t>(i)],
                doc.GetColumnName(columns[static_cast<std::size_t>(i)]));
     AppendText(doc, "\n\n");
 

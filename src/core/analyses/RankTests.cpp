@@ -37,18 +37,18 @@ std::vector<double> ValidValues(const CKALDODoc& doc, int c) {
 // The exact probability's line and its two-sided verdict, shared by the two two-group tests.
 void AppendExactP(CKALDODoc& doc, double pe) {
     AppendText(doc, KTEXT("標本数が少ないため、上記の危険率を用いず正確な確率を計算します。\n\n"));
-    Append(doc, KTEXT("危険率：%s\n\n"), PValueText(pe));
-    Append(doc, KTEXT("両側検定：%s\n"), SignificanceWords(pe, pe, ReasonAllEqual()));
+    Append(doc, "危険率：%s\n\n", PValueText(pe));
+    Append(doc, "両側検定：%s\n", SignificanceWords(pe, pe, ReasonAllEqual()));
 }
 
 void AppendColumnList(CKALDODoc& doc, const std::vector<int>& columns) {
     AppendText(doc, KTEXT("選択されたデータ\n"));
-    for (int c : columns) Append(doc, KTEXT("第%d列:%s\n"), c, doc.GetColumnName(c));
+    for (int c : columns) Append(doc, "第%d列:%s\n", c, doc.GetColumnName(c));
 }
 
 // "同順位補正後のp..." and the verdict of the Kruskal-Wallis and Friedman tests.
 void AppendOmnibusP(CKALDODoc& doc, double statistic, double p, const std::string& reason, const char* end) {
-    Append(doc, KTEXT("同順位補正後の%s\n"), PValueText(p));
+    Append(doc, "同順位補正後の%s\n", PValueText(p));
     Append(doc, "%s\n%s", SignificanceWords(statistic, p, reason), end);
 }
 
@@ -70,14 +70,14 @@ void AppendComparisons(CKALDODoc& doc, const std::vector<int>& columns, const Co
                        bool judgeable, const std::string& reason, F statistic) {
     AppendText(doc, method.heading);
     if (!judgeable) {
-        Append(doc, KTEXT("計算できません（%s）\n"), reason);
+        Append(doc, "計算できません（%s）\n", reason);
         return;
     }
     AppendText(doc, KTEXT("**：１％有意差あり。　*：５％有意差あり。　-：有意差なし。\n\n"));
     const std::size_t k = columns.size();
     for (std::size_t i = 0; i < k; ++i)
         for (std::size_t j = i + 1; j < k; ++j)
-            Append(doc, KTEXT("第%d列 vs. 第%d列：%s\n"), columns[i], columns[j],
+            Append(doc, "第%d列 vs. 第%d列：%s\n", columns[i], columns[j],
                    PairMark(statistic(i, j), method.critical1, method.critical5, p));
 }
 
@@ -194,16 +194,16 @@ void SignedRankTest(CKALDODoc& doc) {
     const double effect = z / std::sqrt(static_cast<double>(total));
 
     AppendText(doc, "\n\n");
-    Append(doc, KTEXT("<<< Wilcoxonの符号付順位検定 >>>\nX:第%d列 %s\n"), cx, doc.GetColumnName(cx));
-    Append(doc, KTEXT("Y:第%d列 %s\n\n"), cy, doc.GetColumnName(cy));
-    Append(doc, KTEXT("U-Value：%6.1f\nTied Z-Value：%6.4f\n同順位補正後の危険率：%s\n\n"), t, z,
-           n < kSignedRankExactBelow ? Format("p=%5.4f", pa) : PValueText(pa));
+    Append(doc, "<<< Wilcoxonの符号付順位検定 >>>\nX:第%d列 %s\n", cx, doc.GetColumnName(cx));
+    Append(doc, "Y:第%d列 %s\n\n", cy, doc.GetColumnName(cy));
+    Append(doc, "U-Value：%6.1f\nTied Z-Value：%6.4f\n同順位補正後の危険率：%s\n\n", t, z,
+           n < kSignedRankExactBelow ? ReportFormat("p=%5.4f", pa) : PValueText(pa));
     if (n < kSignedRankExactBelow) {
         AppendExactP(doc, SignedRankExactP(ranking, t));
     } else {
-        Append(doc, KTEXT("両側検定：%s\n"), SignificanceWords(z, pa, ReasonAllEqual()));
+        Append(doc, "両側検定：%s\n", SignificanceWords(z, pa, ReasonAllEqual()));
     }
-    Append(doc, KTEXT("効果量r=%5.6f\n"), effect);
+    Append(doc, "効果量r=%5.6f\n", effect);
     AppendText(doc, "\n");
 
     const int m = NoetherSampleSizeSignedRank(SignedRankSuperiority(differences), 0.05, 0.2);
@@ -211,7 +211,7 @@ void SignedRankTest(CKALDODoc& doc) {
         AppendText(doc, KTEXT("有意水準５％の場合の検出力：power>0.8\n"));
     } else {
         AppendText(doc, KTEXT("有意水準５％の場合の検出力：power<=0.8\n"));
-        Append(doc, KTEXT("power>0.8とするのに必要な標本数はＸ、Ｙそれぞれ%d以上です。\n"), m);
+        Append(doc, "power>0.8とするのに必要な標本数はＸ、Ｙそれぞれ%d以上です。\n", m);
     }
     AppendText(doc, "\n");
     AppendDataEcho(doc, {cx, cy});
@@ -241,12 +241,12 @@ void MannWhitneyTest(CKALDODoc& doc) {
     const double w = nx > ny ? nx * ny - u1 + ny * (ny + 1) / 2 : rx;
 
     AppendText(doc, "\n\n");
-    Append(doc, KTEXT("<<< Mann-WhitneyのU検定 >>>\nＸ：第%d列 %s\n"), cx, doc.GetColumnName(cx));
-    Append(doc, KTEXT("Ｙ：第%d列 %s\n\n"), cy, doc.GetColumnName(cy));
+    Append(doc, "<<< Mann-WhitneyのU検定 >>>\nＸ：第%d列 %s\n", cx, doc.GetColumnName(cx));
+    Append(doc, "Ｙ：第%d列 %s\n\n", cy, doc.GetColumnName(cy));
     Append(doc, "U1-Value=%6.1f\n", u1);
     Append(doc, "U2-Value=%6.1f\n", u2);
     Append(doc, "W-Value=%6.1f\n", w);
-    Append(doc, KTEXT("同順位補正後の危険率：p=%5.4f\n\n"), pa);
+    Append(doc, "同順位補正後の危険率：p=%5.4f\n\n", pa);
 
     const bool exact = std::min(x.size(), y.size()) <= static_cast<std::size_t>(kRankSumExactUpTo);
     if (exact) {
@@ -254,13 +254,13 @@ void MannWhitneyTest(CKALDODoc& doc) {
             doc, RankSumExactP(ranking, static_cast<int>(x.size()), static_cast<int>(y.size()), rx, std::min(u1, u2)));
         AppendText(doc, "\n");
     } else {
-        Append(doc, KTEXT("[判定]\n両側検定：%s\n\n"), SignificanceWords(z, pa, ReasonAllEqual()));
+        Append(doc, "[判定]\n両側検定：%s\n\n", SignificanceWords(z, pa, ReasonAllEqual()));
     }
 
     const int m = NoetherSampleSizeU(superiority, 0.05, 0.2, static_cast<int>(x.size()), static_cast<int>(y.size()));
     if (m >= nt) {
         AppendText(doc, KTEXT("有意水準５％の場合の検出力：power<=0.8\n"));
-        Append(doc, KTEXT("power>0.8とするのに必要な標本数はＸ、Ｙの合計%d以上です。\n"), m);
+        Append(doc, "power>0.8とするのに必要な標本数はＸ、Ｙの合計%d以上です。\n", m);
     } else {
         AppendText(doc, KTEXT("有意水準５％の場合の検出力：power>0.8\n"));
     }
@@ -372,7 +372,7 @@ void FriedmanTest(CKALDODoc& doc, int tukey, int scheffe) {
     AppendText(doc, KTEXT("<<< Friedman検定 >>>\n"));
     AppendColumnList(doc, columns);
     AppendText(doc, "\n");
-    Append(doc, KTEXT("統計量（カイ２乗）：%.6f\n"), chi);
+    Append(doc, "統計量（カイ２乗）：%.6f\n", chi);
     AppendOmnibusP(doc, chi, p, reason, "\n");
 
     // chi / (2 S) with S the squared deviations of the mean ranks; written without S so that

@@ -80,7 +80,8 @@ const std::string& WhyNotTestable(const LeastSquares& f) {
 void AppendHeading(CKALDODoc& doc, const std::string& title) {
     const int cx = doc.Designation().x;
     AppendText(doc, "\n\n");
-    Append(doc, title + KTEXT("\nX:第%d列：%s\n"), cx, doc.GetColumnName(cx));
+    AppendText(doc, title);
+    Append(doc, "\nX:第%d列：%s\n", cx, doc.GetColumnName(cx));
 }
 
 // The two-sided p and the words on the correlation; a p that could not be formed gets the
@@ -104,9 +105,9 @@ void AppendRegressionPLines(CKALDODoc& doc, const LeastSquares& f) {
 // The equation forms by the sign of the term that picks them: greater than 0, exactly 0, less
 // than 0. The form for 0 drops its second number.
 struct EquationForms {
-    const char* positive;
-    const char* zero;
-    const char* negative;
+    FormatString<double, double> positive;
+    FormatString<double> zero;
+    FormatString<double, double> negative;
 };
 
 // a, b and the number whose sign picks the form.
@@ -116,14 +117,20 @@ struct Equation {
 
 void AppendEquation(CKALDODoc& doc, const EquationForms& forms, const Equation& e, const LeastSquares& f) {
     const int cy = doc.Designation().y;
-    const std::string head = KTEXT("Y:第%d列：%s\n");
-    const std::string tail = KTEXT("\n相関係数r=%.6f\n寄与率r2=%.6f\n\n");
-    const std::string_view name = doc.GetColumnName(cy);
-    switch (SignOf(e.sign)) {
-        case 0: Append(doc, head + forms.zero + tail, cy, name, e.a, f.r, f.r * f.r); break;
-        case 1: Append(doc, head + forms.positive + tail, cy, name, e.a, e.b, f.r, f.r * f.r); break;
-        default: Append(doc, head + forms.negative + tail, cy, name, e.a, e.b, f.r, f.r * f.r); break;
+    Append(doc, "Y:第%d列：%s\n", cy, doc.GetColumnName(cy));
+    // A coefficient that is not a number leaves no equation to write, rather than one with a
+    // word in place of each number.
+    if (!std::isfinite(e.a) || !std::isfinite(e.b)) {
+        Append(doc, "y=%s", NotComputable());
+        Append(doc, "\n相関係数r=%.6f\n寄与率r2=%.6f\n\n", f.r, f.r * f.r);
+        return;
     }
+    switch (SignOf(e.sign)) {
+        case 0: Append(doc, forms.zero, e.a); break;
+        case 1: Append(doc, forms.positive, e.a, e.b); break;
+        default: Append(doc, forms.negative, e.a, e.b); break;
+    }
+    Append(doc, "\n相関係数r=%.6f\n寄与率r2=%.6f\n\n", f.r, f.r * f.r);
 }
 
 void FinishReport(CKALDODoc& doc, CTemporaryExclusion& exclusion) {
@@ -202,7 +209,7 @@ const std::string& WhyNoRankCorrelation(const Ranks& ranks) {
 void AppendRankCorrelation(CKALDODoc& doc, const std::string& title, double r, double p, const std::string& reason) {
     const int cy = doc.Designation().y;
     AppendHeading(doc, title);
-    Append(doc, KTEXT("Y:第%d列：%s\n同順位補正後のr=%.6f\n\n"), cy, doc.GetColumnName(cy), r);
+    Append(doc, "Y:第%d列：%s\n同順位補正後のr=%.6f\n\n", cy, doc.GetColumnName(cy), r);
     AppendPLines(doc, KTEXT("同順位補正後の"), r, p, reason);
 }
 

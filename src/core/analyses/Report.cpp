@@ -8,9 +8,44 @@
 namespace kaldo {
 void AppendText(CKALDODoc& doc, std::string_view text) { doc.AppendResult(text); }
 
+const std::string& NotComputable() { return KTEXT("計算できません"); }
+
+namespace report_detail {
+
+std::vector<std::string> SplitConversions(const std::string& format) {
+    std::vector<std::string> pieces(1);
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == '%') {
+            pieces.back() += "%%";
+            ++i;
+            continue;
+        }
+        if (format[i] == '%') {
+            const std::size_t spec = format.find_first_of("diouxXeEfFgGaAcspn", i + 1);
+            if (spec == std::string::npos || format.find('*', i) < spec) return {};
+            pieces.emplace_back();
+        }
+        pieces.back() += format[i];
+    }
+    return pieces;
+}
+
+std::string AsTextConversion(const std::string& piece) {
+    const std::size_t spec = piece.find_first_of("eEfFgGaA");
+    if (spec == std::string::npos) return piece;
+    const std::string conversion = piece.substr(0, spec);  // "%-10.4" or "%-10.4l"
+    const std::size_t flagsEnd = std::min(conversion.find_first_not_of("-+ #0", 1), conversion.size());
+    const std::size_t widthEnd = std::min(conversion.find_first_not_of("0123456789", flagsEnd), conversion.size());
+    // The width and side only: a precision would cut the text.
+    const bool left = conversion.find('-') < flagsEnd;
+    return (left ? "%-" : "%") + conversion.substr(flagsEnd, widthEnd - flagsEnd) + "s" + piece.substr(spec + 1);
+}
+
+}  // namespace report_detail
+
 std::string PValueText(double p) {
     if (p < 0.0001) return "p<0.0001";
-    return Format("p=%5.4f", p);
+    return ReportFormat("p=%5.4f", p);
 }
 
 const char* SignificanceMarks(double statistic, double p) {
@@ -22,7 +57,7 @@ const char* SignificanceMarks(double statistic, double p) {
 
 void AppendVerdict(CKALDODoc& doc, double statistic, double p, const std::string& reason) {
     if (!IsJudgeable(statistic, p)) {
-        Append(doc, KTEXT("判定：計算できません（%s）\n\n"), reason);
+        Append(doc, "判定：計算できません（%s）\n\n", reason);
     } else if (p < 0.01) {
         AppendText(doc, KTEXT("判定：有意水準１％有意差あり\n\n"));
     } else if (p < 0.05) {
@@ -42,14 +77,14 @@ void AppendDataEcho(CKALDODoc& doc, const int* columns, std::size_t count) {
     if (!doc.Designation().outputDataToResult) return;
     for (std::size_t i = 0; i < count; ++i) {
         const int c = columns[i];
-        Append(doc, KTEXT("\n第%d列：%s\n"), c, doc.GetColumnName(c));
+        Append(doc, "\n第%d列：%s\n", c, doc.GetColumnName(c));
         // The column's last non-empty row, whether or not it is excluded from this analysis:
         // the echo shows the column as it stands in the sheet.
         int last = std::min(doc.GetLastUsedRow(), doc.GetColumn(c).GetLastRow());
         while (last > 0 && doc.GetCellText(c, last).empty()) --last;
         for (int r = 1; r <= last; ++r) {
             const bool lineEnd = r % 10 == 0 || r == last;
-            Append(doc, lineEnd ? "%s\n" : "%s, ", doc.GetCellText(c, r));
+            Append(doc, "%s%s", doc.GetCellText(c, r), lineEnd ? "\n" : ", ");
         }
     }
 }
@@ -65,7 +100,7 @@ void AppendExcludedRows(CKALDODoc& doc) {
         if (!doc.IsRowExcluded(r)) continue;
         if (!any) AppendText(doc, KTEXT("\n欠損値を含む以下の行を計算から除外しました。\n"));
         any = true;
-        Append(doc, KTEXT("第%2d行\n"), r);
+        Append(doc, "第%2d行\n", r);
     }
 }
 

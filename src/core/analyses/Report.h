@@ -10,16 +10,69 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 
 #include "doc/KALDODoc.h"
 #include "text/Numbers.h"
 
 namespace kaldo {
 
+// "計算できません", what a report prints in place of a value that is not a number (NaN or ±inf).
+const std::string& NotComputable();
+
+namespace report_detail {
+template <class T>
+bool IsNumber(const T& x) {
+    if constexpr (std::is_floating_point_v<std::decay_t<T>>) return std::isfinite(x);
+    else return true;
+}
+
+// format cut before each conversion: the text before the first, then one piece per conversion
+// with the text after it. Empty when a conversion takes its width or precision from an argument.
+std::vector<std::string> SplitConversions(const std::string& format);
+// The piece with its leading floating-point conversion turned into a string one of the same
+// width and side, for NotComputable().
+std::string AsTextConversion(const std::string& piece);
+
+// printf of a format known only at run time: a piece of a format the compiler has checked whole.
+template <class... T>
+std::string FormatPiece(const std::string& format, const T&... args) {
+    auto held = std::make_tuple(format_detail::Hold(args)...);
+    return std::apply(
+        [&](const auto&... h) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+            return FormatText(format.c_str(), format_detail::Pass(h)...);
+#pragma GCC diagnostic pop
+        },
+        held);
+}
+
+template <class T>
+std::string FormatValuePiece(const std::string& piece, const T& x) {
+    if (IsNumber(x)) return FormatPiece(piece, x);
+    return FormatPiece(AsTextConversion(piece), NotComputable());
+}
+}  // namespace report_detail
+
+// Format for reports: a floating-point value that is not a number shows as NotComputable() in
+// its field instead of the C library's "nan" or "inf".
+template <class... A>
+std::string ReportFormat(FormatString<A...> format, const A&... args) {
+    if ((report_detail::IsNumber(args) && ...)) return Format<A...>(format, args...);
+    const std::vector<std::string> pieces = report_detail::SplitConversions(format.Cp932());
+    if (pieces.size() != sizeof...(A) + 1) return Format<A...>(format, args...);
+    std::string out = report_detail::FormatPiece(pieces[0]);
+    std::size_t i = 1;
+    ((out += report_detail::FormatValuePiece(pieces[i++], args)), ...);
+    return out;
+}
+
 // Formats one piece and appends it to the result store.
 template <class... A>
-void Append(CKALDODoc& doc, const std::string& format, const A&... args) {
-    doc.AppendResult(Format(format, args...));
+void Append(CKALDODoc& doc, FormatString<A...> format, const A&... args) {
+    doc.AppendResult(ReportFormat<A...>(format, args...));
 }
 
 void AppendText(CKALDODoc& doc, std::string_view text);
@@ -27,7 +80,7 @@ void AppendText(CKALDODoc& doc, std::string_view text);
 // A statistic and its p value can be judged only when both are numbers.
 inline bool IsJudgeable(double statistic, double p) { return std::isfinite(statistic) && std::isfinite(p); }
 
-// "p<0.0001" below 0.0001, otherwise "p=%5.4f" (a p that is not a number prints as printf does).
+// "p<0.0001" below 0.0001, otherwise "p=%5.4f" (a p that is not a number as "p=" NotComputable()).
 std::string PValueText(double p);
 // "**" for p < 0.01, "*" for p < 0.05, nothing otherwise or when the test could not be computed.
 const char* SignificanceMarks(double statistic, double p);

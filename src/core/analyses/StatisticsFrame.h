@@ -48,6 +48,8 @@ const StatisticsCommand* FindStatisticsCommand(int id);
 
 // Runs command id through the frame.
 void RunStatisticsCommand(CKALDOView& view, const StatisticsCommand& command);
+// Gives the view every command of the table.
+void RegisterStatisticsCommands(CKALDOView& view);
 
 // Scrolls the result window so that the report about to be written starts at its top; called by
 // a Run function after its dialog was confirmed, right before the analysis.

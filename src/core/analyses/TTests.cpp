@@ -33,13 +33,13 @@ void AppendGroupTable(CKALDODoc& doc, const Group& x, const Group& y) {
     AppendText(doc, KTEXT("変数　\tデータの個数\t平均値　\t標準偏差\t標準誤差\n"));
     AppendRule(doc, 72);
     for (const Group* g : {&x, &y})
-        Append(doc, KTEXT("第%d列\t%d\t\t%9.6f\t%9.6f\t%9.6f\n"), g->column, g->n, g->mean, g->sd, g->se);
+        Append(doc, "第%d列\t%d\t\t%9.6f\t%9.6f\t%9.6f\n", g->column, g->n, g->mean, g->sd, g->se);
     AppendRule(doc, 72, "\n\n");
 }
 
 void AppendInterval(CKALDODoc& doc, double centre, double halfWidth) {
     AppendText(doc, KTEXT("平均値の差の９５％信頼区間\n"));
-    Append(doc, KTEXT("%.6f ～ %.6f\n\n"), centre - halfWidth, centre + halfWidth);
+    Append(doc, "%.6f ～ %.6f\n\n", centre - halfWidth, centre + halfWidth);
 }
 
 // The one-sided p of a t statistic; a statistic that is not a number has no p.
@@ -69,7 +69,7 @@ void AppendOneSided(CKALDODoc& doc, double t, int df, double p1) {
 void AppendPower(CKALDODoc& doc, double power, int requiredSize) {
     if (power <= 0.8) {
         AppendText(doc, KTEXT("有意水準５％の場合の検出力：power<=0.8\n"));
-        Append(doc, KTEXT("power>0.8とするのに必要な標本数はＸ、Ｙそれぞれ%d以上です。\n"), requiredSize);
+        Append(doc, "power>0.8とするのに必要な標本数はＸ、Ｙそれぞれ%d以上です。\n", requiredSize);
     } else {
         AppendText(doc, KTEXT("有意水準５％の場合の検出力：power>0.8\n"));
     }
@@ -113,8 +113,8 @@ void UnpairedTTest(CKALDODoc& doc) {
     const int cx = doc.Designation().x, cy = doc.Designation().y;
     const Group x = Describe(doc, cx), y = Describe(doc, cy);
     AppendText(doc, "\n\n");
-    Append(doc, KTEXT("<<< 対応のないｔ検定 >>>\nＸ：第%d列 %s\n"), cx, doc.GetColumnName(cx));
-    Append(doc, KTEXT("Ｙ：第%d列 %s\n\n"), cy, doc.GetColumnName(cy));
+    Append(doc, "<<< 対応のないｔ検定 >>>\nＸ：第%d列 %s\n", cx, doc.GetColumnName(cx));
+    Append(doc, "Ｙ：第%d列 %s\n\n", cy, doc.GetColumnName(cy));
 
     const double vx = x.sd * x.sd, vy = y.sd * y.sd;
     const double squares = vx * (x.n - 1) + vy * (y.n - 1);
@@ -162,8 +162,8 @@ void PairedTTest(CKALDODoc& doc) {
     const Group x = Describe(doc, cx), y = Describe(doc, cy);
     const int n = x.n;
     AppendText(doc, "\n\n");
-    Append(doc, KTEXT("<<< 対応のあるｔ検定 >>>\nＸ：第%d列 %s\n"), cx, doc.GetColumnName(cx));
-    Append(doc, KTEXT("Ｙ：第%d列 %s\n\n"), cy, doc.GetColumnName(cy));
+    Append(doc, "<<< 対応のあるｔ検定 >>>\nＸ：第%d列 %s\n", cx, doc.GetColumnName(cx));
+    Append(doc, "Ｙ：第%d列 %s\n\n", cy, doc.GetColumnName(cy));
     AppendGroupTable(doc, x, y);
 
     if (n < 2) {
@@ -212,8 +212,8 @@ void FTest(CKALDODoc& doc) {
     const double p = std::isfinite(f) ? FUpperP(x.n - 1, y.n - 1, f) : kNaN;
 
     AppendText(doc, "\n\n");
-    Append(doc, KTEXT("<<< 等分散のＦ検定 >>>\nX：第%d列 %s\t"), cx, doc.GetColumnName(cx));
-    Append(doc, KTEXT("Y：第%d列 %s\n\n"), cy, doc.GetColumnName(cy));
+    Append(doc, "<<< 等分散のＦ検定 >>>\nX：第%d列 %s\t", cx, doc.GetColumnName(cx));
+    Append(doc, "Y：第%d列 %s\n\n", cy, doc.GetColumnName(cy));
 
     struct Section {
         const std::string& heading;

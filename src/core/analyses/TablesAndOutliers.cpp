@@ -103,7 +103,7 @@ void AppendOutlier(CKALDODoc& doc, const std::string& label, int column, int row
             AppendText(doc, KTEXT("有意水準５％で棄却できます。１％で棄却できません。\n\n"));
             break;
         case OutlierVerdict::Keep: AppendText(doc, KTEXT("有意水準５％で棄却できません。\n\n")); break;
-        case OutlierVerdict::NotComputable: Append(doc, KTEXT("計算できません（%s）\n\n"), ReasonZeroVariance()); break;
+        case OutlierVerdict::NotComputable: Append(doc, "計算できません（%s）\n\n", ReasonZeroVariance()); break;
     }
 }
 
@@ -130,7 +130,7 @@ Extremes FindExtremes(const Column& column) {
 
 // Statistic of the largest and smallest value, and the critical values at 1 % and 5 %.
 struct OutlierTest {
-    const std::string& title;
+    FormatString<int, std::string_view> title;
     bool populationSd;
     double (*statistic)(double deviation, int n);
     double (*critical)(int n, double alpha);
@@ -208,20 +208,20 @@ void ChiSquareTest(CKALDODoc& doc) {
     const double v = std::sqrt(x / ((m - 1) * total));
 
     AppendText(doc, "\n\n");
-    Append(doc, KTEXT("<<< カイ２乗検定 >>>\n選択されたセル範囲：C%dR%d-C%dR%d\n\n"), g.c1, g.r1, g.c2, g.r2);
+    Append(doc, "<<< カイ２乗検定 >>>\n選択されたセル範囲：C%dR%d-C%dR%d\n\n", g.c1, g.r1, g.c2, g.r2);
     AppendText(doc, KTEXT("自由度\tT-Value\t\t危険率\n"));
     AppendRule(doc, 60);
     const char* marks = SignificanceMarks(x, p);
     if (twoByTwo) {
         Append(doc, "%d\t%9.6f%s\tp=%5.4f\n", df, x0, marks, p0);
-        Append(doc, KTEXT("%d\t%9.6f%s\t%s\tYatesの補正後\n\n"), df, x, marks, PValueText(p));
+        Append(doc, "%d\t%9.6f%s\t%s\tYatesの補正後\n\n", df, x, marks, PValueText(p));
     } else {
         Append(doc, "%d\t%9.6f%s\t%s\n\n", df, x, marks, PValueText(p));
     }
     AppendText(doc, Independence());
     AppendText(doc, "\n");
     AppendHypothesisVerdict(doc, x, p, ReasonBadCounts());
-    Append(doc, twoByTwo ? KTEXT("効果量φ=%5.6f\n\n") : std::string("Cramer's V=%5.6f\n\n"), v);
+    Append(doc, "%s=%5.6f\n\n", twoByTwo ? KTEXT("効果量φ") : std::string("Cramer's V"), v);
     AppendRangeEcho(doc, g);
 }
 
@@ -269,12 +269,11 @@ void FisherExactTest(CKALDODoc& doc) {
     auto cell = [&](int c, int r) { return static_cast<int>(doc.GetCellValue(c, r)); };
     const FisherProbabilities f = FisherExact(cell(g.c1, g.r1), cell(g.c2, g.r1), cell(g.c1, g.r2), cell(g.c2, g.r2));
 
-    Append(doc, KTEXT("\n<<< Fisherの直接確率計算法 >>>\n選択されたセル範囲：C%dR%d-C%dR%d\n\n"), g.c1, g.r1, g.c2,
-           g.r2);
-    Append(doc, KTEXT("両側確率：%s\n"), PValueText(f.twoSided));
+    Append(doc, "\n<<< Fisherの直接確率計算法 >>>\n選択されたセル範囲：C%dR%d-C%dR%d\n\n", g.c1, g.r1, g.c2, g.r2);
+    Append(doc, "両側確率：%s\n", PValueText(f.twoSided));
     AppendText(doc, Independence());
     AppendHypothesisVerdict(doc, f.twoSided, f.twoSided, ReasonBadCounts());
-    Append(doc, KTEXT("片側確率：%s\n"), PValueText(f.oneSided));
+    Append(doc, "片側確率：%s\n", PValueText(f.oneSided));
     AppendText(doc, Independence());
     AppendHypothesisVerdict(doc, f.oneSided, f.oneSided, ReasonBadCounts());
     AppendRangeEcho(doc, g);
@@ -295,8 +294,8 @@ void GoodnessOfFitTest(CKALDODoc& doc) {
     const double p = std::isfinite(x2) ? ChiSquareUpperP(df, x2) : kNaN;
 
     AppendText(doc, "\n\n");
-    Append(doc, KTEXT("<<< 適合度検定 >>>\nＸ（観測度数）：第%d列 %s\n"), cx, doc.GetColumnName(cx));
-    Append(doc, KTEXT("Ｙ（期待度数）：第%d列 %s\n\n"), cy, doc.GetColumnName(cy));
+    Append(doc, "<<< 適合度検定 >>>\nＸ（観測度数）：第%d列 %s\n", cx, doc.GetColumnName(cx));
+    Append(doc, "Ｙ（期待度数）：第%d列 %s\n\n", cy, doc.GetColumnName(cy));
     AppendText(doc, KTEXT("自由度\tカイ２乗値\t危険率\n"));
     AppendRule(doc, 60);
     Append(doc, "%d\t%9.6f%s\t%s\n\n", df, x2, SignificanceMarks(x2, p), PValueText(p));
@@ -331,11 +330,11 @@ void BartlettTest(CKALDODoc& doc) {
 
     AppendText(doc, "\n\n");
     AppendText(doc, KTEXT("<<< Bartlett検定 >>>\n選択された列\n"));
-    for (int c : columns) Append(doc, KTEXT("第%d列:%s\n"), c, doc.GetColumnName(c));
+    for (int c : columns) Append(doc, "第%d列:%s\n", c, doc.GetColumnName(c));
     Append(doc, "\nB=%6.6f\n", b);
-    Append(doc, KTEXT("%s\n[判定]\n"), PValueText(p));
+    Append(doc, "%s\n[判定]\n", PValueText(p));
     if (!IsJudgeable(b, p))
-        Append(doc, KTEXT("計算できません（%s）\n"), fewValues ? ReasonFewValues() : ReasonZeroVarianceColumn());
+        Append(doc, "計算できません（%s）\n", fewValues ? ReasonFewValues() : ReasonZeroVarianceColumn());
     else if (p < 0.01) AppendText(doc, KTEXT("有意水準１％で少なくとも１つの水準の母分散は異なる。\n"));
     else if (p < 0.05) AppendText(doc, KTEXT("有意水準５％で少なくとも１つの水準の母分散は異なる。\n"));
     else AppendText(doc, KTEXT("有意水準５％で母分散は互いに等しいと仮定できる。\n"));
@@ -345,12 +344,11 @@ void BartlettTest(CKALDODoc& doc) {
 // ---------------------------------------------------------------- outlier tests
 
 void ThompsonTest(CKALDODoc& doc) {
-    RunOutlierReport(doc, {KTEXT("<<< Thompson棄却検定 >>>\n第%d列：%s\n\n"), true, ThompsonT, ThompsonCritical});
+    RunOutlierReport(doc, {"<<< Thompson棄却検定 >>>\n第%d列：%s\n\n", true, ThompsonT, ThompsonCritical});
 }
 
 void GrubbsSmirnovTest(CKALDODoc& doc) {
-    RunOutlierReport(doc,
-                     {KTEXT("<<< Grubbs-Smirnov棄却検定 >>>\n第%d列：%s\n\n"), false, GrubbsStatistic, GrubbsCritical});
+    RunOutlierReport(doc, {"<<< Grubbs-Smirnov棄却検定 >>>\n第%d列：%s\n\n", false, GrubbsStatistic, GrubbsCritical});
 }
 
 // ---------------------------------------------------------------- the commands' steps

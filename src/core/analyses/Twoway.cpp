@@ -61,8 +61,7 @@ void AppendTableHead(CKALDODoc& doc) {
 
 // label as in "因子間変動(A)", name as in "A" for SA, VA and FA.
 void AppendEffectLine(CKALDODoc& doc, const std::string& label, const char* name, const Effect& e) {
-    const std::string n = name;
-    Append(doc, label + "\tS" + n + "=%7.3f\t%d\tV" + n + "=%7.3f\tF" + n + "=%7.3f%s\t%s\n", e.s, e.df, e.v, e.f,
+    Append(doc, "%s\tS%s=%7.3f\t%d\tV%s=%7.3f\tF%s=%7.3f%s\t%s\n", label, name, e.s, e.df, name, e.v, name, e.f,
            SignificanceMarks(e.f, e.p), PValueText(e.p));
 }
 
@@ -107,8 +106,8 @@ Range SelectedRange(const CKALDODoc& doc) {
     return {std::min(s[1], s[3]), std::max(s[1], s[3]), std::min(s[0], s[2]), std::max(s[0], s[2])};
 }
 
-const std::string& RowPairLabel() { return KTEXT("第%d行 vs. 第%d行："); }
-const std::string& ColumnPairLabelFullWidth() { return KTEXT("第%d列 vs. 第%d列："); }
+FormatString<int, int> RowPairLabel() { return "第%d行 vs. 第%d行："; }
+FormatString<int, int> ColumnPairLabelFullWidth() { return "第%d列 vs. 第%d列："; }
 
 const std::string& RangeHeading(ComparisonMethod method, bool rows) {
     switch (method) {
@@ -185,7 +184,7 @@ void AppendDesignTitle(CKALDODoc& doc, const std::string& title, const Design& d
     AppendText(doc, "\n\n");
     AppendText(doc, title);
     AppendText(doc, KTEXT("選択されたデータ\n"));
-    for (const auto& c : d.cells) Append(doc, KTEXT("A%d-B%d:第%d列\n"), c.a, c.b, c.column);
+    for (const auto& c : d.cells) Append(doc, "A%d-B%d:第%d列\n", c.a, c.b, c.column);
     AppendText(doc, "\n");
 }
 
@@ -261,7 +260,7 @@ void AppendProfileVerdict(CKALDODoc& doc, double f, double p, bool both) {
 }
 
 void AppendT2AndF(CKALDODoc& doc, double t2, double f, double p) {
-    Append(doc, KTEXT("HotellingのT2統計量：%.3f\n"), t2);
+    Append(doc, "HotellingのT2統計量：%.3f\n", t2);
     if (p < 0.0001) Append(doc, "F=%.3f  p<0.0001\n", f);
     else Append(doc, "F=%.3f  p=%.4f\n", f, p);
 }
@@ -348,11 +347,10 @@ void ProfileAnalysis(CKALDODoc& doc, int b) {
 }
 
 void AppendFactorJudgement(CKALDODoc& doc, const Effect& e, const std::string& factor) {
-    if (!IsJudgeable(e.f, e.p))
-        Append(doc, KTEXT("%sの間の差は計算できません（%s）。\n"), factor, ReasonZeroVariance());
-    else if (e.p < 0.01) Append(doc, KTEXT("%sの間に有意水準１％で有意差あり。\n"), factor);
-    else if (e.p < 0.05) Append(doc, KTEXT("%sの間に有意水準５％で有意差あり。\n"), factor);
-    else Append(doc, KTEXT("%sの間に有意水準５％で有意差なし。\n"), factor);
+    if (!IsJudgeable(e.f, e.p)) Append(doc, "%sの間の差は計算できません（%s）。\n", factor, ReasonZeroVariance());
+    else if (e.p < 0.01) Append(doc, "%sの間に有意水準１％で有意差あり。\n", factor);
+    else if (e.p < 0.05) Append(doc, "%sの間に有意水準５％で有意差あり。\n", factor);
+    else Append(doc, "%sの間に有意水準５％で有意差なし。\n", factor);
 }
 
 }  // namespace
@@ -374,12 +372,12 @@ void TwowayNoRepetition(CKALDODoc& doc, const TwowayComparisons& comparisons) {
     Test(eb, ee);
 
     AppendText(doc, "\n\n");
-    Append(doc, KTEXT("<<< 二元配置 >>>\n選択されたセル範囲C%dR%d-C%dR%d\n\n"), g.c1, g.r1, g.c2, g.r2);
+    Append(doc, "<<< 二元配置 >>>\n選択されたセル範囲C%dR%d-C%dR%d\n\n", g.c1, g.r1, g.c2, g.r2);
     AppendTableHead(doc);
-    Append(doc, KTEXT("全体変動\tS=%7.3f\t%d\n"), ea.s + eb.s + ee.s, ea.df + eb.df + ee.df);
+    Append(doc, "全体変動\tS=%7.3f\t%d\n", ea.s + eb.s + ee.s, ea.df + eb.df + ee.df);
     AppendEffectLine(doc, KTEXT("因子間変動(行)"), "A", ea);
     AppendEffectLine(doc, KTEXT("因子間変動(列)"), "B", eb);
-    Append(doc, KTEXT("誤差変動\tSE=%7.3f\t%d\tVE=%7.3f\n\n"), ee.s, ee.df, ee.v);
+    Append(doc, "誤差変動\tSE=%7.3f\t%d\tVE=%7.3f\n\n", ee.s, ee.df, ee.v);
 
     if (comparisons.Any()) {
         AppendText(doc, KTEXT("交互作用が存在しないと仮定し、多重比較を行ないます。\n\n"));
@@ -420,11 +418,11 @@ void TwowayFactorial(CKALDODoc& doc, const TwowayComparisons& comparisons) {
 
     AppendDesignTitle(doc, KTEXT("<<< 二元配置：繰り返しあり---Factorial >>>\n\n"), d);
     AppendTableHead(doc);
-    Append(doc, KTEXT("全体変動\tS=%7.3f\t%d\n"), ea.s + eb.s + eab.s + ee.s, ea.df + eb.df + eab.df + ee.df);
+    Append(doc, "全体変動\tS=%7.3f\t%d\n", ea.s + eb.s + eab.s + ee.s, ea.df + eb.df + eab.df + ee.df);
     AppendEffectLine(doc, KTEXT("因子間変動(A)"), "A", ea);
     AppendEffectLine(doc, KTEXT("因子間変動(B)"), "B", eb);
     AppendEffectLine(doc, KTEXT("交互作用(A*B)"), "AB", eab);
-    Append(doc, KTEXT("誤差変動\tSE=%7.3f\t%d\tVE=%7.3f\n\n"), ee.s, ee.df, ee.v);
+    Append(doc, "誤差変動\tSE=%7.3f\t%d\tVE=%7.3f\n\n", ee.s, ee.df, ee.v);
 
     if (IsJudgeable(eab.f, eab.p) && eab.p >= 0.05) {
         AppendText(doc, KTEXT("有意水準５％：交互作用なし。\n\n"));
@@ -476,13 +474,12 @@ void TwowayRepeated(CKALDODoc& doc) {
 
     AppendDesignTitle(doc, KTEXT("<<< 二元配置：繰り返しあり---Repeated measures >>>\n\n"), d);
     AppendTableHead(doc);
-    Append(doc, KTEXT("全体変動\tS=%7.3f\t%d\n"), ea.s + e1.s + eb.s + eab.s + e2.s,
-           ea.df + e1.df + eb.df + eab.df + e2.df);
+    Append(doc, "全体変動\tS=%7.3f\t%d\n", ea.s + e1.s + eb.s + eab.s + e2.s, ea.df + e1.df + eb.df + eab.df + e2.df);
     AppendEffectLine(doc, KTEXT("因子間変動(A)"), "A", ea);
-    Append(doc, KTEXT("１次誤差\tSE1=%7.3f\t%d\tVE1=%7.3f\tFE1=%7.3f\n"), e1.s, e1.df, e1.v, e1.v / e2.v);
+    Append(doc, "１次誤差\tSE1=%7.3f\t%d\tVE1=%7.3f\tFE1=%7.3f\n", e1.s, e1.df, e1.v, e1.v / e2.v);
     AppendEffectLine(doc, KTEXT("因子間変動(B)"), "B", eb);
     AppendEffectLine(doc, KTEXT("交互作用(A*B)"), "AB", eab);
-    Append(doc, KTEXT("２次誤差\tSE2=%7.3f\t%d\tVE2=%7.3f\n\n"), e2.s, e2.df, e2.v);
+    Append(doc, "２次誤差\tSE2=%7.3f\t%d\tVE2=%7.3f\n\n", e2.s, e2.df, e2.v);
 
     if (!IsJudgeable(eab.f, eab.p)) {
         AppendVerdict(doc, eab.f, eab.p, ReasonZeroVariance());

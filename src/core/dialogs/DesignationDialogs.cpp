@@ -1,5 +1,6 @@
 #include "dialogs/DesignationDialogs.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -33,22 +34,17 @@ int SelectedColumn(const DialogControl* list) {
 
 std::vector<std::string> ColumnEntries(const CKALDODoc& doc) {
     std::vector<std::string> entries;
-    const std::string& format = KTEXT("第%2d列：");
-    char head[32];
-    for (int c = 1; c <= kLastColumn; ++c) {
-        std::snprintf(head, sizeof head, format.c_str(), c);
-        entries.push_back(head + std::string(doc.GetColumnName(c)));
-    }
+    for (int c = 1; c <= kLastColumn; ++c) entries.push_back(Format("第%2d列：%s", c, doc.GetColumnName(c)));
     return entries;
 }
 
 std::string FormatEditNumber(double value) {
+    // Never an exponent: the edits and the recorded macro lines read plain decimals only, so
+    // "1e-05" would come back as 1. Every finite double has an exact decimal expansion of at most
+    // 1074 fraction digits, so the loop always ends with the value itself.
     std::string text = FormatText("%.2f", value);
-    if (ParseDouble(text.c_str()) == value) return text;
-    for (int digits = 1; digits <= 17; ++digits) {
-        text = FormatText("%.*g", digits, value);
-        if (ParseDouble(text.c_str()) == value) break;
-    }
+    for (int digits = 3; ReadNumber(text) != value && digits <= 1074 && std::isfinite(value); ++digits)
+        text = FormatText("%.*f", digits, value);
     return text;
 }
 

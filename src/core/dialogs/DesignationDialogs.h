@@ -22,8 +22,8 @@ public:
 
 // "第%2d列：%s" for columns 1..100.
 std::vector<std::string> ColumnEntries(const CKALDODoc& doc);
-// A number for an edit: two decimals when they hold the value exactly, else as many digits as
-// it takes to read the same value back.
+// A number for an edit: two decimals when they hold the value exactly, else as many decimals as
+// it takes to read the same value back; never an exponent.
 std::string FormatEditNumber(double value);
 
 class CTwoGroupDialog : public CDialogModel {

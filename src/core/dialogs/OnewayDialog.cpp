@@ -25,7 +25,7 @@ COnewayDialog::COnewayDialog() : CDialogModel("COnewayDialog", 130, KTEXT("一�
 void COnewayDialog::SetColumns(const CKALDODoc& doc, const std::vector<int>& columns) {
     DialogControl& list = *Find(kControl);
     list.entries.clear();
-    for (int c : columns) list.entries.push_back(Format(KTEXT("第%2d列：%s"), c, doc.GetColumnName(c)));
+    for (int c : columns) list.entries.push_back(Format("第%2d列：%s", c, doc.GetColumnName(c)));
     list.selected = list.entries.empty() ? -1 : 0;
 }
 

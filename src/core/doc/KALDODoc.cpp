@@ -9,6 +9,7 @@
 #include "statlib/Moments.h"
 #include "statlib/Numeric.h"
 #include "text/Cp932.h"
+#include "text/Numbers.h"
 
 namespace kaldo {
 
@@ -31,10 +32,7 @@ bool CKALDODoc::IsUsableRowSetting(int rows) { return rows >= 1 && rows <= kMaxR
 int CKALDODoc::RowSettingFromProfile(IPlatform& platform) {
     int rows = platform.GetProfileInt("ProgramData", "Row", kDefaultRowSetting);
     if (IsUsableRowSetting(rows)) return rows;
-    char text[160];
-    std::snprintf(text, sizeof text, "%s%d%s", KTEXT("行数の設定 (").c_str(), rows,
-                  KTEXT(") は使えません。499 行で始めます。").c_str());
-    platform.MessageBox(text, MsgButtons::Ok);
+    platform.MessageBox(Format("行数の設定 (%d) は使えません。499 行で始めます。", rows), MsgButtons::Ok);
     return kDefaultRowSetting;
 }
 

@@ -103,9 +103,9 @@ public:
             s = raw;
             return true;
         }
-        ConversionReport report;
-        wideText_ = Utf8ToCp932(Utf16LeToUtf8(raw), &report);
-        replaced_ += report.replaced;
+        Cp932Conversion converted = Utf8ToCp932(Utf16LeToUtf8(raw));
+        wideText_ = std::move(converted.text);
+        replaced_ += converted.report.replaced;
         s = wideText_;
         return true;
     }
@@ -320,14 +320,14 @@ void WriteMarks(KldWriter& out, const std::array<int, kColumns>& marks) {
 }
 
 void TellUser(IPlatform& platform, const std::string& path, std::string_view fixedUtf8, const std::string& why) {
-    std::string text = KTEXT("ファイル「") + PathForMessage(path) + Utf8ToCp932(fixedUtf8);
-    if (!why.empty()) text += "\n" + Utf8ToCp932(why);
+    std::string text = KTEXT("ファイル「") + PathForMessage(path) + Utf8ToCp932(fixedUtf8).text;
+    if (!why.empty()) text += "\n" + Utf8ToCp932(why).text;
     platform.MessageBox(text, MsgButtons::Ok);
 }
 
 }  // namespace
 
-std::string PathForMessage(const std::string& path) { return Utf8ToCp932(path); }
+std::string PathForMessage(const std::string& path) { return Utf8ToCp932(path).text; }
 
 std::string WriteKld(const CKALDODoc& doc) {
     int lastColumn = doc.GetLastDataColumn();

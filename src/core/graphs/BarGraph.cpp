@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "dialogs/GraphSheet.h"
 #include "doc/KALDODoc.h"
 #include "graphs/GraphFamily.h"
 #include "graphs/GraphFrame.h"
+#include "graphs/GraphSheet.h"
 #include "graphs/SlotGraph.h"
 #include "platform/Canvas.h"
 #include "text/Cp932.h"

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "dialogs/GraphSheet.h"
 #include "doc/KALDODoc.h"
 #include "graphs/GraphFamily.h"
 #include "graphs/GraphFrame.h"
+#include "graphs/GraphSheet.h"
 #include "graphs/SlotGraph.h"
 #include "platform/Canvas.h"
 #include "text/Cp932.h"
@@ -88,11 +88,9 @@ void DrawBoxes(Canvas& canvas, const CKALDODoc& doc, int kind, const CGraphSetti
     canvas.SetBrush(std::nullopt);
 
     SelectGraphFont(canvas, g.x.fontName, g.x.fontSize, t);
-    char label[32];
     for (int i = 0; i < k; ++i) {
         const int column = s.groups[static_cast<std::size_t>(i)].column;
-        std::snprintf(label, sizeof label, KTEXT("第%d列").c_str(), column);
-        GraphText(canvas, centreOf(i), f.bottom + f.xf.lineHeight / 2, label, TextAlign::Center);
+        GraphText(canvas, centreOf(i), f.bottom + f.xf.lineHeight / 2, Format("第%d列", column), TextAlign::Center);
         GraphText(canvas, centreOf(i), f.bottom + 2 * f.xf.lineHeight, std::string(doc.GetColumnName(column)),
                   TextAlign::Center);
     }

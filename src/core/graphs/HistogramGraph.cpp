@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "dialogs/GraphSheet.h"
 #include "doc/KALDODoc.h"
 #include "graphs/GraphFamily.h"
 #include "graphs/GraphFrame.h"
+#include "graphs/GraphSheet.h"
 #include "graphs/HistogramClasses.h"
 #include "platform/Canvas.h"
 #include "platform/Platform.h"
@@ -37,10 +37,8 @@ std::string Format(const char* format, double v) { return FormatText(format, v);
 
 std::string Title(const CKALDODoc& doc, int c) {
     const std::string name(doc.GetColumnName(c));
-    char text[160];
-    if (name.empty()) std::snprintf(text, sizeof text, KTEXT("第%d列のヒストグラム").c_str(), c);
-    else std::snprintf(text, sizeof text, KTEXT("第%d列（%s）のヒストグラム").c_str(), c, name.c_str());
-    return text;
+    if (name.empty()) return kaldo::Format("第%d列のヒストグラム", c);
+    return kaldo::Format("第%d列（%s）のヒストグラム", c, name);
 }
 
 // ---------------------------------------------------------------- drawing

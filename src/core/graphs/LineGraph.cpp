@@ -5,10 +5,10 @@
 #include <array>
 #include <memory>
 
-#include "dialogs/GraphSheet.h"
 #include "doc/KALDODoc.h"
 #include "graphs/GraphFamily.h"
 #include "graphs/GraphFrame.h"
+#include "graphs/GraphSheet.h"
 #include "graphs/SlotGraph.h"
 #include "platform/Canvas.h"
 #include "text/Cp932.h"

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "analyses/RegressionLine.h"
-#include "dialogs/GraphSheet.h"
 #include "doc/KALDODoc.h"
 #include "graphs/GraphFamily.h"
 #include "graphs/GraphFrame.h"
+#include "graphs/GraphSheet.h"
 #include "platform/Canvas.h"
 #include "text/Cp932.h"
 #include "text/Numbers.h"
@@ -201,21 +201,18 @@ void DrawCurve(Canvas& canvas, const ScatterSettings& s, const Plot& plot, int k
 
 std::vector<std::string> TextBlock(const CKALDODoc& doc, const ScatterSettings& s, int kind, const Fit* f) {
     const Designations& d = doc.Designation();
-    char line[200];
     std::vector<std::string> lines;
-    std::snprintf(line, sizeof line, KTEXT("Ｘ：第%d列 %s").c_str(), d.x, std::string(doc.GetColumnName(d.x)).c_str());
-    lines.push_back(line);
-    std::snprintf(line, sizeof line, KTEXT("Ｙ：第%d列 %s").c_str(), d.y, std::string(doc.GetColumnName(d.y)).c_str());
-    lines.push_back(line);
-    lines.push_back(Format(KTEXT("Ｘ軸目盛り：%.2f").c_str(), s.xTick));
-    lines.push_back(Format(KTEXT("Ｙ軸目盛り：%.2f").c_str(), s.yTick));
+    lines.push_back(kaldo::Format("Ｘ：第%d列 %s", d.x, doc.GetColumnName(d.x)));
+    lines.push_back(kaldo::Format("Ｙ：第%d列 %s", d.y, doc.GetColumnName(d.y)));
+    lines.push_back(kaldo::Format("Ｘ軸目盛り：%.2f", s.xTick));
+    lines.push_back(kaldo::Format("Ｙ軸目盛り：%.2f", s.yTick));
     if (!f) return lines;
     lines.push_back(EquationText(kind, *f));
-    lines.push_back(Format(KTEXT("相関係数r=%.6f").c_str(), f->ls.r));
-    lines.push_back(Format(KTEXT("寄与率r2=%.6f").c_str(), f->ls.r * f->ls.r));
+    lines.push_back(kaldo::Format("相関係数r=%.6f", f->ls.r));
+    lines.push_back(kaldo::Format("寄与率r2=%.6f", f->ls.r * f->ls.r));
     lines.push_back(KTEXT("[両側検定]"));
     const double p = f->ls.p;
-    lines.push_back(p >= 0.0001 ? Format(KTEXT("危険率：p=%5.4f").c_str(), p) : KTEXT("危険率：p<0.0001"));
+    lines.push_back(p >= 0.0001 ? kaldo::Format("危険率：p=%5.4f", p) : KTEXT("危険率：p<0.0001"));
     lines.push_back(p < 0.05 ? KTEXT("有意水準５％相関関係あり") : KTEXT("有意水準５％相関関係なし"));
     lines.push_back(p < 0.01 ? KTEXT("有意水準１％相関関係あり") : KTEXT("有意水準１％相関関係なし"));
     return lines;

@@ -5,13 +5,14 @@
 #include <cstdio>
 #include <memory>
 
-#include "dialogs/GraphSheet.h"
 #include "doc/KALDODoc.h"
 #include "graphs/GraphFamily.h"
 #include "graphs/GraphFrame.h"
+#include "graphs/GraphSheet.h"
 #include "graphs/HistogramClasses.h"
 #include "platform/Canvas.h"
 #include "text/Cp932.h"
+#include "text/Numbers.h"
 #include "view/KALDOView.h"
 
 namespace kaldo {
@@ -92,7 +93,6 @@ void DrawMatrix(Canvas& canvas, const CKALDODoc& doc, CGraphSettings& g, const G
     const int c = side / k - fw / 2;
     const int e = t.screen || t.metafile ? 2 : std::max(fw / 2, 1);
     const Color marker = GraphColor(s.markerColor, ColorUse::Marker);
-    char label[32];
     for (int j = 1; j <= k; ++j) {
         for (int i = 1; i <= k; ++i) {
             const int x0 = left + side * (i - 1) / k, y0 = top + side * (j - 1) / k;
@@ -102,14 +102,12 @@ void DrawMatrix(Canvas& canvas, const CKALDODoc& doc, CGraphSettings& g, const G
             const int ci = columns[static_cast<std::size_t>(i - 1)], cj = columns[static_cast<std::size_t>(j - 1)];
             if (i == 1) {
                 SelectGraphFont(canvas, s.fontName, s.fontSize, t);
-                std::snprintf(label, sizeof label, KTEXT("第%d列").c_str(), cj);
-                GraphText(canvas, x0 - fw / 2, y0 + c / 2 - fh, label, TextAlign::Right);
+                GraphText(canvas, x0 - fw / 2, y0 + c / 2 - fh, Format("第%d列", cj), TextAlign::Right);
                 GraphText(canvas, x0 - fw / 2, y0 + c / 2, std::string(doc.GetColumnName(cj)), TextAlign::Right);
             }
             if (j == 1) {
                 SelectGraphFont(canvas, s.fontName, s.fontSize, t);
-                std::snprintf(label, sizeof label, KTEXT("第%d列").c_str(), ci);
-                GraphText(canvas, x0 + c / 2, y0 - 2 * fh, label, TextAlign::Center, TextVAlign::Bottom);
+                GraphText(canvas, x0 + c / 2, y0 - 2 * fh, Format("第%d列", ci), TextAlign::Center, TextVAlign::Bottom);
                 GraphText(canvas, x0 + c / 2, y0 - fh, std::string(doc.GetColumnName(ci)), TextAlign::Center,
                           TextVAlign::Bottom);
             }

@@ -159,9 +159,7 @@ void DrawColumnLabels(Canvas& canvas, const CKALDODoc& doc, const CGraphSettings
     const int xh = f.xf.lineHeight;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const int x = f.SlotX(static_cast<int>(i) + 1);
-        char number[32];
-        std::snprintf(number, sizeof number, KTEXT("第%d列").c_str(), columns[i]);
-        GraphText(canvas, x, f.bottom + xh / 2, number, TextAlign::Center);
+        GraphText(canvas, x, f.bottom + xh / 2, Format("第%d列", columns[i]), TextAlign::Center);
         GraphText(canvas, x, f.bottom + 2 * xh, std::string(doc.GetColumnName(columns[i])), TextAlign::Center);
     }
 }

@@ -139,14 +139,24 @@ void AppendXmlEscaped(std::string& out, std::string_view utf8) {
 }
 
 SvgCanvas::SvgCanvas(int width, int height) : width_(width), height_(height) {
+    body_.reserve(kPieceBytes + kPieceSlack);
     SetPen(kBlack, 1);
     SetBrush(std::nullopt);
     SetFont(10, "");
 }
 
+void SvgCanvas::EndElement() {
+    if (body_.size() < kPieceBytes) return;
+    pieces_.push_back(std::move(body_));
+    body_ = std::string();
+    body_.reserve(kPieceBytes + kPieceSlack);
+}
+
 std::string SvgCanvas::Document() const {
+    std::size_t size = body_.size() + 256;
+    for (const std::string& piece : pieces_) size += piece.size();
     std::string doc;
-    doc.reserve(body_.size() + 256);
+    doc.reserve(size);
     doc +=
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";
@@ -158,6 +168,7 @@ std::string SvgCanvas::Document() const {
     AppendInt(doc, height_);
     // Spaces inside labels ("%3d" counts) are kept as drawn.
     doc += "\" xml:space=\"preserve\">\n";
+    for (const std::string& piece : pieces_) doc += piece;
     doc += body_;
     if (clipped_) doc += "</g>\n";
     doc += "</svg>\n";
@@ -200,6 +211,7 @@ void SvgCanvas::Line(int x1, int y1, int x2, int y2) {
     AppendHalfAttr(body_, "y2", Centre(y2));
     body_ += stroke_;
     body_ += "/>\n";
+    EndElement();
 }
 
 void SvgCanvas::Outline(const Rect& r, const std::string& fill) {
@@ -213,6 +225,7 @@ void SvgCanvas::Outline(const Rect& r, const std::string& fill) {
     body_ += fill;
     body_ += stroke_;
     body_ += "/>\n";
+    EndElement();
 }
 
 void SvgCanvas::Rectangle(const Rect& r) { Outline(r, " fill=\"none\""); }
@@ -230,6 +243,7 @@ void SvgCanvas::FillRect(const Rect& r, Color color) {
     body_ += " fill=\"";
     AppendColor(body_, color);
     body_ += "\"/>\n";
+    EndElement();
 }
 
 void SvgCanvas::Ellipse(const Rect& r) {
@@ -243,6 +257,7 @@ void SvgCanvas::Ellipse(const Rect& r) {
     body_ += fill_;
     body_ += stroke_;
     body_ += "/>\n";
+    EndElement();
 }
 
 void SvgCanvas::Polyline(const std::vector<Point>& points) {
@@ -257,6 +272,7 @@ void SvgCanvas::Polyline(const std::vector<Point>& points) {
     body_ += "\" fill=\"none\"";
     body_ += stroke_;
     body_ += "/>\n";
+    EndElement();
 }
 
 void SvgCanvas::SetPixel(int x, int y, Color color) {
@@ -266,6 +282,7 @@ void SvgCanvas::SetPixel(int x, int y, Color color) {
     body_ += " width=\"1\" height=\"1\" fill=\"";
     AppendColor(body_, color);
     body_ += "\"/>\n";
+    EndElement();
 }
 
 void SvgCanvas::SetFont(int pointSize, const std::string& face) {
@@ -304,6 +321,7 @@ void SvgCanvas::AlignedText(int x, int y, const std::string& text, TextAlign h, 
     body_ += '>';
     body_ += content;
     body_ += "</text>\n";
+    EndElement();
 }
 
 TextSize SvgCanvas::TextExtent(const std::string& text) { return FileTextExtent(pointSize_, text); }
@@ -326,12 +344,14 @@ void SvgCanvas::SetClip(const Rect& r) {
     body_ += "/></clipPath>\n<g clip-path=\"url(#clip";
     AppendInt(body_, clips_);
     body_ += ")\">\n";
+    EndElement();
     clipped_ = true;
 }
 
 void SvgCanvas::ClearClip() {
     if (!clipped_) return;
     body_ += "</g>\n";
+    EndElement();
     clipped_ = false;
 }
 

@@ -46,10 +46,17 @@ public:
     void AlignedText(int x, int y, const std::string& text, TextAlign h, TextVAlign v) override;
 
 private:
+    // Elements are written into pieces of about this size rather than one string: a file of
+    // millions of bytes (a line per row of a large sheet) then never copies what it has written
+    // as it grows, nor asks the system for ever larger blocks; Document() joins the pieces once.
+    static constexpr std::size_t kPieceBytes = 64 * 1024, kPieceSlack = 4 * 1024;
     void Outline(const Rect& r, const std::string& fill);
+    // Called after each element: starts a new piece once the current one is full.
+    void EndElement();
 
     int width_, height_;
-    std::string body_;
+    std::vector<std::string> pieces_;  // full pieces, in order
+    std::string body_;                 // the piece being written
     // Attribute text of the current pen, brush and font, made once when they change.
     std::string stroke_, fill_, font_;
     Color penColor_;

@@ -495,11 +495,11 @@ private:
 
 }  // namespace
 
-std::string MacroTextFromFile(std::string_view fileBytes, ConversionReport* report) {
-    if (!HasNonAscii(fileBytes) || !IsValidUtf8(fileBytes)) return std::string(fileBytes);
+Cp932Conversion MacroTextFromFile(std::string_view fileBytes) {
+    if (!HasNonAscii(fileBytes) || !IsValidUtf8(fileBytes)) return {std::string(fileBytes), {}};
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (fileBytes.starts_with(kByteOrderMark)) fileBytes.remove_prefix(kByteOrderMark.size());
-    return Utf8ToCp932(fileBytes, report);
+    return Utf8ToCp932(fileBytes);
 }
 
 std::string RemoveMacroComments(std::string_view text) {

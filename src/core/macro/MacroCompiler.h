@@ -20,9 +20,9 @@ inline constexpr int kMacroNestingLimit = 100;
 
 // The text of a macro file for CompileMacro. Files are CP932; a file that is valid UTF-8 and
 // holds non-ASCII bytes was written by a UTF-8 editor and is converted (a leading byte-order mark
-// dropped). Characters CP932 cannot hold become '?' and are counted in report, for the caller
+// dropped). Characters CP932 cannot hold become '?' and are counted in the report, for the caller
 // to tell the user.
-std::string MacroTextFromFile(std::string_view fileBytes, ConversionReport* report = nullptr);
+[[nodiscard]] Cp932Conversion MacroTextFromFile(std::string_view fileBytes);
 
 // Appends the instructions of text to program (normally empty; its label counter goes on).
 void CompileMacro(std::string_view text, MacroProgram& program);

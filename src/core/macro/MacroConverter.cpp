@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "macro/MacroRecorder.h"
+#include "view/MacroText.h"
 
 namespace kaldo {
 namespace {

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <string_view>
 
 #include "doc/KALDODoc.h"
 #include "doc/SheetColumn.h"
@@ -16,68 +19,221 @@
 #include "view/KALDOView.h"
 
 namespace kaldo {
+
+enum class MacroOp : std::uint8_t {
+    Push,
+    PushText,
+    Pop,
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    Greater,
+    GreaterOrEqual,
+    Less,
+    LessOrEqual,
+    Equal,
+    NotEqual,
+    And,
+    Or,
+    Label,
+    Jump,
+    JumpIfZero,
+    Error,
+    Exit,
+    PushCell,
+    IsData,
+    ClearCell,
+    Cell,
+    SelectCell,
+    SetColWidth,
+    IncSheetXPos,
+    DecSheetXPos,
+    IncSheetYPos,
+    DecSheetYPos,
+    HomeSheetXPos,
+    HomeSheetYPos,
+    GetCol,
+    GetRow,
+    GetMinCol,
+    GetMaxCol,
+    GetMinRow,
+    GetMaxRow,
+    GetMaxSetting,
+    Log,
+    LogTen,
+    Exp,
+    Sqrt,
+    Pow,
+    Message,
+    Question,
+    Input,
+    AddResult,
+    ClearData,
+    SetXValue,
+    SetYValue,
+    SetOneFactor,
+    SetShuseibun,
+    SetTwoFactorLabelA,
+    SetTwoFactorLabelB,
+    SetTwoFactor,
+    SetHanbetuX,
+    SetHanbetuY,
+    SetMultiYValue,
+    SetMultiXValue,
+    SetMultiRadio,
+    SetFIn,
+    SetFOut,
+    SetPIn,
+    SetPOut,
+    SetDataToResult,
+    ResultOption,
+    MenuCommand,  // runs the menu command of the entry, as its menu item does
+};
+
+struct MacroOpEntry {
+    std::string_view name;
+    MacroOp op;
+    int command;  // the menu command of MacroOp::MenuCommand
+};
+
 namespace {
 
-const std::unordered_map<std::string, int>& MenuCommands() {
-    static const std::unordered_map<std::string, int> commands = {
-        {"basic", cmd::kBasic},
-        {"dosuu", cmd::kDosuu},
-        {"f", cmd::kFTest},
-        {"bartlett", cmd::kBartlett},
-        {"pairedt", cmd::kPairedT},
-        {"unpairedt", cmd::kUnpairedT},
-        {"oneway", cmd::kOneway},
-        {"twoway", cmd::kTwoway},
-        {"twowayrepeat", cmd::kTwowayRepeat},
-        {"fisher", cmd::kFisher},
-        {"kai", cmd::kChiSquare},
-        {"tekigoudo", cmd::kGoodnessOfFit},
-        {"wilcoxon", cmd::kWilcoxon},
-        {"mannwhitney", cmd::kMannWhitney},
-        {"kruskalwallis", cmd::kKruskalWallis},
-        {"friedman", cmd::kFriedman},
-        {"thompson", cmd::kThompson},
-        {"smirnov", cmd::kSmirnov},
-        {"shuseibun", cmd::kPrincipal},
-        {"hanbetu", cmd::kDiscriminant},
-        {"random", cmd::kRandom},
-        {"savedata", cmd::kExportText},
-        {"saveresult", cmd::kSaveResult},
-        {"savegraph", cmd::kSaveGraph},
-        {"sort", cmd::kSort},
-        {"datainput", cmd::kDataWindow},
-        {"kaikichokusen", cmd::kRegressionLine},
-        {"kaikikyokusen", cmd::kRegressionCurve},
-        {"spearmanrank", cmd::kSpearman},
-        {"kendallrank", cmd::kKendall},
-        {"multireg", cmd::kMultiReg},
-        {"logistic", cmd::kLogistic},
-        {"icc", cmd::kIcc},
-        {"twofactor", cmd::kSetTwoFactor},
-        {"scatter", cmd::kScatter},
-        {"scatterm", cmd::kScatterMatrix},
-        {"histogram", cmd::kHistogram},
-        {"oresenxy", cmd::kLine2},
-        {"oresenxypaired", cmd::kLine2Paired},
-        {"oresenone", cmd::kLine3},
-        {"oresenonepaired", cmd::kLine3Paired},
-        {"oresentwo", cmd::kLineTwoFactor},
-        {"hakohigexy", cmd::kBox2},
-        {"hakohigeone", cmd::kBox3},
-        {"bargraphxy", cmd::kBar2},
-        {"bargraphone", cmd::kBar3},
-        {"bargraphtwo", cmd::kBarTwoFactor},
-        {"del", cmd::kDelete},
-        {"cut", cmd::kCut},
-        {"copy", cmd::kCopy},
-        {"paste", cmd::kPaste},
-        {"result", cmd::kResultWindow},
-        {"copyright", cmd::kFillRight},
-        {"copyleft", cmd::kFillLeft},
-        {"copyup", cmd::kFillUp},
-        {"copydown", cmd::kFillDown},
-    };
-    return commands;
+// Every instruction the compiler emits, sorted by name for the lookup.
+constexpr MacroOpEntry kMacroOps[] = {
+    {"!=", MacroOp::NotEqual, 0},
+    {"&&", MacroOp::And, 0},
+    {"*", MacroOp::Multiply, 0},
+    {"+", MacroOp::Add, 0},
+    {"-", MacroOp::Subtract, 0},
+    {"/", MacroOp::Divide, 0},
+    {"<", MacroOp::Less, 0},
+    {"<=", MacroOp::LessOrEqual, 0},
+    {"==", MacroOp::Equal, 0},
+    {">", MacroOp::Greater, 0},
+    {">=", MacroOp::GreaterOrEqual, 0},
+    {"addresult", MacroOp::AddResult, 0},
+    {"bargraphone", MacroOp::MenuCommand, cmd::kBar3},
+    {"bargraphtwo", MacroOp::MenuCommand, cmd::kBarTwoFactor},
+    {"bargraphxy", MacroOp::MenuCommand, cmd::kBar2},
+    {"bartlett", MacroOp::MenuCommand, cmd::kBartlett},
+    {"basic", MacroOp::MenuCommand, cmd::kBasic},
+    {"cell", MacroOp::Cell, 0},
+    {"clearcell", MacroOp::ClearCell, 0},
+    {"cleardata", MacroOp::ClearData, 0},
+    {"copy", MacroOp::MenuCommand, cmd::kCopy},
+    {"copydown", MacroOp::MenuCommand, cmd::kFillDown},
+    {"copyleft", MacroOp::MenuCommand, cmd::kFillLeft},
+    {"copyright", MacroOp::MenuCommand, cmd::kFillRight},
+    {"copyup", MacroOp::MenuCommand, cmd::kFillUp},
+    {"cut", MacroOp::MenuCommand, cmd::kCut},
+    {"datainput", MacroOp::MenuCommand, cmd::kDataWindow},
+    {"decsheetxpos", MacroOp::DecSheetXPos, 0},
+    {"decsheetypos", MacroOp::DecSheetYPos, 0},
+    {"del", MacroOp::MenuCommand, cmd::kDelete},
+    {"dosuu", MacroOp::MenuCommand, cmd::kDosuu},
+    {"error", MacroOp::Error, 0},
+    {"exit", MacroOp::Exit, 0},
+    {"exp", MacroOp::Exp, 0},
+    {"f", MacroOp::MenuCommand, cmd::kFTest},
+    {"fisher", MacroOp::MenuCommand, cmd::kFisher},
+    {"friedman", MacroOp::MenuCommand, cmd::kFriedman},
+    {"getcol", MacroOp::GetCol, 0},
+    {"getmaxcol", MacroOp::GetMaxCol, 0},
+    {"getmaxrow", MacroOp::GetMaxRow, 0},
+    {"getmaxsetting", MacroOp::GetMaxSetting, 0},
+    {"getmincol", MacroOp::GetMinCol, 0},
+    {"getminrow", MacroOp::GetMinRow, 0},
+    {"getrow", MacroOp::GetRow, 0},
+    {"hakohigeone", MacroOp::MenuCommand, cmd::kBox3},
+    {"hakohigexy", MacroOp::MenuCommand, cmd::kBox2},
+    {"hanbetu", MacroOp::MenuCommand, cmd::kDiscriminant},
+    {"histogram", MacroOp::MenuCommand, cmd::kHistogram},
+    {"homesheetxpos", MacroOp::HomeSheetXPos, 0},
+    {"homesheetypos", MacroOp::HomeSheetYPos, 0},
+    {"icc", MacroOp::MenuCommand, cmd::kIcc},
+    {"incsheetxpos", MacroOp::IncSheetXPos, 0},
+    {"incsheetypos", MacroOp::IncSheetYPos, 0},
+    {"input", MacroOp::Input, 0},
+    {"isdata", MacroOp::IsData, 0},
+    {"jump", MacroOp::Jump, 0},
+    {"jz", MacroOp::JumpIfZero, 0},
+    {"kai", MacroOp::MenuCommand, cmd::kChiSquare},
+    {"kaikichokusen", MacroOp::MenuCommand, cmd::kRegressionLine},
+    {"kaikikyokusen", MacroOp::MenuCommand, cmd::kRegressionCurve},
+    {"kendallrank", MacroOp::MenuCommand, cmd::kKendall},
+    {"kruskalwallis", MacroOp::MenuCommand, cmd::kKruskalWallis},
+    {"label", MacroOp::Label, 0},
+    {"log", MacroOp::Log, 0},
+    {"logistic", MacroOp::MenuCommand, cmd::kLogistic},
+    {"logten", MacroOp::LogTen, 0},
+    {"mannwhitney", MacroOp::MenuCommand, cmd::kMannWhitney},
+    {"message", MacroOp::Message, 0},
+    {"multireg", MacroOp::MenuCommand, cmd::kMultiReg},
+    {"oneway", MacroOp::MenuCommand, cmd::kOneway},
+    {"oresenone", MacroOp::MenuCommand, cmd::kLine3},
+    {"oresenonepaired", MacroOp::MenuCommand, cmd::kLine3Paired},
+    {"oresentwo", MacroOp::MenuCommand, cmd::kLineTwoFactor},
+    {"oresenxy", MacroOp::MenuCommand, cmd::kLine2},
+    {"oresenxypaired", MacroOp::MenuCommand, cmd::kLine2Paired},
+    {"pairedt", MacroOp::MenuCommand, cmd::kPairedT},
+    {"paste", MacroOp::MenuCommand, cmd::kPaste},
+    {"pop", MacroOp::Pop, 0},
+    {"pow", MacroOp::Pow, 0},
+    {"push", MacroOp::Push, 0},
+    {"pushcell", MacroOp::PushCell, 0},
+    {"pushtext", MacroOp::PushText, 0},
+    {"question", MacroOp::Question, 0},
+    {"random", MacroOp::MenuCommand, cmd::kRandom},
+    {"result", MacroOp::MenuCommand, cmd::kResultWindow},
+    {"resultoption", MacroOp::ResultOption, 0},
+    {"savedata", MacroOp::MenuCommand, cmd::kExportText},
+    {"savegraph", MacroOp::MenuCommand, cmd::kSaveGraph},
+    {"saveresult", MacroOp::MenuCommand, cmd::kSaveResult},
+    {"scatter", MacroOp::MenuCommand, cmd::kScatter},
+    {"scatterm", MacroOp::MenuCommand, cmd::kScatterMatrix},
+    {"selectcell", MacroOp::SelectCell, 0},
+    {"setcolwidth", MacroOp::SetColWidth, 0},
+    {"setdatatoresult", MacroOp::SetDataToResult, 0},
+    {"setfin", MacroOp::SetFIn, 0},
+    {"setfout", MacroOp::SetFOut, 0},
+    {"sethanbetux", MacroOp::SetHanbetuX, 0},
+    {"sethanbetuy", MacroOp::SetHanbetuY, 0},
+    {"setmultiradio", MacroOp::SetMultiRadio, 0},
+    {"setmultixvalue", MacroOp::SetMultiXValue, 0},
+    {"setmultiyvalue", MacroOp::SetMultiYValue, 0},
+    {"setonefactor", MacroOp::SetOneFactor, 0},
+    {"setpin", MacroOp::SetPIn, 0},
+    {"setpout", MacroOp::SetPOut, 0},
+    {"setshuseibun", MacroOp::SetShuseibun, 0},
+    {"settwofactor", MacroOp::SetTwoFactor, 0},
+    {"settwofactorlabela", MacroOp::SetTwoFactorLabelA, 0},
+    {"settwofactorlabelb", MacroOp::SetTwoFactorLabelB, 0},
+    {"setxvalue", MacroOp::SetXValue, 0},
+    {"setyvalue", MacroOp::SetYValue, 0},
+    {"shuseibun", MacroOp::MenuCommand, cmd::kPrincipal},
+    {"smirnov", MacroOp::MenuCommand, cmd::kSmirnov},
+    {"sort", MacroOp::MenuCommand, cmd::kSort},
+    {"spearmanrank", MacroOp::MenuCommand, cmd::kSpearman},
+    {"sqrt", MacroOp::Sqrt, 0},
+    {"tekigoudo", MacroOp::MenuCommand, cmd::kGoodnessOfFit},
+    {"thompson", MacroOp::MenuCommand, cmd::kThompson},
+    {"twofactor", MacroOp::MenuCommand, cmd::kSetTwoFactor},
+    {"twoway", MacroOp::MenuCommand, cmd::kTwoway},
+    {"twowayrepeat", MacroOp::MenuCommand, cmd::kTwowayRepeat},
+    {"unpairedt", MacroOp::MenuCommand, cmd::kUnpairedT},
+    {"wilcoxon", MacroOp::MenuCommand, cmd::kWilcoxon},
+    {"||", MacroOp::Or, 0},
+};
+
+static_assert(std::is_sorted(std::begin(kMacroOps), std::end(kMacroOps),
+                             [](const MacroOpEntry& a, const MacroOpEntry& b) { return a.name < b.name; }));
+
+// The entry of an opcode, or nullptr for one the interpreter does not know.
+const MacroOpEntry* FindMacroOp(std::string_view name) {
+    const auto* it = std::lower_bound(std::begin(kMacroOps), std::end(kMacroOps), name,
+                                      [](const MacroOpEntry& e, std::string_view n) { return e.name < n; });
+    return it != std::end(kMacroOps) && it->name == name ? it : nullptr;
 }
 
 }  // namespace
@@ -187,8 +343,12 @@ MacroRunOutcome CMacroInterpreter::Run(const std::vector<MacroStep>& program) {
     numbers_.clear();
     texts_.clear();
     lastLabel_.clear();
-    for (std::size_t k = 0; k < program.size(); ++k)
-        if (program[k].opcode == "label") lastLabel_[program[k].operand] = k;
+    // Each opcode is looked up once per run, not at every step of a loop.
+    std::vector<const MacroOpEntry*> ops(program.size());
+    for (std::size_t k = 0; k < program.size(); ++k) {
+        ops[k] = FindMacroOp(program[k].opcode);
+        if (ops[k] && ops[k]->op == MacroOp::Label) lastLabel_[program[k].operand] = k;
+    }
     MacroRunOutcome outcome;
     std::int64_t steps = 0;
     std::size_t i = 0;
@@ -201,7 +361,7 @@ MacroRunOutcome CMacroInterpreter::Run(const std::vector<MacroStep>& program) {
         ++steps;
         std::size_t next = i + 1;
         outcome.instruction = i + 1;
-        if (!Execute(program[i], next, outcome)) return outcome;
+        if (!Execute(program[i], ops[i], next, outcome)) return outcome;
         if (stopCheck_ && stopCheck_()) {
             outcome.status = MacroRunOutcome::Status::Stopped;
             return outcome;
@@ -212,8 +372,10 @@ MacroRunOutcome CMacroInterpreter::Run(const std::vector<MacroStep>& program) {
     return outcome;
 }
 
-bool CMacroInterpreter::Execute(const MacroStep& step, std::size_t& next, MacroRunOutcome& outcome) {
-    const std::string& op = step.opcode;
+bool CMacroInterpreter::Execute(const MacroStep& step, const MacroOpEntry* entry, std::size_t& next,
+                                MacroRunOutcome& outcome) {
+    if (!entry) return Fail(outcome, step, KTEXT("実行できない命令です：") + step.opcode);
+    const MacroOp op = entry->op;
     CKALDODoc& doc = view_.GetDocument();
     IPlatform& platform = view_.Platform();
     auto push = [&](std::string value) {
@@ -229,236 +391,243 @@ bool CMacroInterpreter::Execute(const MacroStep& step, std::size_t& next, MacroR
         right = ReadNumber(Pop());
         left = ReadNumber(Pop());
     };
-
-    if (op == "push") {
-        const std::string& x = step.operand;
-        if (!x.empty() && x[0] == '#') {
-            auto it = numbers_.find(x);
-            return push(FormatText("%f", it == numbers_.end() ? 0.0 : it->second));
-        }
-        if (!x.empty() && x[0] == '$') {
-            auto it = texts_.find(x);
-            return push(it == texts_.end() ? std::string() : it->second);
-        }
-        return push(x);
-    }
-    if (op == "pushtext") return push(step.operand);
-    if (op == "pop") {
-        std::string value = Pop();
-        const std::string& v = step.operand;
-        if (!v.empty() && v[0] == '#') numbers_[v] = ReadNumber(value);
-        else if (!v.empty() && v[0] == '$') texts_[v] = std::move(value);
-        return true;
-    }
-    if (op == "+" || op == "-" || op == "*" || op == "/") {
-        double l, r;
-        binaryNumbers(l, r);
-        double v = op == "+" ? l + r : op == "-" ? l - r : op == "*" ? l * r : l / r;
-        return push(FormatText("%.4f", v));
-    }
-    if (op == ">" || op == ">=" || op == "<" || op == "<=") {
-        double l, r;
-        binaryNumbers(l, r);
-        double d = l - r;
-        bool t = op == ">" ? d > 0 : op == ">=" ? d >= 0 : op == "<" ? d < 0 : d <= 0;
-        return push(t ? "1" : "0");
-    }
-    if (op == "==" || op == "!=") {
-        std::string r = Pop(), l = Pop();
-        bool equal = l == r || (IsNumericText(l) && IsNumericText(r) && ReadNumber(l) - ReadNumber(r) == 0);
-        return push(equal == (op == "==") ? "1" : "0");
-    }
-    if (op == "&&" || op == "||") {
-        long long r = ReadInteger(Pop()), l = ReadInteger(Pop());
-        bool t = op == "&&" ? (l != 0 && r != 0) : (l != 0 || r != 0);
-        return push(t ? "1" : "0");
-    }
-    if (op == "label") return true;
-    if (op == "jump") {
-        jumpTo(step.operand);
-        return true;
-    }
-    if (op == "jz") {
-        if (ReadInteger(Pop()) == 0) jumpTo(step.operand);
-        return true;
-    }
-    if (op == "error") {
-        outcome.status = MacroRunOutcome::Status::CompileError;
-        outcome.message = step.operand;
-        view_.Message(step.operand);
-        return false;
-    }
-    if (op == "exit") {
-        outcome.status = MacroRunOutcome::Status::Exited;
-        return false;
-    }
-    if (op == "pushcell" || op == "isdata" || op == "clearcell" || op == "cell") {
-        std::string value;
-        if (op == "cell") value = Pop();
-        int c, r;
-        if (!PopCell(c, r, step, outcome)) return false;
-        if (op == "pushcell") return push(std::string(doc.GetCellText(c, r)));
-        if (op == "isdata") return push(doc.HasData(c, r) ? "1" : "0");
-        doc.ClearCell(c, r);
-        if (op == "cell") doc.SetCellText(c, r, value);
-        doc.SetModifiedFlag();
-        platform.Redraw();
-        return true;
-    }
-    if (op == "selectcell") {
-        long long r2 = ReadInteger(Pop()), c2 = ReadInteger(Pop());
-        long long r1 = ReadInteger(Pop()), c1 = ReadInteger(Pop());
-        auto clampInt = [](long long v) { return static_cast<int>(std::max(-1LL, std::min(v, 2000000000LL))); };
-        doc.SetSelection(clampInt(r1), clampInt(c1), clampInt(r2), clampInt(c2));
-        platform.Redraw();
-        return true;
-    }
-    if (op == "setcolwidth") {
-        long long width = ReadInteger(Pop()), column = ReadInteger(Pop());
-        if (column >= 0 && column <= kLastColumn)
-            doc.SetColumnWidth(static_cast<int>(column), static_cast<int>(std::min(width, 100000LL)));
-        platform.Redraw();
-        return true;
-    }
-    if (op == "incsheetxpos" || op == "decsheetxpos" || op == "incsheetypos" || op == "decsheetypos") {
-        double n = ReadNumber(Pop());
-        double& offset = doc.sheetScroll[op[8] == 'x' ? 0 : 1];
-        offset += op[0] == 'i' ? n : -n;
-        if (offset < 0) offset = 0;
-        platform.Redraw();
-        return true;
-    }
-    if (op == "homesheetxpos" || op == "homesheetypos") {
-        doc.sheetScroll[op[9] == 'x' ? 0 : 1] = 0;
-        platform.Redraw();
-        return true;
-    }
-    if (op == "getcol" || op == "getrow" || op == "getmincol" || op == "getmaxcol" || op == "getminrow" ||
-        op == "getmaxrow" || op == "getmaxsetting") {
-        auto sel = doc.GetSelection();  // anchor row, anchor col, end row, end col
-        int v = op == "getcol"      ? sel[1]
-                : op == "getrow"    ? sel[0]
-                : op == "getmincol" ? std::min(sel[1], sel[3])
-                : op == "getmaxcol" ? std::max(sel[1], sel[3])
-                : op == "getminrow" ? std::min(sel[0], sel[2])
-                : op == "getmaxrow" ? std::max(sel[0], sel[2])
-                                    : doc.GetRowCount();
-        return push(std::to_string(v));
-    }
-    if (op == "log" || op == "logten" || op == "exp" || op == "sqrt") {
-        double x = ReadNumber(Pop());
-        double v = op == "log"      ? std::log(x)
-                   : op == "logten" ? std::log10(x)
-                   : op == "exp"    ? std::exp(x)
-                                    : std::sqrt(x);
-        return push(FormatText("%f", v));
-    }
-    if (op == "pow") {
-        double b = ReadNumber(Pop()), a = ReadNumber(Pop());
-        return push(FormatText("%f", std::pow(a, b)));
-    }
-    if (op == "message") {
-        view_.Message(Pop());
-        return true;
-    }
-    if (op == "question") {
-        return push(platform.MessageBox(Pop(), MsgButtons::YesNo) == MsgAnswer::Yes ? "1" : "0");
-    }
-    if (op == "input") {
-        std::string prompt = Pop(), text;
-        if (!platform.InputText(prompt, text)) text.clear();
-        return push(ProcessEscapes(text));
-    }
-    if (op == "addresult") {
-        doc.AppendResult(ProcessEscapes(Pop()));
-        doc.SetModifiedFlag();
-        return true;
-    }
-    if (op == "cleardata") {
-        doc.ClearDesignations();
-        return true;
-    }
-    // Designation commands.
-    if (op == "setxvalue" || op == "setyvalue") {
-        long long col = std::clamp(ReadInteger(Pop()), -1LL, 101LL);
-        if (op == "setxvalue") doc.SetTwoGroupX(static_cast<int>(col));
-        else doc.SetTwoGroupY(static_cast<int>(col));
-        doc.SetModifiedFlag();
-        return true;
-    }
     auto column = [&](long long c) { return static_cast<int>(std::clamp(c, -1LL, 101LL)); };
-    if (op == "setonefactor" || op == "setshuseibun") {
-        std::string flag = Pop();
-        int col = column(ReadInteger(Pop()));
-        if (flag == "1" || flag == "0") {
-            if (op == "setonefactor") doc.SetOneFactorMark(col, flag == "1");
-            else doc.SetPrincipalMark(col, flag == "1");
+
+    switch (op) {
+        case MacroOp::Push: {
+            const std::string& x = step.operand;
+            if (!x.empty() && x[0] == '#') {
+                auto it = numbers_.find(x);
+                return push(FormatText("%f", it == numbers_.end() ? 0.0 : it->second));
+            }
+            if (!x.empty() && x[0] == '$') {
+                auto it = texts_.find(x);
+                return push(it == texts_.end() ? std::string() : it->second);
+            }
+            return push(x);
         }
-        return true;
-    }
-    if (op == "settwofactorlabela" || op == "settwofactorlabelb") {
-        std::string text = Pop();
-        long long level = ReadInteger(Pop());
-        int limit = op.back() == 'a' ? kFactorALevels : kFactorBLevels;
-        if (level >= 1 && level <= limit) {
-            if (op.back() == 'a') doc.SetTwoFactorLabelA(static_cast<int>(level), text);
-            else doc.SetTwoFactorLabelB(static_cast<int>(level), text);
+        case MacroOp::PushText: return push(step.operand);
+        case MacroOp::Pop: {
+            std::string value = Pop();
+            const std::string& v = step.operand;
+            if (!v.empty() && v[0] == '#') numbers_[v] = ReadNumber(value);
+            else if (!v.empty() && v[0] == '$') texts_[v] = std::move(value);
+            return true;
         }
-        platform.Redraw();
-        return true;
+        case MacroOp::Add:
+        case MacroOp::Subtract:
+        case MacroOp::Multiply:
+        case MacroOp::Divide: {
+            double l, r;
+            binaryNumbers(l, r);
+            double v = op == MacroOp::Add        ? l + r
+                       : op == MacroOp::Subtract ? l - r
+                       : op == MacroOp::Multiply ? l * r
+                                                 : l / r;
+            return push(FormatText("%.4f", v));
+        }
+        case MacroOp::Greater:
+        case MacroOp::GreaterOrEqual:
+        case MacroOp::Less:
+        case MacroOp::LessOrEqual: {
+            double l, r;
+            binaryNumbers(l, r);
+            double d = l - r;
+            bool t = op == MacroOp::Greater          ? d > 0
+                     : op == MacroOp::GreaterOrEqual ? d >= 0
+                     : op == MacroOp::Less           ? d < 0
+                                                     : d <= 0;
+            return push(t ? "1" : "0");
+        }
+        case MacroOp::Equal:
+        case MacroOp::NotEqual: {
+            std::string r = Pop(), l = Pop();
+            bool equal = l == r || (IsNumericText(l) && IsNumericText(r) && ReadNumber(l) - ReadNumber(r) == 0);
+            return push(equal == (op == MacroOp::Equal) ? "1" : "0");
+        }
+        case MacroOp::And:
+        case MacroOp::Or: {
+            long long r = ReadInteger(Pop()), l = ReadInteger(Pop());
+            bool t = op == MacroOp::And ? (l != 0 && r != 0) : (l != 0 || r != 0);
+            return push(t ? "1" : "0");
+        }
+        case MacroOp::Label: return true;
+        case MacroOp::Jump: jumpTo(step.operand); return true;
+        case MacroOp::JumpIfZero:
+            if (ReadInteger(Pop()) == 0) jumpTo(step.operand);
+            return true;
+        case MacroOp::Error:
+            outcome.status = MacroRunOutcome::Status::CompileError;
+            outcome.message = step.operand;
+            view_.Message(step.operand);
+            return false;
+        case MacroOp::Exit: outcome.status = MacroRunOutcome::Status::Exited; return false;
+        case MacroOp::PushCell:
+        case MacroOp::IsData:
+        case MacroOp::ClearCell:
+        case MacroOp::Cell: {
+            std::string value;
+            if (op == MacroOp::Cell) value = Pop();
+            int c, r;
+            if (!PopCell(c, r, step, outcome)) return false;
+            if (op == MacroOp::PushCell) return push(std::string(doc.GetCellText(c, r)));
+            if (op == MacroOp::IsData) return push(doc.HasData(c, r) ? "1" : "0");
+            doc.ClearCell(c, r);
+            if (op == MacroOp::Cell) doc.SetCellText(c, r, value);
+            doc.SetModifiedFlag();
+            platform.Redraw();
+            return true;
+        }
+        case MacroOp::SelectCell: {
+            long long r2 = ReadInteger(Pop()), c2 = ReadInteger(Pop());
+            long long r1 = ReadInteger(Pop()), c1 = ReadInteger(Pop());
+            auto clampInt = [](long long v) { return static_cast<int>(std::max(-1LL, std::min(v, 2000000000LL))); };
+            doc.SetSelection(clampInt(r1), clampInt(c1), clampInt(r2), clampInt(c2));
+            platform.Redraw();
+            return true;
+        }
+        case MacroOp::SetColWidth: {
+            long long width = ReadInteger(Pop()), col = ReadInteger(Pop());
+            if (col >= 0 && col <= kLastColumn)
+                doc.SetColumnWidth(static_cast<int>(col), static_cast<int>(std::min(width, 100000LL)));
+            platform.Redraw();
+            return true;
+        }
+        case MacroOp::IncSheetXPos:
+        case MacroOp::DecSheetXPos:
+        case MacroOp::IncSheetYPos:
+        case MacroOp::DecSheetYPos: {
+            double n = ReadNumber(Pop());
+            const bool x = op == MacroOp::IncSheetXPos || op == MacroOp::DecSheetXPos;
+            double& offset = doc.sheetScroll[x ? 0 : 1];
+            offset += op == MacroOp::IncSheetXPos || op == MacroOp::IncSheetYPos ? n : -n;
+            if (offset < 0) offset = 0;
+            platform.Redraw();
+            return true;
+        }
+        case MacroOp::HomeSheetXPos:
+        case MacroOp::HomeSheetYPos:
+            doc.sheetScroll[op == MacroOp::HomeSheetXPos ? 0 : 1] = 0;
+            platform.Redraw();
+            return true;
+        case MacroOp::GetCol:
+        case MacroOp::GetRow:
+        case MacroOp::GetMinCol:
+        case MacroOp::GetMaxCol:
+        case MacroOp::GetMinRow:
+        case MacroOp::GetMaxRow:
+        case MacroOp::GetMaxSetting: {
+            auto sel = doc.GetSelection();  // anchor row, anchor col, end row, end col
+            int v = op == MacroOp::GetCol      ? sel[1]
+                    : op == MacroOp::GetRow    ? sel[0]
+                    : op == MacroOp::GetMinCol ? std::min(sel[1], sel[3])
+                    : op == MacroOp::GetMaxCol ? std::max(sel[1], sel[3])
+                    : op == MacroOp::GetMinRow ? std::min(sel[0], sel[2])
+                    : op == MacroOp::GetMaxRow ? std::max(sel[0], sel[2])
+                                               : doc.GetRowCount();
+            return push(std::to_string(v));
+        }
+        case MacroOp::Log:
+        case MacroOp::LogTen:
+        case MacroOp::Exp:
+        case MacroOp::Sqrt: {
+            double x = ReadNumber(Pop());
+            double v = op == MacroOp::Log      ? std::log(x)
+                       : op == MacroOp::LogTen ? std::log10(x)
+                       : op == MacroOp::Exp    ? std::exp(x)
+                                               : std::sqrt(x);
+            return push(FormatText("%f", v));
+        }
+        case MacroOp::Pow: {
+            double b = ReadNumber(Pop()), a = ReadNumber(Pop());
+            return push(FormatText("%f", std::pow(a, b)));
+        }
+        case MacroOp::Message: view_.Message(Pop()); return true;
+        case MacroOp::Question:
+            return push(platform.MessageBox(Pop(), MsgButtons::YesNo) == MsgAnswer::Yes ? "1" : "0");
+        case MacroOp::Input: {
+            std::string prompt = Pop(), text;
+            if (!platform.InputText(prompt, text)) text.clear();
+            return push(ProcessEscapes(text));
+        }
+        case MacroOp::AddResult:
+            doc.AppendResult(ProcessEscapes(Pop()));
+            doc.SetModifiedFlag();
+            return true;
+        case MacroOp::ClearData: doc.ClearDesignations(); return true;
+        // Designation commands.
+        case MacroOp::SetXValue:
+        case MacroOp::SetYValue: {
+            long long col = std::clamp(ReadInteger(Pop()), -1LL, 101LL);
+            if (op == MacroOp::SetXValue) doc.SetTwoGroupX(static_cast<int>(col));
+            else doc.SetTwoGroupY(static_cast<int>(col));
+            doc.SetModifiedFlag();
+            return true;
+        }
+        case MacroOp::SetOneFactor:
+        case MacroOp::SetShuseibun: {
+            std::string flag = Pop();
+            int col = column(ReadInteger(Pop()));
+            if (flag == "1" || flag == "0") {
+                if (op == MacroOp::SetOneFactor) doc.SetOneFactorMark(col, flag == "1");
+                else doc.SetPrincipalMark(col, flag == "1");
+            }
+            return true;
+        }
+        case MacroOp::SetTwoFactorLabelA:
+        case MacroOp::SetTwoFactorLabelB: {
+            std::string text = Pop();
+            long long level = ReadInteger(Pop());
+            const bool a = op == MacroOp::SetTwoFactorLabelA;
+            int limit = a ? kFactorALevels : kFactorBLevels;
+            if (level >= 1 && level <= limit) {
+                if (a) doc.SetTwoFactorLabelA(static_cast<int>(level), text);
+                else doc.SetTwoFactorLabelB(static_cast<int>(level), text);
+            }
+            platform.Redraw();
+            return true;
+        }
+        case MacroOp::SetTwoFactor: {
+            int col = column(ReadInteger(Pop()));
+            long long b = ReadInteger(Pop()), a = ReadInteger(Pop());
+            if (a >= 1 && a <= kFactorALevels && b >= 1 && b <= kFactorBLevels)
+                doc.SetTwoFactorCell(static_cast<int>(a), static_cast<int>(b), col);
+            platform.Redraw();
+            return true;
+        }
+        case MacroOp::SetHanbetuX:
+        case MacroOp::SetHanbetuY: {
+            long long col = ReadInteger(Pop());
+            long long slot = std::clamp(ReadInteger(Pop()), 1LL, static_cast<long long>(kDiscriminantSlots));
+            doc.SetDiscriminantSlot(op == MacroOp::SetHanbetuX ? 1 : 2, static_cast<int>(slot),
+                                    static_cast<int>(std::clamp(col, -1000000LL, 1000000LL)));
+            return true;
+        }
+        case MacroOp::SetMultiYValue: doc.SetRegressionY(column(ReadInteger(Pop()))); return true;
+        case MacroOp::SetMultiXValue: {
+            std::string flag = Pop();
+            int col = column(ReadInteger(Pop()));
+            if (flag == "1" || flag == "0") doc.SetRegressionX(col, flag == "1");
+            return true;
+        }
+        case MacroOp::SetMultiRadio:
+            doc.SetRegressionMethod(static_cast<int>(std::clamp(ReadInteger(Pop()), -1LL, 3LL)));
+            return true;
+        case MacroOp::SetFIn: doc.SetFIn(ReadNumber(Pop())); return true;
+        case MacroOp::SetFOut: doc.SetFOut(ReadNumber(Pop())); return true;
+        case MacroOp::SetPIn: doc.SetPIn(ReadNumber(Pop())); return true;
+        case MacroOp::SetPOut: doc.SetPOut(ReadNumber(Pop())); return true;
+        case MacroOp::SetDataToResult: {
+            std::string flag = Pop();
+            if (flag == "1" || flag == "0") doc.SetOutputDataToResult(flag == "1");
+            return true;
+        }
+        case MacroOp::ResultOption:
+            view_.SetMacroResultOption(static_cast<int>(std::clamp(ReadInteger(Pop()), -1000000LL, 1000000LL)));
+            return true;
+        case MacroOp::MenuCommand: view_.OnCommand(entry->command); return true;
     }
-    if (op == "settwofactor") {
-        int col = column(ReadInteger(Pop()));
-        long long b = ReadInteger(Pop()), a = ReadInteger(Pop());
-        if (a >= 1 && a <= kFactorALevels && b >= 1 && b <= kFactorBLevels)
-            doc.SetTwoFactorCell(static_cast<int>(a), static_cast<int>(b), col);
-        platform.Redraw();
-        return true;
-    }
-    if (op == "sethanbetux" || op == "sethanbetuy") {
-        long long col = ReadInteger(Pop());
-        long long slot = std::clamp(ReadInteger(Pop()), 1LL, static_cast<long long>(kDiscriminantSlots));
-        doc.SetDiscriminantSlot(op.back() == 'x' ? 1 : 2, static_cast<int>(slot),
-                                static_cast<int>(std::clamp(col, -1000000LL, 1000000LL)));
-        return true;
-    }
-    if (op == "setmultiyvalue") {
-        doc.SetRegressionY(column(ReadInteger(Pop())));
-        return true;
-    }
-    if (op == "setmultixvalue") {
-        std::string flag = Pop();
-        int col = column(ReadInteger(Pop()));
-        if (flag == "1" || flag == "0") doc.SetRegressionX(col, flag == "1");
-        return true;
-    }
-    if (op == "setmultiradio") {
-        doc.SetRegressionMethod(static_cast<int>(std::clamp(ReadInteger(Pop()), -1LL, 3LL)));
-        return true;
-    }
-    if (op == "setfin" || op == "setfout" || op == "setpin" || op == "setpout") {
-        double x = ReadNumber(Pop());
-        if (op == "setfin") doc.SetFIn(x);
-        else if (op == "setfout") doc.SetFOut(x);
-        else if (op == "setpin") doc.SetPIn(x);
-        else doc.SetPOut(x);
-        return true;
-    }
-    if (op == "setdatatoresult") {
-        std::string flag = Pop();
-        if (flag == "1" || flag == "0") doc.SetOutputDataToResult(flag == "1");
-        return true;
-    }
-    if (op == "resultoption") {
-        view_.SetMacroResultOption(static_cast<int>(std::clamp(ReadInteger(Pop()), -1000000LL, 1000000LL)));
-        return true;
-    }
-    auto menu = MenuCommands().find(op);
-    if (menu != MenuCommands().end()) {
-        view_.OnCommand(menu->second);
-        return true;
-    }
-    return Fail(outcome, step, KTEXT("実行できない命令です：") + op);
+    return Fail(outcome, step, KTEXT("実行できない命令です：") + step.opcode);
 }
 
 }  // namespace kaldo

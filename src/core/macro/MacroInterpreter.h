@@ -11,6 +11,7 @@ namespace kaldo {
 
 class CKALDOView;
 struct MacroProgram;
+struct MacroOpEntry;
 
 struct MacroStep {
     std::string opcode;
@@ -46,7 +47,7 @@ public:
     static constexpr std::size_t kValueLimit = 1 << 20;
 
 private:
-    bool Execute(const MacroStep& step, std::size_t& next, MacroRunOutcome& outcome);
+    bool Execute(const MacroStep& step, const MacroOpEntry* entry, std::size_t& next, MacroRunOutcome& outcome);
     std::string Pop();
     bool Push(std::string value);
     bool PopCell(int& column, int& row, const MacroStep& step, MacroRunOutcome& outcome);

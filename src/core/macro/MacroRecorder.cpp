@@ -1,36 +1,22 @@
 #include "macro/MacroRecorder.h"
 
-#include <algorithm>
-
 #include "dialogs/MacroDialog.h"
-#include "doc/KALDODoc.h"
 #include "platform/Platform.h"
 #include "platform/SafeFile.h"
 #include "text/Cp932.h"
 #include "view/KALDOView.h"
+#include "view/MacroText.h"
 
 namespace kaldo {
-
-std::string MacroTextLiteral(std::string_view text) {
-    std::string literal = "\"";
-    literal.append(text);
-    std::replace(literal.begin() + 1, literal.end(), '"', '\'');
-    literal += '"';
-    return literal;
-}
-
-std::string PendingEditLine(const CKALDODoc& doc) {
-    const auto sel = doc.GetSelection();  // anchor row, anchor col, end row, end col
-    return "cell(" + std::to_string(sel[1]) + "," + std::to_string(sel[0]) +
-           ")=" + MacroTextLiteral(doc.GetCellText(sel[1], sel[0])) + ";\r\n";
-}
 
 void StartMacroRecording(CKALDOView& view) {
     view.SetRecording(true);
     view.ClearRecording();
+    view.SetRecordingName({});
     CMacroDialog dialog;
     if (view.Platform().RunDialog(dialog)) {
         const std::string description = dialog.Description();
+        view.SetRecordingName(description);
         if (!description.empty()) view.Record("message(" + MacroTextLiteral(description) + ");\r\n");
     }
     view.Record("datainput;\r\n");
@@ -53,7 +39,7 @@ void StopMacroRecording(CKALDOView& view) {
         if (!path) continue;
         const std::string why = WriteFileAtomically(*path, view.RecordedText());
         if (why.empty()) return;
-        view.Message(Utf8ToCp932(*path) + KTEXT(" に書き込めません。") + "\n(" + Utf8ToCp932(why) + ")");
+        view.Message(Utf8ToCp932(*path).text + KTEXT(" に書き込めません。") + "\n(" + Utf8ToCp932(why).text + ")");
     }
 }
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "text/Cp932.h"
+
 namespace kaldo {
 
 class CDialogModel;
@@ -44,14 +46,18 @@ public:
     // Shows a modal dialog model; true when confirmed with OK (the model holds the input).
     virtual bool RunDialog(CDialogModel& dialog) = 0;
     // A file dialog; the chosen path (file-system encoding, UTF-8), or nothing when cancelled.
-    virtual std::optional<std::string> FileDialog(const FileDialogRequest& request) = 0;
+    // With chosenFilter, a save dialog also tells which entry of request.filter (0-based) the user
+    // picked, for commands whose filters name formats rather than only file names.
+    virtual std::optional<std::string> FileDialog(const FileDialogRequest& request, int* chosenFilter = nullptr) = 0;
 
     // The input dialog of a macro's input(): prompt and answer are CP932; false when cancelled.
     virtual bool InputText(const std::string& /*prompt*/, std::string& /*text*/) { return false; }
 
     // Plain text on the clipboard, CP932 with CR LF line ends; false when it cannot be placed.
     virtual bool SetClipboardText(const std::string& text) = 0;
-    virtual std::optional<std::string> GetClipboardText() = 0;
+    // What is on the clipboard, converted to CP932; the report counts characters another program
+    // placed there that CP932 cannot hold, so the paste can tell the user.
+    virtual std::optional<Cp932Conversion> GetClipboardText() = 0;
 
     // Puts a picture on the clipboard in the forms other programs paste (image/png,
     // image/svg+xml, and the metafile where a target takes it); false when it cannot.

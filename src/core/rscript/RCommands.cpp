@@ -12,7 +12,6 @@
 #include "rscript/RScriptWriter.h"
 #include "text/Cp932.h"
 #include "text/LineEnds.h"
-#include "view/CommandGroups.h"
 #include "view/KALDOView.h"
 
 namespace kaldo {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <iconv.h>
 #include <stdexcept>
+#include <utility>
 
 namespace kaldo {
 namespace {
@@ -76,9 +77,15 @@ std::size_t Cp932CharLength(std::string_view s) {
 
 }  // namespace
 
-std::string Utf8ToCp932(std::string_view utf8, ConversionReport* report) {
+Cp932Conversion Utf8ToCp932(std::string_view utf8) {
     thread_local Converter converter("CP932", "UTF-8");
-    return converter.Convert(utf8, "?", Utf8CharLength, report);
+    Cp932Conversion converted;
+    converted.text = converter.Convert(utf8, "?", Utf8CharLength, &converted.report);
+    return converted;
+}
+
+std::string ReplacedCharactersMessage(std::size_t replaced) {
+    return KTEXT("Shift-JIS で表せない ") + std::to_string(replaced) + KTEXT(" 個の文字を「?」に置き換えました。");
 }
 
 std::string Cp932ToUtf8(std::string_view cp932, ConversionReport* report) {
@@ -137,10 +144,10 @@ std::string_view CutCp932(std::string_view text, std::size_t maxBytes) {
 }
 
 std::string ProgramText(const char* utf8Literal) {
-    ConversionReport report;
-    std::string text = Utf8ToCp932(utf8Literal, &report);
-    if (report.replaced != 0) throw std::logic_error(std::string("program text has no CP932 form: ") + utf8Literal);
-    return text;
+    Cp932Conversion converted = Utf8ToCp932(utf8Literal);
+    if (converted.report.replaced != 0)
+        throw std::logic_error(std::string("program text has no CP932 form: ") + utf8Literal);
+    return std::move(converted.text);
 }
 
 }  // namespace kaldo

@@ -11,8 +11,19 @@ struct ConversionReport {
     std::size_t firstReplaced = 0;  // byte offset in the input of the first such character
 };
 
-// UTF-8 to CP932. Characters CP932 cannot hold become '?' and are counted in report.
-std::string Utf8ToCp932(std::string_view utf8, ConversionReport* report = nullptr);
+// Text converted to CP932 together with what the conversion could not keep. Every caller gets
+// the report and decides: input from the user (typing, pasting, dialog edits, files) tells the
+// user with ReplacedCharactersMessage; text that is itself shown in a message may keep its '?'.
+struct Cp932Conversion {
+    std::string text;
+    ConversionReport report;
+};
+
+// UTF-8 to CP932. Characters CP932 cannot hold become '?' and are counted in the report.
+[[nodiscard]] Cp932Conversion Utf8ToCp932(std::string_view utf8);
+// What the user is told when a conversion replaced characters: "Shift-JIS で表せない N 個の文字を
+// 「?」に置き換えました。" (CP932).
+std::string ReplacedCharactersMessage(std::size_t replaced);
 // CP932 to UTF-8. Byte sequences that are not CP932 become U+FFFD and are counted.
 std::string Cp932ToUtf8(std::string_view cp932, ConversionReport* report = nullptr);
 

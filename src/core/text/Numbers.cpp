@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h>
+#include <mutex>
+#include <unordered_map>
+
+#include "text/Cp932.h"
 
 namespace kaldo {
 namespace {
@@ -37,6 +41,15 @@ std::string FormatText(const char* format, ...) {
     }
     uselocale(previous);
     return out;
+}
+
+const std::string& ProgramTextOf(const char* utf8Literal) {
+    static std::mutex mutex;
+    static std::unordered_map<const char*, std::string> texts;  // references stay valid as it grows
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = texts.find(utf8Literal);
+    if (it == texts.end()) it = texts.emplace(utf8Literal, ProgramText(utf8Literal)).first;
+    return it->second;
 }
 
 double ParseDouble(const char* text, char** end) { return strtod_l(text, end, CLocale()); }

@@ -1,5 +1,6 @@
 #pragma once
-// Each family of commands registers its handlers with the view in its own unit.
+// Each family of commands registers its handlers with the view in its own unit. The families
+// whose units sit above the view (statistics, macro, R) are given to it by commands/AllCommands.h.
 
 namespace kaldo {
 
@@ -8,9 +9,6 @@ class CKALDOView;
 void RegisterFileCommands(CKALDOView& view);         // New, Open, Save, text import/export
 void RegisterEditCommands(CKALDOView& view);         // sheet editing, clipboard, fill, sort
 void RegisterDesignationCommands(CKALDOView& view);  // data-setting dialogs
-void RegisterStatisticsCommands(CKALDOView& view);   // statistics and correlation menus
 void RegisterGraphCommands(CKALDOView& view);
-void RegisterMacroCommands(CKALDOView& view);
-void RegisterRCommands(CKALDOView& view);  // the R menu
 
 }  // namespace kaldo

@@ -67,7 +67,7 @@ void PasteSheet(CKALDOView& view) {
     CKALDODoc& doc = view.GetDocument();
     auto clip = view.Platform().GetClipboardText();
     if (clip) {
-        const std::string& text = *clip;
+        const std::string& text = clip->text;
         const auto s = doc.GetSelection();
         const int ac = s[1], ar = s[0];
         int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -115,6 +115,7 @@ void PasteSheet(CKALDOView& view) {
                 if (!field.empty()) place();
                 doc.SetModifiedFlag();
                 view.Platform().Redraw();
+                if (clip->report.replaced > 0) view.Message(ReplacedCharactersMessage(clip->report.replaced));
             }
         }
     }

@@ -4,9 +4,9 @@
 
 #include "doc/KALDODoc.h"
 #include "doc/KldArchive.h"
+#include "doc/SheetText.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
-#include "text/SheetText.h"
 #include "view/CommandGroups.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
@@ -71,7 +71,7 @@ void ShowSheet(CKALDOView& view) {
 
 std::string DocumentTitle(const CKALDODoc& doc) {
     if (doc.GetPathName().empty()) return KTEXT("無題");
-    return Utf8ToCp932(std::filesystem::path(doc.GetPathName()).filename().string());
+    return Utf8ToCp932(std::filesystem::path(doc.GetPathName()).filename().string()).text;
 }
 
 bool SaveModifiedDocument(CKALDOView& view) {

@@ -3,10 +3,10 @@
 // drawing the current graph onto any target.
 #include <memory>
 
-#include "dialogs/GraphSheet.h"
 #include "doc/KALDODoc.h"
 #include "graphs/GraphFamily.h"
 #include "graphs/GraphSettings.h"
+#include "graphs/GraphSheet.h"
 #include "platform/Canvas.h"
 #include "platform/Platform.h"
 #include "view/CommandGroups.h"

@@ -75,7 +75,7 @@ void CKALDOView::SaveGraph() {
     else why = WriteFileAtomically(*path, picture.emf);
     platform_.SetWaitCursor(false);
     if (!why.empty()) {
-        Message(Utf8ToCp932(*path) + KTEXT(" に書き込めません。") + "\n(" + Utf8ToCp932(why) + ")");
+        Message(Utf8ToCp932(*path).text + KTEXT(" に書き込めません。") + "\n(" + Utf8ToCp932(why).text + ")");
         return;
     }
     Record("savegraph();\r\n");

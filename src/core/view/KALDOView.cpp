@@ -5,7 +5,6 @@
 
 #include "doc/KALDODoc.h"
 #include "graphs/GraphSettings.h"
-#include "macro/MacroRecorder.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
 #include "view/CommandGroups.h"
@@ -36,10 +35,7 @@ void CKALDOView::RegisterBuiltInCommands() {
     RegisterFileCommands(*this);
     RegisterEditCommands(*this);
     RegisterDesignationCommands(*this);
-    RegisterStatisticsCommands(*this);
     RegisterGraphCommands(*this);
-    RegisterMacroCommands(*this);
-    RegisterRCommands(*this);
 }
 
 bool CKALDOView::OnCommand(int id) {
@@ -80,8 +76,7 @@ bool CKALDOView::IsCommandEnabled(int id) const {
         case cmd::kCut: return mode == kModeData || (mode == kModeResult && !doc_.GetResult().empty());
         case cmd::kPaste: {
             if (mode != kModeData) return false;
-            auto text = platform_.GetClipboardText();
-            return text.has_value();
+            return platform_.GetClipboardText().has_value();
         }
         case cmd::kUndo: return false;
         case cmd::kSaveGraph: return cmd::IsGraphMode(mode);

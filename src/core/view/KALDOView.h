@@ -40,6 +40,8 @@ public:
     bool IsCommandEnabled(int id) const;
     bool HasHandler(int id) const { return handlers_.count(id) != 0; }
     void RegisterCommand(int id, Handler handler) { handlers_[id] = std::move(handler); }
+    // For a face that goes before the view does: its handlers must not outlive it.
+    void UnregisterCommand(int id) { handlers_.erase(id); }
 
     // ---- macro recording and playing state
     bool IsRecording() const { return recording_; }
@@ -50,13 +52,35 @@ public:
     }
     const std::string& RecordedText() const { return recorded_; }
     void ClearRecording() { recorded_.clear(); }
+    // The recording has no file until it stops: the description given as it started is what
+    // names it meanwhile (CP932, empty when none was given).
+    const std::string& RecordingName() const { return recordingName_; }
+    void SetRecordingName(std::string name) { recordingName_ = std::move(name); }
     // Appends a macro line (with its CR LF) to the recording, when recording.
     void Record(const std::string& line);
     // Records the entry being typed into the current cell, unless the recording already holds
     // it as it stands.
     void RecordPendingEdit();
     bool IsRunningMacro() const { return running_; }
-    void SetRunningMacro(bool on) { running_ = on; }
+    // A macro runs for the lifetime of this guard; the result option starts and ends at 0. The
+    // running state changes the questions the view asks, so an exception out of the interpreter
+    // must not leave it behind.
+    class MacroRun {
+    public:
+        explicit MacroRun(CKALDOView& view) : view_(view) {
+            view_.running_ = true;
+            view_.macroResultOption_ = 0;
+        }
+        ~MacroRun() {
+            view_.running_ = false;
+            view_.macroResultOption_ = 0;
+        }
+        MacroRun(const MacroRun&) = delete;
+        MacroRun& operator=(const MacroRun&) = delete;
+
+    private:
+        CKALDOView& view_;
+    };
     int MacroResultOption() const { return macroResultOption_; }
     void SetMacroResultOption(int option) { macroResultOption_ = option; }
 
@@ -118,6 +142,9 @@ public:
     void OnKeyDown(int vkey, bool shift, bool ctrl);
     // One byte of typed text (a double-byte character arrives as two calls).
     void OnChar(unsigned char ch);
+    // Text typed or committed by an input method (UTF-8), byte by byte through OnChar; characters
+    // CP932 cannot hold are typed as '?' and the user is told.
+    void OnText(std::string_view utf8);
     // With shift a press extends the selection from the anchor (in the result window: the
     // selected text from where it started).
     void OnLButtonDown(int x, int y, bool shift = false);
@@ -210,6 +237,7 @@ private:
     std::map<int, Handler> handlers_;
     bool recording_ = false;
     std::string recorded_;
+    std::string recordingName_;
     bool running_ = false;
     int macroResultOption_ = 0;
     int textHeight_ = 16;

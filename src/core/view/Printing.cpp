@@ -10,6 +10,7 @@
 #include "graphs/GraphSettings.h"
 #include "platform/Canvas.h"
 #include "text/Cp932.h"
+#include "text/Numbers.h"
 #include "view/CommandIds.h"
 #include "view/DrawingHelpers.h"
 #include "view/KALDOView.h"
@@ -110,15 +111,12 @@ void CKALDOView::PrintSheetPage(Canvas& printer, int page) {
     const int width = printer.Width();
     const int height = printer.Height();
     printer.SetTextColor(kBlack);
-    const std::string& format = KTEXT("第%2d列：");
-    char head[32];
     for (int s = 0; s < kSlotsPerPage; ++s) {
         const std::size_t index = static_cast<std::size_t>((page - 1) * kSlotsPerPage + s);
         if (index >= layout.pieces.size()) break;
         const SheetPiece& piece = layout.pieces[index];
         const int top = s * height / kSlotsPerPage + height / 10;
-        std::snprintf(head, sizeof head, format.c_str(), piece.column);
-        printer.Text(0, top - layout.step, head + std::string(doc_.GetColumnName(piece.column)));
+        printer.Text(0, top - layout.step, Format("第%2d列：%s", piece.column, doc_.GetColumnName(piece.column)));
         const int firstRow = piece.firstLine * kCellsPerLine + 1;
         const int lastRow = std::min(layout.lastRow, (piece.firstLine + piece.lines) * kCellsPerLine);
         for (int r = firstRow; r <= lastRow; ++r) {

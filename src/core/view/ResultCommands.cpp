@@ -55,13 +55,17 @@ bool CKALDOView::SaveResultText() {
     request.title = "Save As";
     request.defaultName = "result.txt";
     request.defaultExt = "txt";
-    request.filter = KTEXT("テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*||");
+    request.filter = KTEXT("テキストファイル(*.txt)|*.txt|UTF-8 テキスト(*.txt)|*.txt|すべてのファイル(*.*)|*.*||");
     request.overwritePrompt = true;
-    auto path = platform_.FileDialog(request);
+    int type = 0;
+    auto path = platform_.FileDialog(request, &type);
     if (!path) return false;
-    std::string why = WriteFileAtomically(*path, WithCrLf(doc_.GetResult()));
+    // The second type is for Linux tools: UTF-8 with bare line feeds; every other keeps the
+    // program's own CP932 with CR LF.
+    const std::string text = type == 1 ? Cp932ToUtf8(doc_.GetResult()) : WithCrLf(doc_.GetResult());
+    std::string why = WriteFileAtomically(*path, text);
     if (!why.empty()) {
-        Message(Utf8ToCp932(*path) + KTEXT(" に書き込めません。") + "\n(" + Utf8ToCp932(why) + ")");
+        Message(Utf8ToCp932(*path).text + KTEXT(" に書き込めません。") + "\n(" + Utf8ToCp932(why).text + ")");
         return false;
     }
     return true;

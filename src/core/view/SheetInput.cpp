@@ -6,11 +6,12 @@
 #include <string>
 
 #include "doc/KALDODoc.h"
-#include "macro/MacroRecorder.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
+#include "text/Numbers.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
+#include "view/MacroText.h"
 #include "view/SheetMetrics.h"
 
 namespace kaldo {
@@ -18,13 +19,6 @@ namespace kaldo {
 namespace {
 
 using namespace sheet;
-
-template <class... Args>
-std::string Line(const char* format, Args... args) {
-    char buffer[160];
-    std::snprintf(buffer, sizeof buffer, format, args...);
-    return buffer;
-}
 
 }  // namespace
 
@@ -47,7 +41,7 @@ void CKALDOView::RecordPendingEdit() {
 
 void CKALDOView::RecordSelection() {
     const auto sel = doc_.GetSelection();
-    Record(Line("selectcell (%d,%d)::(%d,%d);\r\n", sel[1], sel[0], sel[3], sel[2]));
+    Record(Format("selectcell (%d,%d)::(%d,%d);\r\n", sel[1], sel[0], sel[3], sel[2]));
 }
 
 void CKALDOView::SetSingleCell(int col, int row) {
@@ -87,6 +81,12 @@ void CKALDOView::OnChar(unsigned char ch) {
     for (char b : bytes) doc_.TypeChar(col, row, b);
     if (bytes.size() == 2 && doc_.GetCellTextLength(col, row) == before + 1) doc_.BackspaceCell(col, row);
     platform_.Redraw();
+}
+
+void CKALDOView::OnText(std::string_view utf8) {
+    const Cp932Conversion typed = Utf8ToCp932(utf8);
+    for (unsigned char b : typed.text) OnChar(b);
+    if (typed.report.replaced > 0) Message(ReplacedCharactersMessage(typed.report.replaced));
 }
 
 // ---------------------------------------------------------------- the edit line
@@ -139,10 +139,10 @@ void CKALDOView::OnKeyDown(int vkey, bool shift, bool ctrl) {
         const int moved =
             static_cast<int>(std::abs((doc_.sheetScroll[0] - before[0]) + (doc_.sheetScroll[1] - before[1])));
         if (moved == 0) return;
-        if (dx > 0) scrollLine += Line("incsheetxpos (%d);\r\n", moved);
-        if (dx < 0) scrollLine += Line("decsheetxpos (%d);\r\n", moved);
-        if (dy > 0) scrollLine += Line("incsheetypos (%d);\r\n", moved);
-        if (dy < 0) scrollLine += Line("decsheetypos (%d);\r\n", moved);
+        if (dx > 0) scrollLine += Format("incsheetxpos (%d);\r\n", moved);
+        if (dx < 0) scrollLine += Format("decsheetxpos (%d);\r\n", moved);
+        if (dy > 0) scrollLine += Format("incsheetypos (%d);\r\n", moved);
+        if (dy < 0) scrollLine += Format("decsheetypos (%d);\r\n", moved);
     };
 
     // Tab moves along the row as Enter moves down the column; Shift only turns it round.
@@ -450,7 +450,7 @@ void CKALDOView::OnLButtonUp(int x, int y) {
     else if (doc_.GetWindowMode() == kModeData) {
         DragTo(x, y, false);
         if (drag_ == DragKind::ColumnBorder)
-            Record(Line("setcolwidth (%d,%d);\r\n", dragColumn_, doc_.GetColumnWidth(dragColumn_)));
+            Record(Format("setcolwidth (%d,%d);\r\n", dragColumn_, doc_.GetColumnWidth(dragColumn_)));
         else if (drag_ != DragKind::Corner) RecordSelection();
     }
     drag_ = DragKind::None;
@@ -466,7 +466,7 @@ void CKALDOView::OnLButtonDblClk(int x, int y) {
     if (doc_.GetWindowMode() != kModeData) return;
     auto fit = [&](int c) {
         doc_.SetColumnWidth(c, FitColumnWidth(c));
-        Record(Line("setcolwidth (%d,%d);\r\n", c, doc_.GetColumnWidth(c)));
+        Record(Format("setcolwidth (%d,%d);\r\n", c, doc_.GetColumnWidth(c)));
     };
     if (x <= kRowHeaderWidth && y <= kHeaderHeight) {
         for (int c = 0; c <= kLastColumn; ++c) fit(c);

@@ -5,12 +5,13 @@
 
 #include "dialogs/DesignationDialogs.h"
 #include "doc/KALDODoc.h"
-#include "macro/MacroRecorder.h"
 #include "platform/Canvas.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
+#include "text/Numbers.h"
 #include "view/DrawingHelpers.h"
 #include "view/KALDOView.h"
+#include "view/MacroText.h"
 
 namespace kaldo {
 
@@ -20,13 +21,6 @@ constexpr int kCellWidth = 86;
 constexpr int kCellHeight = 45;
 constexpr int kLeft = 43;
 constexpr int kTop = 67;
-
-template <class... Args>
-std::string Format(const std::string& format, Args... args) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, format.c_str(), args...);
-    return buffer;
-}
 
 }  // namespace
 
@@ -82,14 +76,14 @@ void CKALDOView::DrawTwoFactorScreen(Canvas& canvas) {
         canvas.ClearClip();
     };
     for (int b = 1; b <= kFactorBLevels; ++b)
-        text(cell(0, b), Format(std::string("B-%d\n"), b) + d.labelsB[static_cast<std::size_t>(b)]);
+        text(cell(0, b), Format("B-%d\n", b) + d.labelsB[static_cast<std::size_t>(b)]);
     for (int a = 1; a <= kFactorALevels; ++a)
-        text(cell(a, 0), Format(std::string("A-%d\n"), a) + d.labelsA[static_cast<std::size_t>(a)]);
+        text(cell(a, 0), Format("A-%d\n", a) + d.labelsA[static_cast<std::size_t>(a)]);
     for (int a = 1; a <= kFactorALevels; ++a)
         for (int b = 1; b <= kFactorBLevels; ++b) {
             const int c = d.twoFactor[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
             if (c >= 1 && c <= kLastColumn)
-                text(cell(a, b), Format(KTEXT("第%d列：\n"), c) + std::string(doc_.GetColumnName(c)));
+                text(cell(a, b), Format("第%d列：\n", c) + std::string(doc_.GetColumnName(c)));
         }
     DrawHintStrip(canvas, KTEXT("Esc：データ入力画面に戻ります。Delete：設定初期化。ARROW KEY：スクロールします。"));
 }
@@ -123,7 +117,7 @@ void CKALDOView::ClickTwoFactorScreen(int x, int y) {
     doc_.SetTwoFactorCell(a, b, dialog.Column());
     doc_.SetModifiedFlag();
     platform_.Redraw();
-    Record(Format(std::string("settwofactor (%d,%d,%d);\r\n"), a, b, dialog.Column()));
+    Record(Format("settwofactor (%d,%d,%d);\r\n", a, b, dialog.Column()));
 }
 
 }  // namespace kaldo

@@ -10,8 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
+#include "ScriptedPlatform.h"
 #include "doc/KALDODoc.h"
-#include "platform/ScriptedPlatform.h"
 #include "text/Cp932.h"
 #include "view/KALDOView.h"
 
@@ -73,7 +74,7 @@ inline std::vector<std::string> ExpectedLinesIn(const std::string& file, const s
                 ++i;
             } else text += line[i];
         }
-        lines.push_back(Utf8ToCp932(text));
+        lines.push_back(Utf8ToCp932(text).text);
     }
     return lines;
 }
@@ -169,7 +170,7 @@ struct Session {
 
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view{doc, platform};
+    AssembledView view{doc, platform};
 };
 
 class AnalysisTest : public ::testing::Test, public Session {};

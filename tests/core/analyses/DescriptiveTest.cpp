@@ -161,8 +161,8 @@ TEST(RandomTable, CompletelyRandomisedAndBlockSections) {
         CKALDODoc doc;
         RandomTable(doc, c.groups, c.repetitions, c.seed);
         const std::string report = doc.GetResult();
-        const std::string header = Format(KTEXT("\n\n<<< 乱数表の作成 >>>\n0から%dまでの整数の乱数表(繰り返し数%d)\n"),
-                                          c.groups - 1, c.repetitions);
+        const std::string header =
+            Format("\n\n<<< 乱数表の作成 >>>\n0から%dまでの整数の乱数表(繰り返し数%d)\n", c.groups - 1, c.repetitions);
         EXPECT_EQ(report.substr(0, header.size()), header);
         EXPECT_EQ(report.substr(report.size() - 2), "\n\n");
 

@@ -1,11 +1,19 @@
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
+#include "../CapturingPlatform.h"
 #include "AnalysisTestSupport.h"
 #include "analyses/StatisticsFrame.h"
 #include "dialogs/NewDosuuDialog.h"
 #include "dialogs/RandomDialog.h"
+#include "macro/MacroCompiler.h"
+#include "macro/MacroInterpreter.h"
+#include "macro/MacroProgram.h"
 #include "view/CommandIds.h"
 
 namespace kaldo {
@@ -176,7 +184,7 @@ TEST_F(Frame, RefusalsShowTheirMessageAndChangeNothing) {
         c.setup(f);
         f.doc.SetWindowMode(kModeData);
         f.view.OnCommand(c.id);
-        EXPECT_EQ(f.MessagesShown(), std::vector<std::string>{Utf8ToCp932(c.message)});
+        EXPECT_EQ(f.MessagesShown(), std::vector<std::string>{Utf8ToCp932(c.message).text});
         EXPECT_EQ(f.doc.GetResult(), "");
         EXPECT_EQ(f.view.RecordedText(), "");
         EXPECT_EQ(f.doc.GetWindowMode(), kModeData);
@@ -243,19 +251,33 @@ TEST_F(Frame, ChecksPassAtTheirLimits) {
     }
 }
 
-TEST_F(Frame, EveryCommandOfTheMenusHasItsRow) {
-    const int ids[] = {cmd::kBasic,          cmd::kDosuu,           cmd::kRandom,   cmd::kPrincipal,
-                       cmd::kDiscriminant,   cmd::kFTest,           cmd::kPairedT,  cmd::kUnpairedT,
-                       cmd::kMultiReg,       cmd::kLogistic,        cmd::kOneway,   cmd::kIcc,
-                       cmd::kTwoway,         cmd::kTwowayRepeat,    cmd::kWilcoxon, cmd::kMannWhitney,
-                       cmd::kKruskalWallis,  cmd::kFriedman,        cmd::kFisher,   cmd::kChiSquare,
-                       cmd::kGoodnessOfFit,  cmd::kBartlett,        cmd::kThompson, cmd::kSmirnov,
-                       cmd::kRegressionLine, cmd::kRegressionCurve, cmd::kSpearman, cmd::kKendall};
-    for (int id : ids) {
-        EXPECT_NE(FindStatisticsCommand(id), nullptr) << id;
-        EXPECT_TRUE(view.HasHandler(id)) << id;
+// Each statistics command, from its menu and from the macro line it records, runs the same
+// handler through the view: on a sheet with a few values the two leave the same messages and
+// the same report, and neither finds the command missing.
+TEST(FrameCommands, MenuAndMacroLineRunTheSameHandler) {
+    for (const StatisticsCommand& command : StatisticsCommandTable()) {
+        SCOPED_TRACE(command.macroLine);
+        auto run = [&](bool fromMacro) {
+            Session f(20);
+            for (int c = 1; c <= 3; ++c) {
+                f.Fill(c, "v" + std::to_string(c), Numbers(c, c + 5));
+                f.doc.SetOneFactorMark(c, 1);
+            }
+            f.SelectCell(1);
+            if (fromMacro) {
+                MacroProgram program;
+                CompileMacro(command.macroLine, program);
+                CMacroInterpreter(f.view).Run(program);
+            } else {
+                f.view.OnCommand(command.id);
+            }
+            std::vector<std::string> shown = f.MessagesShown();
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), KTEXT("このコマンドはまだ使えません。")), 0);
+            shown.push_back(f.doc.GetResult());
+            return shown;
+        };
+        EXPECT_EQ(run(true), run(false));
     }
-    EXPECT_EQ(StatisticsCommandTable().size(), std::size(ids));
 }
 
 TEST_F(Frame, CancelledMissingValueQuestionRecordsAndWritesNothing) {
@@ -326,16 +348,6 @@ TEST_F(Frame, RefusedFrequencyLimitsLeaveNoReport) {
     EXPECT_EQ(doc.GetWindowMode(), kModeData);
 }
 
-// Captures each dialog as the frame opens it, before the answers are applied.
-class CapturingPlatform : public ScriptedPlatform {
-public:
-    bool RunDialog(CDialogModel& dialog) override {
-        opened.push_back(dialog.Controls());
-        return ScriptedPlatform::RunDialog(dialog);
-    }
-    std::vector<std::vector<DialogControl>> opened;
-};
-
 std::string TextOf(const std::vector<DialogControl>& controls, int id) {
     for (const auto& c : controls)
         if (c.id == id) return c.text;
@@ -343,15 +355,15 @@ std::string TextOf(const std::vector<DialogControl>& controls, int id) {
 }
 
 TEST(FrameDialogs, InitialValues) {
-    CapturingPlatform platform;
+    testing::CapturingPlatform platform;
     CKALDODoc doc;
-    CKALDOView view(doc, platform);
+    AssembledView view(doc, platform);
     for (int r = 1; r <= 50; ++r) doc.SetCellText(3, r, std::to_string(r * 2));  // 2..100, n = 50
     doc.SetSelection(1, 3, 1, 3);
     view.OnCommand(cmd::kDosuu);
     view.OnCommand(cmd::kRandom);
     ASSERT_EQ(platform.opened.size(), 3u);  // the store is not empty before the random table
-    const auto& dosuu = platform.opened[0];
+    const auto& dosuu = platform.opened[0].controls;
     // k = 8, h = 98 / 7 = 14: limits 2 - 7 and 100 + 7.
     EXPECT_EQ(TextOf(dosuu, CNewDosuuDialog::kMaximum), "100.0000");
     EXPECT_EQ(TextOf(dosuu, CNewDosuuDialog::kMinimum), "2.0000");
@@ -359,7 +371,7 @@ TEST(FrameDialogs, InitialValues) {
     EXPECT_EQ(TextOf(dosuu, CNewDosuuDialog::kUpper), "107.0000");
     EXPECT_EQ(TextOf(dosuu, CNewDosuuDialog::kLower), "-5.0000");
     EXPECT_EQ(TextOf(dosuu, CNewDosuuDialog::kClasses), "8");
-    const auto& random = platform.opened[2];
+    const auto& random = platform.opened[2].controls;
     EXPECT_EQ(TextOf(random, CRandomDialog::kGroups), "2");
     EXPECT_EQ(TextOf(random, CRandomDialog::kRepetitions), "10");
 }

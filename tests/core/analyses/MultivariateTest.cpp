@@ -22,7 +22,7 @@ std::vector<std::string> RLines(const std::string& caseName) {
     for (std::string line; std::getline(in, line);) {
         const auto tab = line.find('\t');
         if (tab != std::string::npos && line.substr(0, tab) == caseName)
-            lines.push_back(Utf8ToCp932(line.substr(tab + 1)));
+            lines.push_back(Utf8ToCp932(line.substr(tab + 1)).text);
     }
     return lines;
 }

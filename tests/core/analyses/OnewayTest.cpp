@@ -286,7 +286,8 @@ TEST_F(Oneway, DialogStartsWithFactorialAndTheFirstColumnAsControl) {
                    COnewayDialog::kHolm})
         EXPECT_FALSE(dialog.Checked(id)) << id;
     const DialogControl& list = *dialog.Find(COnewayDialog::kControl);
-    EXPECT_EQ(list.entries, (std::vector<std::string>{Utf8ToCp932("第 3列：weight"), Utf8ToCp932("第12列：height")}));
+    EXPECT_EQ(list.entries,
+              (std::vector<std::string>{Utf8ToCp932("第 3列：weight").text, Utf8ToCp932("第12列：height").text}));
     EXPECT_EQ(list.selected, 0);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
+#include "../CapturingPlatform.h"
 #include "AnalysisTestSupport.h"
 #include "dialogs/RankDialogs.h"
 #include "view/CommandIds.h"
@@ -23,19 +25,10 @@ protected:
 };
 
 // Captures each dialog as the frame opens it, before the answers are applied.
-class CapturingPlatform : public ScriptedPlatform {
-public:
-    bool RunDialog(CDialogModel& dialog) override {
-        opened.push_back(dialog.Controls());
-        return ScriptedPlatform::RunDialog(dialog);
-    }
-    std::vector<std::vector<DialogControl>> opened;
-};
-
 TEST(RankFrameDialogs, OpenWithBothMethodsClear) {
-    CapturingPlatform platform;
+    testing::CapturingPlatform platform;
     CKALDODoc doc;
-    CKALDOView view(doc, platform);
+    AssembledView view(doc, platform);
     for (int c = 1; c <= 3; ++c) {
         for (int r = 1; r <= 5; ++r) doc.SetCellText(c, r, std::to_string(r * c));
         doc.SetOneFactorMark(c, 1);
@@ -44,7 +37,7 @@ TEST(RankFrameDialogs, OpenWithBothMethodsClear) {
     platform.Push({ScriptedAnswer::Kind::Dialog, "CSelResultDialog", {}, 0});
     view.OnCommand(cmd::kFriedman);
     ASSERT_EQ(platform.opened.size(), 3u);
-    for (const auto* controls : {&platform.opened[0], &platform.opened[2]})
+    for (const auto* controls : {&platform.opened[0].controls, &platform.opened[2].controls})
         for (const auto& control : *controls)
             if (control.kind == ControlKind::Check) {
                 EXPECT_EQ(control.checked, 0) << control.id;

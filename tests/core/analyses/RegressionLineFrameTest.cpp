@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
+#include "../CapturingPlatform.h"
 #include "RegressionLineTestSupport.h"
 #include "analyses/RegressionLine.h"
 #include "dialogs/KyokusenDialog.h"
@@ -29,19 +31,10 @@ protected:
     }
 };
 
-class CapturingPlatform : public ScriptedPlatform {
-public:
-    bool RunDialog(CDialogModel& dialog) override {
-        if (dialog.ClassName() == "CKyokusenDialog") kinds.push_back(static_cast<CKyokusenDialog&>(dialog).Kind());
-        return ScriptedPlatform::RunDialog(dialog);
-    }
-    std::vector<int> kinds;
-};
-
 TEST(RegressionCurveDialog, OpensWithTheFirstKindEveryTime) {
-    CapturingPlatform platform;
+    testing::CapturingPlatform platform;
     CKALDODoc doc;
-    CKALDOView view(doc, platform);
+    AssembledView view(doc, platform);
     for (int r = 1; r <= 5; ++r) {
         doc.SetCellText(1, r, std::to_string(r));
         doc.SetCellText(2, r, std::to_string(r * r));
@@ -50,7 +43,12 @@ TEST(RegressionCurveDialog, OpensWithTheFirstKindEveryTime) {
         "dialog CKyokusenDialog 1023=1\ndialog CSelResultDialog\ndialog CKyokusenDialog cancel\n", nullptr));
     view.OnCommand(cmd::kRegressionCurve);
     view.OnCommand(cmd::kRegressionCurve);
-    EXPECT_EQ(platform.kinds, (std::vector<int>{0, 0}));
+    std::vector<int> kinds;  // the kind each curve dialog opened with
+    for (const auto& opened : platform.opened)
+        for (const auto& c : opened.controls)
+            if (opened.className == "CKyokusenDialog" && c.kind == ControlKind::Radio && c.checked)
+                kinds.push_back(c.id - CKyokusenDialog::kFirstKind);
+    EXPECT_EQ(kinds, (std::vector<int>{0, 0}));
     EXPECT_NE(Cp932ToUtf8(doc.GetResult()).find("exp("), std::string::npos);
 
     CKyokusenDialog dialog;
@@ -133,7 +131,7 @@ TEST_F(RegressionFrame, CurveRefusesValuesItCannotTransform) {
         Answer(CurveAnswer(c.kind));
         view.OnCommand(cmd::kRegressionCurve);
         if (c.message) {
-            EXPECT_EQ(MessagesShown(), std::vector<std::string>{Utf8ToCp932(c.message)});
+            EXPECT_EQ(MessagesShown(), std::vector<std::string>{Utf8ToCp932(c.message).text});
             EXPECT_EQ(doc.GetResult(), "");
             EXPECT_EQ(view.RecordedText(), "resultoption (0);\r\n");
         } else {

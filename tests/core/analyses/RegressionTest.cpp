@@ -171,7 +171,7 @@ TEST_F(Regression, RefusalsShowTheirMessage) {
         s.view.SetRecording(true);
         c.setup(s);
         s.view.OnCommand(c.command);
-        EXPECT_EQ(s.MessagesShown(), std::vector<std::string>{Utf8ToCp932(c.message)});
+        EXPECT_EQ(s.MessagesShown(), std::vector<std::string>{Utf8ToCp932(c.message).text});
         EXPECT_TRUE(s.doc.GetResult().empty());
         EXPECT_EQ(s.doc.GetWindowMode(), kModeData);
     }
@@ -265,7 +265,8 @@ TEST_F(Regression, StepwiseEndsAndTies) {
     EXPECT_FALSE(Contains(report, "第3列は説明変数に採択されました。"));
 }
 
-// Quantities that cannot be formed print as "nan" and the verdict says why, instead of judging.
+// Quantities that cannot be formed print as "計算できません" and the verdict says why, instead of
+// judging.
 TEST_F(Regression, UndefinedStatisticsAreNotJudged) {
     struct Case {
         const char* what;
@@ -296,7 +297,8 @@ TEST_F(Regression, UndefinedStatisticsAreNotJudged) {
         const std::string report = RunCommand(cmd::kMultiReg, c.answers);
         EXPECT_TRUE(Contains(report, c.verdict)) << Cp932ToUtf8(report);
         EXPECT_FALSE(Contains(report, "有意である")) << Cp932ToUtf8(report);
-        EXPECT_FALSE(Contains(report, "-nan"));
+        EXPECT_FALSE(Contains(report, "nan"));
+        EXPECT_TRUE(Contains(report, "計算できません")) << Cp932ToUtf8(report);
     }
 }
 

@@ -57,7 +57,22 @@ TEST(Report, NonFiniteNumbersPrintWithoutASignOnNaN) {
     const double negativeNaN = -std::numeric_limits<double>::quiet_NaN();
     ASSERT_TRUE(std::signbit(negativeNaN));
     EXPECT_EQ(Format("%.6f|%9.6f|%f|%f", negativeNaN, kNaN, kInf, -kInf), "nan|      nan|inf|-inf");
-    EXPECT_EQ(PValueText(kNaN), "p=  nan");
+    EXPECT_EQ(Cp932ToUtf8(PValueText(kNaN)), "p=計算できません");
+    EXPECT_EQ(Cp932ToUtf8(PValueText(kInf)), "p=計算できません");
+}
+
+TEST(Report, ValuesThatAreNotNumbersSayTheyCannotBeComputedInTheirField) {
+    const std::string kurtosis = KTEXT("尖度\t\t%f\n");
+    EXPECT_EQ(Cp932ToUtf8(ReportFormat(kurtosis, kNaN)), "尖度\t\t計算できません\n");
+    // Width and side stay (in bytes, so in cells), the precision goes; other fields are untouched.
+    EXPECT_EQ(
+        Cp932ToUtf8(ReportFormat("[%20.3f|%-18e|%9.6lf|%.4f%%|%d|%s]", kInf, -kInf, kNaN, 1.5, 3, std::string("SA"))),
+        "[      計算できません|計算できません    |計算できません|1.5000%|3|SA]");
+    EXPECT_EQ(Cp932ToUtf8(ReportFormat("%s=%06.3f\t%d\n", std::string_view("FA"), -kNaN, 2)), "FA=計算できません\t2\n");
+    EXPECT_EQ(ReportFormat("%6.3f %g", 2.0, 0.5), " 2.000 0.5");
+    CKALDODoc doc;
+    Append(doc, "t=%.4f", kNaN);
+    EXPECT_EQ(Cp932ToUtf8(doc.GetResult()), "t=計算できません");
 }
 
 TEST(Report, FormatPassesStringsAndViewsToPercentS) {

@@ -137,8 +137,10 @@ TEST_F(Twoway, NoErrorTermIsNeverJudged) {
     SetRange(1, 1, 2, 3, {{"1", "2"}, {"2", "3"}, {"3", "4"}});
     std::string report = RunCommand(cmd::kTwoway, std::string("dialog CTwowayDialog1") + kAllChecks + "\n");
     testing::ExpectGolden("twoway_additive", report);
-    EXPECT_NE(Utf8(report).find("SA=  4.000\t2\tVA=  2.000\tFA=    inf\tp=  nan\n"), std::string::npos) << Utf8(report);
-    EXPECT_NE(Utf8(report).find("SB=  1.500\t1\tVB=  1.500\tFB=    inf\tp=  nan\n"), std::string::npos) << Utf8(report);
+    EXPECT_NE(Utf8(report).find("SA=  4.000\t2\tVA=  2.000\tFA=計算できません\tp=計算できません\n"), std::string::npos)
+        << Utf8(report);
+    EXPECT_NE(Utf8(report).find("SB=  1.500\t1\tVB=  1.500\tFB=計算できません\tp=計算できません\n"), std::string::npos)
+        << Utf8(report);
 
     doc.ResetContents();
     doc.ClearResult();

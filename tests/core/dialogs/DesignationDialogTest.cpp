@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
+#include "ScriptedPlatform.h"
 #include "dialogs/DesignationDialogs.h"
 #include "doc/KALDODoc.h"
-#include "platform/ScriptedPlatform.h"
+#include "macro/MacroCompiler.h"
+#include "macro/MacroInterpreter.h"
+#include "macro/MacroProgram.h"
 #include "text/Cp932.h"
+#include "text/Numbers.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
 
@@ -29,7 +34,7 @@ protected:
 
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view{doc, platform};
+    AssembledView view{doc, platform};
 };
 
 TEST_F(Designation, ColumnEntriesCarryNumberAndName) {
@@ -146,6 +151,30 @@ TEST_F(Designation, ThresholdEditsShowEnoughDigitsToComeBackUnchanged) {
     EXPECT_EQ(doc.Designation().pIn, 0.001);
     EXPECT_NE(view.RecordedText().find("setfin (3.50);\r\nsetfout (2.00);\r\nsetpin (0.001);\r\nsetpout (0.0125);\r\n"),
               std::string::npos);
+}
+
+TEST_F(Designation, EditNumbersNeverUseExponentsAndReadBackExactly) {
+    const double values[] = {1e-05, 1e+20, -0.0001, 123456789.125, 0.1, 1.0 / 3.0, 2.5e-300, -1.7976931348623157e308,
+                             0.0};
+    for (double v : values) {
+        const std::string text = FormatEditNumber(v);
+        EXPECT_EQ(text.find_first_of("eE"), std::string::npos) << text;
+        EXPECT_EQ(ReadNumber(text), v) << text;
+    }
+    EXPECT_EQ(FormatEditNumber(1e-05), "0.00001");
+
+    // A threshold of 1e-05 set by a macro survives the dialog and the line it records.
+    doc.SetPIn(1e-05);
+    view.SetRecording(true);
+    Answer("dialog CMultiDialog 1002=2\n");
+    view.OnCommand(cmd::kSetRegression);
+    EXPECT_EQ(doc.Designation().pIn, 1e-05);
+    EXPECT_NE(view.RecordedText().find("setpin (0.00001);\r\n"), std::string::npos) << view.RecordedText();
+    doc.SetPIn(0.2);
+    MacroProgram program;
+    CompileMacro("setpin (0.00001);", program);
+    CMacroInterpreter(view).Run(program);
+    EXPECT_EQ(doc.Designation().pIn, 1e-05);
 }
 
 TEST_F(Designation, DiscriminantSlotsFillTheLowestGapAndKeepPlaces) {

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "../TempFolder.h"
+#include "ScriptedPlatform.h"
 #include "doc/KALDODoc.h"
-#include "platform/ScriptedPlatform.h"
 #include "text/Cp932.h"
 
 namespace kaldo {
@@ -329,9 +329,9 @@ TEST(KldRead, Utf16StringsBecomeCp932) {
     KldReadNotes notes;
     std::string why;
     ASSERT_TRUE(ReadKld(f.bytes + file.substr(14), doc, &why, &notes)) << why;
-    EXPECT_EQ(doc.GetResult(), Utf8ToCp932("日本語"));
-    EXPECT_EQ(doc.GetCellText(0, 0), Utf8ToCp932("ラベル"));
-    EXPECT_EQ(doc.GetCellText(0, 1), Utf8ToCp932("名?"));
+    EXPECT_EQ(doc.GetResult(), Utf8ToCp932("日本語").text);
+    EXPECT_EQ(doc.GetCellText(0, 0), Utf8ToCp932("ラベル").text);
+    EXPECT_EQ(doc.GetCellText(0, 1), Utf8ToCp932("名?").text);
     EXPECT_EQ(notes.replacedChars, 1u);
 }
 
@@ -513,11 +513,15 @@ TEST_F(KldFileTest, FailedSaveLeavesTheOldFileWhole) {
     ExpectUnchanged();
 }
 
-TEST(KldRoundTrip, FullSheetOf100By20000IsExact) {
-    CKALDODoc doc(19999);
+// Every column and row of a sheet larger than the default one; the full 100 by 20000 sheet is
+// timed in bench/bench_files.cpp.
+TEST(KldRoundTrip, LargeSheetIsExact) {
+    constexpr int kRowSetting = 999;
+    constexpr int kRows = kRowSetting + 1;
+    CKALDODoc doc(kRowSetting);
     const char* forms[] = {"-12.5", "3.", "+7", ".25", "1234567890123456789", "0", "-0.000001"};
     for (int c = 0; c <= 100; ++c)
-        for (int r = 0; r < 20000; ++r) {
+        for (int r = 0; r < kRows; ++r) {
             std::string text;
             if (c == 0 || r == 0) text = "n" + std::to_string(c) + "_" + std::to_string(r);
             else text = forms[(c * 31 + r) % 7];
@@ -526,13 +530,13 @@ TEST(KldRoundTrip, FullSheetOf100By20000IsExact) {
     doc.SetResult(std::string(100000, 'r'));
     std::string file = WriteKld(doc);
 
-    CKALDODoc back(19999);
+    CKALDODoc back(kRowSetting);
     std::string why;
     ASSERT_TRUE(ReadKld(file, back, &why)) << why;
-    ASSERT_EQ(back.GetLastUsedRow(), 19999);
+    ASSERT_EQ(back.GetLastUsedRow(), kRowSetting);
     ASSERT_EQ(back.GetLastDataColumn(), 100);
     for (int c = 0; c <= 100; ++c)
-        for (int r = 0; r < 20000; ++r) {
+        for (int r = 0; r < kRows; ++r) {
             ASSERT_EQ(back.GetCellText(c, r), doc.GetCellText(c, r)) << c << "," << r;
             ASSERT_EQ(back.GetCellValue(c, r), doc.GetCellValue(c, r)) << c << "," << r;
         }
@@ -540,7 +544,7 @@ TEST(KldRoundTrip, FullSheetOf100By20000IsExact) {
 
     CKALDODoc small;
     EXPECT_FALSE(ReadKld(file, small, &why));
-    EXPECT_NE(why.find("19999 以上"), std::string::npos) << why;
+    EXPECT_NE(why.find("999 以上"), std::string::npos) << why;
 }
 
 }  // namespace

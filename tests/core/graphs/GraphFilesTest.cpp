@@ -10,11 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
 #include "../TempFolder.h"
+#include "ScriptedPlatform.h"
 #include "SlotGraphTestSupport.h"
 #include "doc/KALDODoc.h"
 #include "platform/Platform.h"
-#include "platform/ScriptedPlatform.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
@@ -40,7 +41,7 @@ protected:
             {"158.7", "50.1", "20", "28.3"}, {"176.3", "70.2", "24", "45.6"}, {"169.9", "62.8", "21", "39.9"},
             {"162.5", "55.4", "25", "31.2"}, {"174.8", "68.0", "22", "44.3"}, {"167.1", "60.7", "23", "37.5"},
             {"183.0", "80.3", "26", "51.2"}, {"160.2", "52.9", "20", "30.1"}, {"172.6", "66.4", "22", "41.8"}};
-        for (int c = 0; c < 4; ++c) doc.SetCellText(c + 1, 0, Utf8ToCp932(names[c]));
+        for (int c = 0; c < 4; ++c) doc.SetCellText(c + 1, 0, Utf8ToCp932(names[c]).text);
         for (int r = 0; r < 12; ++r)
             for (int c = 0; c < 4; ++c) doc.SetCellText(c + 1, r + 1, rows[r][c]);
     }
@@ -75,7 +76,7 @@ protected:
 
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view{doc, platform};
+    AssembledView view{doc, platform};
 };
 
 TEST_F(GraphFiles, ScatterPlotAsProposed) {

@@ -5,15 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
 #include "../TempFolder.h"
 #include "../view/RecordingCanvas.h"
-#include "dialogs/GraphSheet.h"
+#include "ScriptedPlatform.h"
 #include "doc/KALDODoc.h"
 #include "graphs/GraphFamily.h"
 #include "graphs/GraphFrame.h"
+#include "graphs/GraphSheet.h"
 #include "graphs/HistogramClasses.h"
 #include "platform/Canvas.h"
-#include "platform/ScriptedPlatform.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
@@ -37,7 +38,7 @@ protected:
         platform.Push(answer);
     }
     void Column(int c, const std::vector<std::string>& cells, const std::string& name = "") {
-        if (!name.empty()) doc.SetCellText(c, 0, Utf8ToCp932(name));
+        if (!name.empty()) doc.SetCellText(c, 0, Utf8ToCp932(name).text);
         for (std::size_t r = 0; r < cells.size(); ++r) {
             doc.ClearCell(c, static_cast<int>(r) + 1);
             doc.SetCellText(c, static_cast<int>(r) + 1, cells[r]);
@@ -69,7 +70,7 @@ protected:
 
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view{doc, platform};
+    AssembledView view{doc, platform};
 };
 
 // ---------------------------------------------------------------- histogram
@@ -119,7 +120,7 @@ TEST_F(HistoBoxTest, HistogramProposalsFromTheData) {
         EXPECT_EQ(sheet->Int(kHistoYTick), c.yTick) << c.cells[0];
         EXPECT_EQ(sheet->Text(kHistoMax), c.max) << c.cells[0];
         EXPECT_EQ(sheet->Text(kHistoMin), c.min) << c.cells[0];
-        EXPECT_EQ(sheet->Text(kTitle), Utf8ToCp932(c.title));
+        EXPECT_EQ(sheet->Text(kTitle), Utf8ToCp932(c.title).text);
         EXPECT_EQ(sheet->Text(kHistoDataCount), std::to_string(c.cells.size()));
         EXPECT_EQ(sheet->Pages().size(), 5u);
         EXPECT_EQ(sheet->Validate(), std::nullopt) << "the proposal passes its own sheet";
@@ -355,7 +356,7 @@ TEST_F(HistoBoxTest, BoxPlotRefusals) {
     for (const Case& c : cases) {
         Answer("dialog CHakohigeSheet " + c.answer);
         view.OnCommand(cmd::kBox2);
-        EXPECT_EQ(LastMessage(), Utf8ToCp932(c.message)) << c.answer;
+        EXPECT_EQ(LastMessage(), Utf8ToCp932(c.message).text) << c.answer;
         EXPECT_EQ(doc.GetWindowMode(), kModeData) << c.answer;
     }
     EXPECT_FALSE(doc.IsModified());

@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
 #include "../view/RecordingCanvas.h"
-#include "dialogs/GraphSheet.h"
+#include "ScriptedPlatform.h"
 #include "doc/KALDODoc.h"
 #include "graphs/GraphFamily.h"
 #include "graphs/GraphFrame.h"
+#include "graphs/GraphSheet.h"
 #include "graphs/HistogramClasses.h"
-#include "platform/ScriptedPlatform.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
@@ -45,7 +46,7 @@ protected:
 
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view{doc, platform};
+    AssembledView view{doc, platform};
 };
 
 TEST(GraphFrame, InitialTickIsHalfTheLargestPowerOfTenNotAboveTheRange) {

@@ -11,11 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
 #include "../view/RecordingCanvas.h"
-#include "dialogs/GraphSheet.h"
+#include "ScriptedPlatform.h"
 #include "doc/KALDODoc.h"
 #include "graphs/GraphSettings.h"
-#include "platform/ScriptedPlatform.h"
+#include "graphs/GraphSheet.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
@@ -98,7 +99,7 @@ protected:
 
     SheetPlatform platform;
     CKALDODoc doc;
-    CKALDOView view{doc, platform};
+    AssembledView view{doc, platform};
 };
 
 // Lines of a recording that are vertical, in a colour, as (x, top, bottom).

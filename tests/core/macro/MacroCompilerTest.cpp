@@ -24,12 +24,12 @@ Listing ListingOf(const MacroProgram& program) {
 // Macro text and messages are written here in UTF-8 and compiled as the CP932 they stand for.
 Listing Compile(const std::string& utf8Text) {
     MacroProgram program;
-    CompileMacro(Utf8ToCp932(utf8Text), program);
+    CompileMacro(Utf8ToCp932(utf8Text).text, program);
     EXPECT_EQ(FindStackFault(program), "") << utf8Text;
     return ListingOf(program);
 }
 
-std::string Err(const std::string& utf8Message) { return "error " + Utf8ToCp932(utf8Message); }
+std::string Err(const std::string& utf8Message) { return "error " + Utf8ToCp932(utf8Message).text; }
 
 struct CompileCase {
     std::string text;
@@ -111,7 +111,7 @@ TEST(MacroCompiler, StatementsOfEachShape) {
         {"setonefactor (3,true); setmultixvalue (4,false);",
          {"push 3", "push 1", "setonefactor", "push 4", "push 0", "setmultixvalue"}},
         {"settwofactor (1,2,3);", {"push 1", "push 2", "push 3", "settwofactor"}},
-        {"settwofactorlabela (1,\"日本語\");", {"push 1", "push " + Utf8ToCp932("日本語"), "settwofactorlabela"}},
+        {"settwofactorlabela (1,\"日本語\");", {"push 1", "push " + Utf8ToCp932("日本語").text, "settwofactorlabela"}},
         // A value nobody takes is dropped so that loops do not pile values up.
         {"question(\"go on?\"); getcol;", {"push go on?", "question", "pop", "getcol", "pop"}},
         {"$t = \"\"; cell(1,1)=\"\";", {"push", "pop $t", "push 1", "push 1", "push", "cell"}},
@@ -229,7 +229,7 @@ TEST(MacroCompiler, LimitsAreRaisedOrReported) {
     EXPECT_EQ(Compile(parens(kMacroNestingLimit)), (Listing{"push 1", "pop #a"}));
     Listing deep = Compile(parens(kMacroNestingLimit + 1));
     ASSERT_EQ(deep.size(), 1u);
-    EXPECT_NE(deep[0].find(Utf8ToCp932("入れ子が深すぎます（100 段まで）")), std::string::npos);
+    EXPECT_NE(deep[0].find(Utf8ToCp932("入れ子が深すぎます（100 段まで）").text), std::string::npos);
 
     auto blocks = [](int n) {
         std::string text;
@@ -252,7 +252,7 @@ TEST(MacroCompiler, LimitsAreRaisedOrReported) {
     EXPECT_EQ(Compile(chain(kMacroStackSlots)).size(), 2u * kMacroStackSlots);
     Listing tall = Compile(chain(kMacroStackSlots + 1));
     ASSERT_EQ(tall.size(), 1u);
-    EXPECT_NE(tall[0].find(Utf8ToCp932("式が複雑すぎます（途中の値が 50 個を超えます）")), std::string::npos);
+    EXPECT_NE(tall[0].find(Utf8ToCp932("式が複雑すぎます（途中の値が 50 個を超えます）").text), std::string::npos);
 
     // Messages cut a long statement or name short, never inside a double-byte character.
     const std::string x53(53, 'x');
@@ -287,15 +287,15 @@ TEST(MacroCompiler, CommentRemovalJoinsTheNextLine) {
 }
 
 TEST(MacroFileText, Utf8FilesAreConvertedAndCp932FilesKept) {
-    const std::string cp932 = Utf8ToCp932("message(\"日本語\");");
-    EXPECT_EQ(MacroTextFromFile(cp932), cp932);
-    EXPECT_EQ(MacroTextFromFile("basic();"), "basic();");
-    EXPECT_EQ(MacroTextFromFile("message(\"日本語\");"), cp932);
-    EXPECT_EQ(MacroTextFromFile("\xEF\xBB\xBFmessage(\"日本語\");"), cp932);
+    const std::string cp932 = Utf8ToCp932("message(\"日本語\");").text;
+    EXPECT_EQ(MacroTextFromFile(cp932).text, cp932);
+    EXPECT_EQ(MacroTextFromFile("basic();").text, "basic();");
+    EXPECT_EQ(MacroTextFromFile("message(\"日本語\");").text, cp932);
+    EXPECT_EQ(MacroTextFromFile("\xEF\xBB\xBFmessage(\"日本語\");").text, cp932);
 
-    ConversionReport report;
-    EXPECT_EQ(MacroTextFromFile("message(\"a\xF0\x9F\x98\x80\");", &report), "message(\"a?\");");
-    EXPECT_EQ(report.replaced, 1u);
+    const Cp932Conversion replaced = MacroTextFromFile("message(\"a\xF0\x9F\x98\x80\");");
+    EXPECT_EQ(replaced.text, "message(\"a?\");");
+    EXPECT_EQ(replaced.report.replaced, 1u);
 }
 
 }  // namespace

@@ -5,11 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
 #include "../TempFolder.h"
+#include "ScriptedPlatform.h"
 #include "doc/KALDODoc.h"
 #include "macro/MacroCompiler.h"
 #include "macro/MacroInterpreter.h"
-#include "platform/ScriptedPlatform.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
@@ -91,7 +92,7 @@ const LineCase kLineCases[] = {
 
 TEST(MacroConverter, ConvertsEachLineByItsFirstWord) {
     for (const auto& c : kLineCases) {
-        const std::string old = Utf8ToCp932(c.old);
+        const std::string old = Utf8ToCp932(c.old).text;
         const std::string converted = ConvertOldMacroLine(old);
         EXPECT_EQ(Cp932ToUtf8(converted), c.converted) << "old line: " << c.old;
         EXPECT_EQ(ConvertOldMacroLine(converted), converted) << "converted twice: " << c.old;
@@ -112,18 +113,18 @@ TEST(MacroConverter, CutsTheTextAfterEachLineFeed) {
 TEST(MacroConverter, WholeFileMatchesTheGoldenMacro) {
     const std::string golden = ReadFile(DataFile("old-session.klm"));
     ASSERT_FALSE(golden.empty());
-    EXPECT_EQ(ConvertOldMacroText(MacroTextFromFile(ReadFile(DataFile("old-session.mkl")))), golden);
+    EXPECT_EQ(ConvertOldMacroText(MacroTextFromFile(ReadFile(DataFile("old-session.mkl"))).text), golden);
     EXPECT_EQ(ConvertOldMacroText(golden), golden);
     EXPECT_EQ(CompileErrors(golden), std::vector<std::string>{});
     // The same file saved by a UTF-8 editor converts to the same CP932 macro.
     const std::string utf8 = Cp932ToUtf8(ReadFile(DataFile("old-session.mkl")));
-    EXPECT_EQ(ConvertOldMacroText(MacroTextFromFile(utf8)), golden);
+    EXPECT_EQ(ConvertOldMacroText(MacroTextFromFile(utf8).text), golden);
 }
 
 TEST(MacroConverter, ConvertedTextsPlayBackAsWritten) {
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view(doc, platform);
+    AssembledView view(doc, platform);
     MacroProgram program;
     // Column 0 and row 0 take any text; the other cells only numbers.
     CompileMacro(ConvertOldMacroText(Utf8ToCp932("cell(0,1)=a\"b//c{(;\r\n"
@@ -131,7 +132,8 @@ TEST(MacroConverter, ConvertedTextsPlayBackAsWritten) {
                                                  "cell(1,0)=身長;\r\n"
                                                  "cell(1,1)=170.5;\r\n"
                                                  "settwofactorlabela(1,低い, B(2));\r\n"
-                                                 "message=表 http://x;\r\n")),
+                                                 "message=表 http://x;\r\n")
+                                         .text),
                  program);
     CMacroInterpreter(view).Run(program);
     EXPECT_EQ(doc.GetCellText(0, 1), "a'b//c{(");
@@ -167,7 +169,7 @@ protected:
     TempFolder folder;
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view{doc, platform};
+    AssembledView view{doc, platform};
 };
 
 TEST_F(ConvertCommand, CancellingEitherFileDialogWritesNothing) {

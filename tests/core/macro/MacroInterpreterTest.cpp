@@ -1,11 +1,19 @@
 #include "macro/MacroInterpreter.h"
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
+#include "ScriptedPlatform.h"
 #include "doc/KALDODoc.h"
 #include "macro/MacroCompiler.h"
 #include "macro/MacroProgram.h"
-#include "platform/ScriptedPlatform.h"
+#include "text/Numbers.h"
+#include "view/CommandIds.h"
 #include "view/KALDOView.h"
 
 namespace kaldo {
@@ -29,7 +37,7 @@ protected:
 
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view{doc, platform};
+    AssembledView view{doc, platform};
     CMacroInterpreter interpreter{view};
 };
 
@@ -136,6 +144,66 @@ TEST_F(Interpreter, StepLimitStopsAnEndlessLoop) {
     EXPECT_EQ(outcome.status, Status::StepLimit);
 }
 
+// The instructions the other tests leave alone: each case runs its program and reads back what
+// it changed.
+TEST_F(Interpreter, EveryOtherInstructionDoesItsOneThing) {
+    struct Case {
+        std::vector<MacroStep> program;
+        std::function<std::string()> read;
+        std::string expected;
+    };
+    auto value = [&](std::vector<MacroStep> program) { return [this, program] { return ValueOf(program, "$v"); }; };
+    const Designations& d = doc.Designation();
+    const Case cases[] = {
+        // The selection runs from row 5, column 4 to row 2, column 1.
+        {{}, value({{"getmincol", ""}, {"pop", "$v"}}), "1"},
+        {{}, value({{"getmaxcol", ""}, {"pop", "$v"}}), "4"},
+        {{}, value({{"getminrow", ""}, {"pop", "$v"}}), "2"},
+        {{}, value({{"getmaxrow", ""}, {"pop", "$v"}}), "5"},
+        {{}, value({{"getrow", ""}, {"pop", "$v"}}), "5"},
+        {{}, value({{"push", "1000"}, {"logten", ""}, {"pop", "$v"}}), "3.000000"},
+        {{}, value({{"pushtext", "#v"}, {"pop", "$v"}}), "#v"},
+        {{{"push", "30"}, {"incsheetxpos", ""}, {"push", "50"}, {"decsheetxpos", ""}},
+         [&] { return std::to_string(doc.sheetScroll[0]); },
+         "0.000000"},
+        {{{"push", "30"}, {"incsheetypos", ""}, {"push", "12.5"}, {"decsheetypos", ""}},
+         [&] { return std::to_string(doc.sheetScroll[1]); },
+         "17.500000"},
+        {{{"push", "3"}, {"push", "9"}, {"sethanbetux", ""}, {"push", "20"}, {"push", "8"}, {"sethanbetuy", ""}},
+         [&] { return std::to_string(d.discriminant[1][3]) + " " + std::to_string(d.discriminant[2][15]); },
+         "9 8"},
+        {{{"push", "6"}, {"push", "1"}, {"setshuseibun", ""}, {"push", "7"}, {"push", "yes"}, {"setshuseibun", ""}},
+         [&] { return std::to_string(d.principal[6]) + std::to_string(d.principal[7]); },
+         "10"},
+        {{{"push", "12"}, {"setmultiyvalue", ""}}, [&] { return std::to_string(d.regressionY); }, "12"},
+        {{{"push", "3.5"}, {"setfout", ""}, {"push", "0.05"}, {"setpout", ""}},
+         [&] { return FormatText("%g %g", d.fOut, d.pOut); },
+         "3.5 0.05"},
+    };
+    for (const Case& c : cases) {
+        doc.SetSelection(5, 4, 2, 1);
+        Run(c.program);
+        EXPECT_EQ(c.read(), c.expected) << (c.program.empty() ? "" : c.program.back().opcode);
+    }
+
+    // Menu instructions run the handler of their command, as the menu item does.
+    const std::pair<const char*, int> menus[] = {
+        {"cut", cmd::kCut},           {"del", cmd::kDelete},
+        {"copyleft", cmd::kFillLeft}, {"copyup", cmd::kFillUp},
+        {"icc", cmd::kIcc},           {"kruskalwallis", cmd::kKruskalWallis},
+        {"random", cmd::kRandom},     {"result", cmd::kResultWindow},
+    };
+    for (const auto& [opcode, id] : menus) {
+        int ran = 0;
+        view.RegisterCommand(id, [&ran, id = id] { ran = id; });
+        doc.SetWindowMode(kModeData);
+        doc.SetSelection(5, 4, 2, 1);
+        EXPECT_EQ(Run({{opcode, ""}}).status, Status::Completed) << opcode;
+        EXPECT_EQ(ran, id) << opcode;
+    }
+    EXPECT_EQ(Run({{"nosuchop", ""}}).status, Status::RuntimeError);
+}
+
 TEST_F(Interpreter, EscapesLeaveDoubleByteCharactersAlone) {
     // 0x95 0x5C is one character whose second byte is a backslash.
     EXPECT_EQ(CMacroInterpreter::ProcessEscapes("\x95\x5cn\\n\\x"), "\x95\x5cn\n\\x");
@@ -151,7 +219,7 @@ namespace {
 TEST(MacroPlayback, FillCommandsRecordedBySessionsReplay) {
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view(doc, platform);
+    AssembledView view(doc, platform);
     MacroProgram program;
     CompileMacro("cell(1,1)=\"7\"; selectcell(1,1)::(1,4); copydown(); selectcell(1,1)::(3,1); copyright();", program);
     CMacroInterpreter interpreter(view);

@@ -4,15 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
 #include "../TempFolder.h"
+#include "ScriptedPlatform.h"
 #include "dialogs/MacroDialog.h"
 #include "doc/KALDODoc.h"
 #include "macro/MacroCompiler.h"
 #include "macro/MacroInterpreter.h"
-#include "platform/ScriptedPlatform.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
+#include "view/MacroText.h"
 #include "view/ViewInput.h"
 
 namespace kaldo {
@@ -40,20 +42,22 @@ protected:
     TempFolder folder;
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view{doc, platform};
+    AssembledView view{doc, platform};
 };
 
 TEST_F(Recorder, StartEmptiesTheBufferAndWritesTheDescription) {
     struct Case {
         std::string answer;
         std::string expected;
+        std::string name;  // what the status bar names the recording by
     };
     const Case cases[] = {
         {"dialog CMacroDialog 1000=" + std::string(120, 'x'),  // the edit holds 100 bytes
-         "message(\"" + std::string(100, 'x') + "\");\r\ndatainput;\r\n"},
-        {"dialog CMacroDialog 1000=平均を求める", "message(\"" + KTEXT("平均を求める") + "\");\r\ndatainput;\r\n"},
-        {"dialog CMacroDialog", "datainput;\r\n"},         // OK with no description
-        {"dialog CMacroDialog cancel", "datainput;\r\n"},  // recording goes on all the same
+         "message(\"" + std::string(100, 'x') + "\");\r\ndatainput;\r\n", std::string(100, 'x')},
+        {"dialog CMacroDialog 1000=平均を求める", "message(\"" + KTEXT("平均を求める") + "\");\r\ndatainput;\r\n",
+         KTEXT("平均を求める")},
+        {"dialog CMacroDialog", "datainput;\r\n", ""},         // OK with no description
+        {"dialog CMacroDialog cancel", "datainput;\r\n", ""},  // recording goes on all the same
     };
     for (const Case& c : cases) {
         view.SetRecording(true);
@@ -63,6 +67,7 @@ TEST_F(Recorder, StartEmptiesTheBufferAndWritesTheDescription) {
         ASSERT_TRUE(view.OnCommand(cmd::kMacroRecord)) << c.answer;
         EXPECT_TRUE(view.IsRecording());
         EXPECT_EQ(view.RecordedText(), c.expected) << c.answer;
+        EXPECT_EQ(view.RecordingName(), c.name) << c.answer;
         ASSERT_TRUE(view.OnCommand(cmd::kMacroStop));
         EXPECT_FALSE(platform.Failed()) << platform.Failure();
     }

@@ -57,8 +57,8 @@ TEST(MacroTokenizer, MinusDirectlyAfterOpeningOrComparisonGetsAZero) {
 
 TEST(MacroTokenizer, JapaneseOutsideQuotesSeparatesWithoutYieldingItsSecondByte) {
     // The second bytes of ア (83 41) and ボ (83 7B) are 'A' and '{' on their own.
-    const std::string text = Utf8ToCp932("アbasicボ;\"ア{\"");
-    EXPECT_EQ(Tokens(text), (std::vector<std::string>{"1:basic", "3:;", "7:" + Utf8ToCp932("ア{")}));
+    const std::string text = Utf8ToCp932("アbasicボ;\"ア{\"").text;
+    EXPECT_EQ(Tokens(text), (std::vector<std::string>{"1:basic", "3:;", "7:" + Utf8ToCp932("ア{").text}));
 }
 
 TEST(MacroTokenizer, CanStopAtTheFirstBrace) {

@@ -17,9 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "../AssembledView.h"
 #include "../TempFolder.h"
+#include "ScriptedPlatform.h"
 #include "doc/KALDODoc.h"
-#include "platform/ScriptedPlatform.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
@@ -82,7 +83,7 @@ struct Sheet {
 
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view{doc, platform};
+    AssembledView view{doc, platform};
 };
 
 // The capture of the index-th match of pattern in text; empty when there is none.

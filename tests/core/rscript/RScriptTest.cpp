@@ -7,10 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
 #include "../TempFolder.h"
+#include "ScriptedPlatform.h"
 #include "dialogs/RDialogs.h"
 #include "doc/KALDODoc.h"
-#include "platform/ScriptedPlatform.h"
 #include "rscript/RCommands.h"
 #include "rscript/RScriptWriter.h"
 #include "text/Cp932.h"
@@ -59,18 +60,18 @@ protected:
         Fill(24, "TRUE", {"5", "3", "2", "6", "1", "4"});
     }
     void Fill(int col, const std::string& name, const std::vector<std::string>& cells) {
-        doc.SetCellText(col, 0, Utf8ToCp932(name));
+        doc.SetCellText(col, 0, Utf8ToCp932(name).text);
         for (std::size_t i = 0; i < cells.size(); ++i) doc.SetCellText(col, static_cast<int>(i) + 1, cells[i]);
     }
     void Answer(const std::string& lines) {
         std::string error;
         ASSERT_TRUE(platform.LoadAnswers(lines, &error)) << error;
     }
-    std::string Clipboard() { return platform.GetClipboardText().value_or(std::string()); }
+    std::string Clipboard() { return platform.Clipboard(); }
 
     UrlPlatform platform;
     CKALDODoc doc;
-    CKALDOView view{doc, platform};
+    AssembledView view{doc, platform};
 };
 
 // ---------------------------------------------------------------- names, strings and cells
@@ -86,7 +87,7 @@ TEST(RText, NamesAreQuotedUnlessRReadsThemAsTheyAre) {
         {"..2", "`..2`"},       {"..a", "..a"},     {"a`b", "`a\\`b`"},     {"a\\b", "`a\\\\b`"}, {"a\"b", "`a\"b`"},
         {"a);q()", "`a);q()`"}, {"身長", "`身長`"}, {"ｱ`", "`ｱ\\``"},
     };
-    for (const auto& c : cases) EXPECT_EQ(RName(Utf8ToCp932(c.utf8)), Utf8ToCp932(c.expected)) << c.utf8;
+    for (const auto& c : cases) EXPECT_EQ(RName(Utf8ToCp932(c.utf8).text), Utf8ToCp932(c.expected).text) << c.utf8;
     // 表 and ソ end in the byte of a backslash and 圭 in that of a backtick: they stay one character.
     EXPECT_EQ(RName("\x95\x5C\x83\x5C\x8C\x60"), "`\x95\x5C\x83\x5C\x8C\x60`");
     EXPECT_EQ(RName(""), "``");
@@ -320,7 +321,7 @@ TEST_F(RScript, RefusedCommandsTransferNothing) {
         EXPECT_EQ(Clipboard(), "untouched");
         if (*c.message) {
             ASSERT_EQ(platform.Messages().size(), 1u);
-            EXPECT_EQ(platform.Messages()[0].text, Utf8ToCp932(c.message));
+            EXPECT_EQ(platform.Messages()[0].text, Utf8ToCp932(c.message).text);
         } else {
             EXPECT_TRUE(platform.Messages().empty());
         }

@@ -2,10 +2,12 @@
 // reads "2,5". Numbers in macros, dialogs, reports and graphs must not follow it.
 #include <clocale>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
 #include "../analyses/AnalysisTestSupport.h"
 #include "dialogs/DesignationDialogs.h"
 #include "graphs/GraphFrame.h"
@@ -46,6 +48,9 @@ TEST(CommaLocale, FormatterAndParsersKeepThePoint) {
     REQUIRE_COMMA_LOCALE(german);
     EXPECT_EQ(FormatText("%f|%.2f|%.17g|%5.4f", 2.5, -0.126, 0.1, 0.05), "2.500000|-0.13|0.10000000000000001|0.0500");
     EXPECT_EQ(Format("%.3f %s", 1.5, std::string("x")), "1.500 x");
+    // A format of the program's own text comes out as CP932, and a NaN prints without its sign.
+    EXPECT_EQ(Format("第%2d列：%s=%5.2f", 3, std::string_view("w"), -std::numeric_limits<double>::quiet_NaN()),
+              KTEXT("第 3列：w=  nan"));
     char* end = nullptr;
     const char* text = "2.75,3";
     EXPECT_EQ(ParseDouble(text, &end), 2.75);
@@ -63,7 +68,7 @@ TEST(CommaLocale, MacroArithmeticFillsCellsWithNumbers) {
     REQUIRE_COMMA_LOCALE(german);
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view(doc, platform);
+    AssembledView view(doc, platform);
     MacroProgram program;
     CompileMacro("cell(1,1)=1.5+1; cell(1,2)=2.25*2; #a=sqrt(2.25); cell(1,3)=#a;", program);
     CMacroInterpreter interpreter(view);
@@ -82,7 +87,7 @@ TEST(CommaLocale, DialogEditsRoundTrip) {
     REQUIRE_COMMA_LOCALE(german);
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view(doc, platform);
+    AssembledView view(doc, platform);
     doc.SetPIn(0.001);
     doc.SetPOut(0.0125);
     {

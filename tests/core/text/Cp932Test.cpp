@@ -7,19 +7,19 @@ namespace {
 
 TEST(Cp932, WaveDashAndFullwidthTildeFollowWindowsMapping) {
     EXPECT_EQ(Cp932ToUtf8("\x81\x60"), "\xEF\xBD\x9E");  // U+FF5E
-    EXPECT_EQ(Utf8ToCp932("\xEF\xBD\x9E"), "\x81\x60");
-    EXPECT_EQ(Utf8ToCp932("日本"), "\x93\xfa\x96\x7b");
+    EXPECT_EQ(Utf8ToCp932("\xEF\xBD\x9E").text, "\x81\x60");
+    EXPECT_EQ(Utf8ToCp932("日本").text, "\x93\xfa\x96\x7b");
     EXPECT_EQ(KTEXT("ｷｬﾝｾﾙ"), "\xb7\xac\xdd\xbe\xd9");
 }
 
 TEST(Cp932, UnmappableCharactersBecomeQuestionMarksAndAreCounted) {
-    ConversionReport report;
-    EXPECT_EQ(Utf8ToCp932("a\xF0\x9F\x98\x80"
-                          "b\xC3\xA9",
-                          &report),
-              "a?b?");
-    EXPECT_EQ(report.replaced, 2u);
-    EXPECT_EQ(report.firstReplaced, 1u);
+    const Cp932Conversion converted = Utf8ToCp932(
+        "a\xF0\x9F\x98\x80"
+        "b\xC3\xA9");
+    EXPECT_EQ(converted.text, "a?b?");
+    EXPECT_EQ(converted.report.replaced, 2u);
+    EXPECT_EQ(converted.report.firstReplaced, 1u);
+    EXPECT_EQ(Cp932ToUtf8(ReplacedCharactersMessage(2)), "Shift-JIS で表せない 2 個の文字を「?」に置き換えました。");
 }
 
 // A bad byte is replaced alone: the ASCII byte after a lead byte with no trail byte survives,

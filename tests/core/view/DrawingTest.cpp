@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
 #include "RecordingCanvas.h"
+#include "ScriptedPlatform.h"
 #include "analyses/Descriptive.h"
 #include "analyses/TTests.h"
 #include "doc/KALDODoc.h"
-#include "platform/ScriptedPlatform.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
 #include "view/DrawingHelpers.h"
@@ -23,7 +24,7 @@ class Drawing : public ::testing::Test {
 protected:
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view{doc, platform};
+    AssembledView view{doc, platform};
 };
 
 TEST_F(Drawing, SheetShowsHeadersAndRightAlignedCells) {

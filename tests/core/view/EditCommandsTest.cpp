@@ -1,12 +1,16 @@
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
+#include "ScriptedPlatform.h"
+#include "dialogs/DialogModel.h"
 #include "doc/KALDODoc.h"
-#include "platform/ScriptedPlatform.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
+#include "view/ViewInput.h"
 
 namespace kaldo {
 namespace {
@@ -15,7 +19,7 @@ class EditCommands : public ::testing::Test {
 protected:
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view{doc, platform};
+    AssembledView view{doc, platform};
 };
 
 TEST_F(EditCommands, CopyLeavesOutTrailingEmptyCellsOfLaterRows) {
@@ -23,7 +27,7 @@ TEST_F(EditCommands, CopyLeavesOutTrailingEmptyCellsOfLaterRows) {
     doc.SetCellText(3, 1, "3");
     doc.SetSelection(1, 1, 3, 3);
     view.OnCommand(cmd::kCopy);
-    EXPECT_EQ(platform.GetClipboardText(), "1\t\t3\r\n\r\n\r\n");
+    EXPECT_EQ(platform.Clipboard(), "1\t\t3\r\n\r\n\r\n");
     view.OnCommand(cmd::kCut);
     EXPECT_FALSE(doc.HasData(3, 1));
 }
@@ -44,6 +48,63 @@ TEST_F(EditCommands, PasteChecksRoomThenPlacesFields) {
     doc.SetSelection(0, 0, 0, 0);
     view.OnCommand(cmd::kPaste);
     EXPECT_EQ(doc.GetCellText(1, 0), std::string(19, '7'));
+}
+
+class TitleDialog : public CDialogModel {
+public:
+    TitleDialog() : CDialogModel("CTitleDialog", 1, "Title") { Add({.id = 1001, .kind = ControlKind::Edit}); }
+};
+
+// Typed text, a paste from another program and the text of a dialog's edit keep what CP932 can
+// hold; each character it cannot becomes '?', and the user is told how many.
+TEST_F(EditCommands, CharactersWithNoShiftJisFormBecomeQuestionMarksAndTheUserIsTold) {
+    const std::string face = "\xF0\x9F\x98\x80", accent = "\xC3\xA9";  // U+1F600, U+00E9
+    struct Case {
+        const char* path;
+        std::function<std::string()> enter;  // enters the text, gives what the program kept
+        std::string kept;
+        std::size_t replaced;
+    };
+    const Case cases[] = {
+        {"typing",
+         [&] {
+             doc.SetSelection(0, 1, 0, 1);
+             view.OnText("名" + face + "x");
+             view.OnKeyDown(key::kReturn, false, false);
+             return std::string(doc.GetCellText(1, 0));
+         },
+         KTEXT("名") + "?x", 1},
+        {"paste",
+         [&] {
+             platform.SetClipboardUtf8("a" + accent + "\t" + face + "\n");
+             doc.SetSelection(0, 2, 0, 2);
+             view.OnCommand(cmd::kPaste);
+             return std::string(doc.GetCellText(2, 0)) + "|" + std::string(doc.GetCellText(3, 0));
+         },
+         "a?|?", 2},
+        {"dialog edit",
+         [&] {
+             TitleDialog dialog;
+             platform.Push({ScriptedAnswer::Kind::Dialog, "CTitleDialog", {{1001, face + "b" + face}}});
+             platform.RunDialog(dialog);
+             return dialog.Find(1001)->text;
+         },
+         "?b?", 2},
+        {"input dialog",
+         [&] {
+             std::string text;
+             platform.Push({ScriptedAnswer::Kind::Text, accent});
+             platform.InputText("?", text);
+             return text;
+         },
+         "?", 1},
+    };
+    for (const Case& c : cases) {
+        platform.ClearMessages();
+        EXPECT_EQ(c.enter(), c.kept) << c.path;
+        ASSERT_EQ(platform.Messages().size(), 1u) << c.path;
+        EXPECT_EQ(platform.Messages()[0].text, ReplacedCharactersMessage(c.replaced)) << c.path;
+    }
 }
 
 TEST_F(EditCommands, FillDownCopiesTheAnchorRow) {

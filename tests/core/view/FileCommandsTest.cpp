@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
+#include "ScriptedPlatform.h"
 #include "doc/KALDODoc.h"
-#include "platform/ScriptedPlatform.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
 
@@ -33,7 +34,7 @@ protected:
     fs::path dir;
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view{doc, platform};
+    AssembledView view{doc, platform};
 };
 
 TEST_F(FileCommands, NewAsksAboutAModifiedDocument) {

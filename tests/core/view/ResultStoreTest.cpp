@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
+#include "ScriptedPlatform.h"
 #include "doc/KALDODoc.h"
-#include "platform/ScriptedPlatform.h"
 #include "view/KALDOView.h"
 
 namespace kaldo {
@@ -36,7 +37,7 @@ protected:
     std::filesystem::path dir;
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view{doc, platform};
+    AssembledView view{doc, platform};
 };
 
 TEST_F(ResultStore, EmptyStoreAsksNothing) {
@@ -76,6 +77,37 @@ TEST_F(ResultStore, SaveFirstKeepsTheTextWhenTheSaveIsCancelledOrFails) {
     EXPECT_EQ(Read(dir / "r.txt"), "a\r\nb\r\n");
 }
 
+TEST_F(ResultStore, SavedTextIsCp932WithCrLfOrUtf8WithLineFeeds) {
+    doc.AppendResult("\x95\xbd\x8b\xcf\x92\x6c\t1.5\n\nn = 3\n");  // 平均値
+    const std::string cp932 = "\x95\xbd\x8b\xcf\x92\x6c\t1.5\r\n\r\nn = 3\r\n";
+    const struct {
+        const char* answer;
+        const char* file;
+        std::string expected;
+    } cases[] = {
+        {"file", "default.txt", cp932},
+        {"file:0", "text.txt", cp932},
+        {"file:1", "utf8.txt", "平均値\t1.5\n\nn = 3\n"},
+        {"file:2", "any.txt", cp932},
+    };
+    for (const auto& c : cases) {
+        Answer(std::string(c.answer) + " " + (dir / c.file).string() + "\n");
+        view.OnSaveResultCommand();
+        EXPECT_EQ(Read(dir / c.file), c.expected) << c.answer;
+    }
+    EXPECT_FALSE(platform.Failed());
+    EXPECT_EQ(view.RecordedText(), "saveresult();\r\nsaveresult();\r\nsaveresult();\r\nsaveresult();\r\n");
+
+    // The dialog has three types: a fourth stops the run and writes nothing.
+    Answer("file:3 " + (dir / "none.txt").string() + "\n");
+    view.OnSaveResultCommand();
+    EXPECT_TRUE(platform.Failed());
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.txt"));
+    std::string error;
+    EXPECT_FALSE(platform.LoadAnswers("file:x out.txt\n", &error));
+    EXPECT_EQ(error, "line 1: bad file type 'file:x'");
+}
+
 TEST_F(ResultStore, CapacityQuestionComesPastFiftyThousandBytes) {
     doc.SetResult(std::string(50000, 'x'));
     Answer("dialog CSelResultDialog\n");
@@ -96,7 +128,7 @@ TEST_F(ResultStore, CapacityQuestionComesPastFiftyThousandBytes) {
 }
 
 TEST_F(ResultStore, MacroResultOptionDecidesWithoutAsking) {
-    view.SetRunningMacro(true);
+    const CKALDOView::MacroRun run(view);
     doc.AppendResult("old\n");
     view.SetMacroResultOption(0);
     EXPECT_TRUE(view.PrepareResultStore());
@@ -111,7 +143,7 @@ TEST_F(ResultStore, CopyCutAndClear) {
     doc.AppendResult("a\nb\n");
     doc.SetWindowMode(kModeResult);
     view.CopyResultToClipboard();
-    EXPECT_EQ(platform.GetClipboardText(), "a\r\nb\r\n");
+    EXPECT_EQ(platform.Clipboard(), "a\r\nb\r\n");
 
     platform.SetClipboardAvailable(false);
     Answer("ok\nok\n");

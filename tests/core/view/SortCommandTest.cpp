@@ -3,9 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "../AssembledView.h"
+#include "ScriptedPlatform.h"
 #include "dialogs/SortDialog.h"
 #include "doc/KALDODoc.h"
-#include "platform/ScriptedPlatform.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
@@ -32,7 +33,7 @@ protected:
 
     ScriptedPlatform platform;
     CKALDODoc doc;
-    CKALDOView view{doc, platform};
+    AssembledView view{doc, platform};
 };
 
 TEST_F(SortCommand, DialogListsColumnsAndBuildsTargetsAndKey) {

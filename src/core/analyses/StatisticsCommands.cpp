@@ -1,5 +1,4 @@
 #include "analyses/StatisticsFrame.h"
-#include "view/CommandGroups.h"
 #include "view/KALDOView.h"
 
 namespace kaldo {

@@ -1,5 +1,6 @@
-#include "platform/ScriptedPlatform.h"
+#include "ScriptedPlatform.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -31,6 +32,19 @@ const char* KindName(ScriptedAnswer::Kind kind) {
     return "?";
 }
 
+// Entries of a "name|pattern|name|pattern||" filter (CP932, where '|' may be a second byte).
+int FilterCount(const std::string& cp932) {
+    const std::string filter = Cp932ToUtf8(cp932);
+    int parts = 0;
+    for (std::size_t start = 0; start < filter.size();) {
+        const std::size_t bar = filter.find('|', start);
+        if (bar == start || bar == std::string::npos) break;
+        ++parts;
+        start = bar + 1;
+    }
+    return std::max(1, parts / 2);
+}
+
 }  // namespace
 
 bool ParseScriptedAnswer(const std::string& rawLine, ScriptedAnswer& answer, std::string* error) {
@@ -48,7 +62,18 @@ bool ParseScriptedAnswer(const std::string& rawLine, ScriptedAnswer& answer, std
         // The text is everything after "text " (kept as written, leading blanks included).
         answer.text = line.size() > 5 ? line.substr(5) : std::string();
         return true;
-    } else if (word == "file") {
+    } else if (word == "file" || word.starts_with("file:")) {
+        // "file:N PATH" picks the entry N (0-based) of the dialog's file types as well.
+        if (word.size() > 5) {
+            const std::string number = word.substr(5);
+            char* end = nullptr;
+            const long filter = std::strtol(number.c_str(), &end, 10);
+            if (end != number.c_str() + number.size() || filter < 0 || filter > 99) {
+                if (error) *error = "bad file type '" + word + "'";
+                return false;
+            }
+            answer.filter = static_cast<int>(filter);
+        }
         answer.kind = rest.empty() ? K::NoFile : K::File;
         answer.text = rest;
         return true;
@@ -133,6 +158,7 @@ void ScriptedPlatform::Mismatch(const ScriptedAnswer& answer, const std::string&
     std::string got = KindName(answer.kind);
     if (answer.kind == ScriptedAnswer::Kind::Dialog || answer.kind == ScriptedAnswer::Kind::DialogCancel)
         got += " " + answer.text;
+    if (answer.kind == ScriptedAnswer::Kind::File && answer.filter > 0) got += ":" + std::to_string(answer.filter);
     failure_ = "answer at line " + std::to_string(answer.line) + " (" + got + ") does not fit " + expected;
 }
 
@@ -170,8 +196,13 @@ MsgAnswer ScriptedPlatform::MessageBox(const std::string& text, MsgButtons butto
     return result;
 }
 
+void ScriptedPlatform::Tell(const std::string& text) {
+    messages_.push_back({text, MsgAnswer::Ok});
+    if (onMessage) onMessage(text, MsgAnswer::Ok);
+}
+
 MsgAnswer ScriptedPlatform::AskSaveChanges(const std::string& documentTitle) {
-    std::string text = KTEXT("変更を保存しますか？") + " (" + Utf8ToCp932(documentTitle) + ")";
+    std::string text = KTEXT("変更を保存しますか？") + " (" + Utf8ToCp932(documentTitle).text + ")";
     return MessageBox(text, MsgButtons::YesNoCancel);
 }
 
@@ -197,6 +228,7 @@ bool ScriptedPlatform::RunDialog(CDialogModel& dialog) {
         return false;
     }
     if (answer.kind == K::DialogCancel) return false;
+    std::size_t replaced = 0;
     for (const auto& [id, value] : answer.settings) {
         DialogControl* control = dialog.Find(id);
         if (!control) {
@@ -206,8 +238,13 @@ bool ScriptedPlatform::RunDialog(CDialogModel& dialog) {
         switch (control->kind) {
             case ControlKind::Edit:
             case ControlKind::Combo: {
-                ConversionReport report;
-                control->text = IsValidUtf8(value) ? Utf8ToCp932(value, &report) : value;
+                if (!IsValidUtf8(value)) {
+                    control->text = value;
+                    break;
+                }
+                Cp932Conversion converted = Utf8ToCp932(value);
+                control->text = std::move(converted.text);
+                replaced += converted.report.replaced;
                 break;
             }
             case ControlKind::Check: control->checked = std::atoi(value.c_str()) != 0; break;
@@ -236,6 +273,7 @@ bool ScriptedPlatform::RunDialog(CDialogModel& dialog) {
                 return false;
         }
     }
+    if (replaced > 0) Tell(ReplacedCharactersMessage(replaced));
     if (auto refusal = dialog.Validate()) {
         failure_ = "dialog " + dialog.ClassName() + " (answer at line " + std::to_string(answer.line) +
                    ") refuses the values: " + Cp932ToUtf8(*refusal);
@@ -244,12 +282,20 @@ bool ScriptedPlatform::RunDialog(CDialogModel& dialog) {
     return true;
 }
 
-std::optional<std::string> ScriptedPlatform::FileDialog(const FileDialogRequest& request) {
+std::optional<std::string> ScriptedPlatform::FileDialog(const FileDialogRequest& request, int* chosenFilter) {
     ScriptedAnswer answer;
+    if (chosenFilter) *chosenFilter = 0;
     if (Failed()) return std::nullopt;
     if (Take(answer)) {
         if (answer.kind == ScriptedAnswer::Kind::NoFile) return std::nullopt;
-        if (answer.kind == ScriptedAnswer::Kind::File) return answer.text;
+        if (answer.kind == ScriptedAnswer::Kind::File) {
+            if (answer.filter >= FilterCount(request.filter)) {
+                Mismatch(answer, "a file dialog with " + std::to_string(FilterCount(request.filter)) + " file types");
+                return std::nullopt;
+            }
+            if (chosenFilter) *chosenFilter = answer.filter;
+            return answer.text;
+        }
         Mismatch(answer, "a file dialog");
         return std::nullopt;
     }
@@ -266,17 +312,25 @@ bool ScriptedPlatform::InputText(const std::string& /*prompt*/, std::string& tex
         Mismatch(answer, "the input dialog");
         return false;
     }
-    text = IsValidUtf8(answer.text) ? Utf8ToCp932(answer.text) : answer.text;
+    if (!IsValidUtf8(answer.text)) {
+        text = answer.text;
+        return true;
+    }
+    const Cp932Conversion converted = Utf8ToCp932(answer.text);
+    text = converted.text;
+    if (converted.report.replaced > 0) Tell(ReplacedCharactersMessage(converted.report.replaced));
     return true;
 }
 
 bool ScriptedPlatform::SetClipboardText(const std::string& text) {
     if (!clipboardAvailable_) return false;
-    clipboard_ = text;
+    clipboard_ = Cp932Conversion{text, {}};
     return true;
 }
 
-std::optional<std::string> ScriptedPlatform::GetClipboardText() { return clipboard_; }
+void ScriptedPlatform::SetClipboardUtf8(std::string_view utf8) { clipboard_ = Utf8ToCp932(utf8); }
+
+std::optional<Cp932Conversion> ScriptedPlatform::GetClipboardText() { return clipboard_; }
 
 int ScriptedPlatform::GetProfileInt(const std::string& section, const std::string& entry, int defaultValue) {
     auto it = profile_.find(section + "/" + entry);

@@ -4,7 +4,9 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,7 @@ struct ScriptedAnswer {
     std::string text;                                   // Text: the input; File: the path; Dialog: class name
     std::vector<std::pair<int, std::string>> settings;  // Dialog: control id and value
     int line = 0;                                       // line of the answers file, for messages
+    int filter = 0;                                     // File: the entry of the dialog's types chosen
 };
 
 // Parses one line of an answers file ("ok", "text ...", "dialog NAME 1001=3 ..."). Blank and '#'
@@ -35,9 +38,13 @@ public:
     MsgAnswer MessageBox(const std::string& text, MsgButtons buttons) override;
     MsgAnswer AskSaveChanges(const std::string& documentTitle) override;
     bool RunDialog(CDialogModel& dialog) override;
-    std::optional<std::string> FileDialog(const FileDialogRequest& request) override;
+    std::optional<std::string> FileDialog(const FileDialogRequest& request, int* chosenFilter = nullptr) override;
     bool SetClipboardText(const std::string& text) override;
-    std::optional<std::string> GetClipboardText() override;
+    std::optional<Cp932Conversion> GetClipboardText() override;
+    // Text another program placed on the clipboard (UTF-8, as the desktop's clipboard holds it).
+    void SetClipboardUtf8(std::string_view utf8);
+    // The clipboard's CP932 text, empty when nothing is on it.
+    std::string Clipboard() const { return clipboard_ ? clipboard_->text : std::string(); }
     int GetProfileInt(const std::string& section, const std::string& entry, int defaultValue) override;
     void WriteProfileInt(const std::string& section, const std::string& entry, int value) override;
 
@@ -67,13 +74,16 @@ public:
 
 private:
     bool Take(ScriptedAnswer& answer);
+    // A message of the platform's own (characters an answer's text could not keep), logged and
+    // echoed like a message box but taking no answer: answers files are written for the program.
+    void Tell(const std::string& text);
     void Mismatch(const ScriptedAnswer& answer, const std::string& expected);
 
     std::deque<ScriptedAnswer> answers_;
     std::vector<Shown> messages_;
     std::string failure_;
     std::string defaultFolder_ = ".";
-    std::optional<std::string> clipboard_;
+    std::optional<Cp932Conversion> clipboard_;
     bool clipboardAvailable_ = true;
     std::map<std::string, int> profile_;
 };

@@ -1,4 +1,4 @@
-#include "text/SheetText.h"
+#include "doc/SheetText.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -150,8 +150,9 @@ std::string_view DecodeText(std::string_view bytes, std::string& converted, Text
     const bool bom = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
     if (bom) bytes.remove_prefix(kUtf8Bom.size());
     if (!report.fromUtf16 && (!HasNonAscii(bytes) || (!bom && !IsValidUtf8(bytes)))) return bytes;
-    ConversionReport conversion;
-    converted = Utf8ToCp932(bytes, &conversion);
+    Cp932Conversion result = Utf8ToCp932(bytes);
+    converted = std::move(result.text);
+    const ConversionReport& conversion = result.report;
     report.fromUtf8 = !report.fromUtf16;
     report.replaced = conversion.replaced;
     if (conversion.replaced > 0)
@@ -229,7 +230,7 @@ bool ImportTextFile(CKALDODoc& doc, const std::string& path, IPlatform& platform
         std::string bytes, error;
         if (!ReadWholeFile(path, bytes, &error)) {
             platform.MessageBox(
-                KTEXT("ファイル「") + PathForMessage(path) + KTEXT("」を開けません。") + "\n" + Utf8ToCp932(error),
+                KTEXT("ファイル「") + PathForMessage(path) + KTEXT("」を開けません。") + "\n" + Utf8ToCp932(error).text,
                 MsgButtons::Ok);
             return false;
         }
@@ -261,7 +262,7 @@ bool ImportTextFile(CKALDODoc& doc, const std::string& path, IPlatform& platform
                            " 個あったので「?」に置き換えました。最初の文字は " +
                            std::to_string(report.firstReplacedLine) + " 行目の " +
                            std::to_string(report.firstReplacedField) + " 番目の欄にあります。";
-        platform.MessageBox(Utf8ToCp932(text), MsgButtons::Ok);
+        platform.MessageBox(Utf8ToCp932(text).text, MsgButtons::Ok);
     }
     if (report.dropped + report.cut > 0) {
         std::string text;
@@ -272,7 +273,7 @@ bool ImportTextFile(CKALDODoc& doc, const std::string& path, IPlatform& platform
             text += "19 バイトを超えていた " + std::to_string(report.cut) + " 個の欄を 19 バイトまでに切り詰めました。";
         text += "最初の欄は " + std::to_string(report.firstLostLine) + " 行目の " +
                 std::to_string(report.firstLostField) + " 番目の欄にあります。";
-        platform.MessageBox(Utf8ToCp932(text), MsgButtons::Ok);
+        platform.MessageBox(Utf8ToCp932(text).text, MsgButtons::Ok);
     }
     return true;
 }
@@ -300,7 +301,7 @@ bool ExportTextFile(const CKALDODoc& doc, const std::string& path, IPlatform& pl
     std::string error = WriteFileAtomically(path, ExportSheetText(doc));
     if (error.empty()) return true;
     std::string text =
-        KTEXT("ファイル「") + PathForMessage(path) + KTEXT("」に保存できません。") + "\n" + Utf8ToCp932(error);
+        KTEXT("ファイル「") + PathForMessage(path) + KTEXT("」に保存できません。") + "\n" + Utf8ToCp932(error).text;
     if (existed) text += KTEXT("\n以前のファイルは変更されていません。");
     platform.MessageBox(text, MsgButtons::Ok);
     return false;

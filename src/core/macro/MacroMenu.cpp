@@ -1,3 +1,5 @@
+#include "macro/MacroMenu.h"
+
 #include <new>
 #include <string>
 
@@ -10,7 +12,6 @@
 #include "platform/Platform.h"
 #include "platform/SafeFile.h"
 #include "text/Cp932.h"
-#include "view/CommandGroups.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
 
@@ -29,29 +30,27 @@ void RegisterMacroCommands(CKALDOView& view) {
         try {
             std::string bytes, why;
             if (!ReadWholeFile(*path, bytes, &why)) {
-                view.Message(Utf8ToCp932(*path) + KTEXT(" を読み込めません。") + "\n(" + Utf8ToCp932(why) + ")");
+                view.Message(Utf8ToCp932(*path).text + KTEXT(" を読み込めません。") + "\n(" + Utf8ToCp932(why).text +
+                             ")");
                 return;
             }
+            const Cp932Conversion text = MacroTextFromFile(bytes);
+            if (text.report.replaced > 0) view.Message(ReplacedCharactersMessage(text.report.replaced));
             view.Platform().SetWaitCursor(true);
-            CompileMacro(MacroTextFromFile(bytes), program);
+            CompileMacro(text.text, program);
         } catch (const std::bad_alloc&) {
             view.Platform().SetWaitCursor(false);
             view.Message(KTEXT("ファイルが大きすぎます。読み込めません。"));
             return;
         }
         view.Platform().SetWaitCursor(false);
-        view.SetRunningMacro(true);
-        view.SetMacroResultOption(0);
         // A macro that grows the result store without end stops here, and the view leaves the
-        // running state it would otherwise keep.
-        struct EndRun {
-            CKALDOView& view;
-            ~EndRun() {
-                view.SetRunningMacro(false);
-                view.SetMacroResultOption(0);
-                view.GetDocument().SetModifiedFlag();
-            }
-        } endRun{view};
+        // running state it would otherwise keep; what ran before the stop has changed the document.
+        const CKALDOView::MacroRun run(view);
+        struct MarkModified {
+            CKALDODoc& doc;
+            ~MarkModified() { doc.SetModifiedFlag(); }
+        } markModified{view.GetDocument()};
         CMacroInterpreter interpreter(view);
         interpreter.Run(program);
     });
@@ -63,16 +62,15 @@ void RegisterMacroCommands(CKALDOView& view) {
         if (!source) return;
         std::string bytes, why;
         if (!ReadWholeFile(*source, bytes, &why)) {
-            view.Message(Utf8ToCp932(*source) + KTEXT(" を読み込めません。") + "\n(" + Utf8ToCp932(why) + ")");
+            view.Message(Utf8ToCp932(*source).text + KTEXT(" を読み込めません。") + "\n(" + Utf8ToCp932(why).text +
+                         ")");
             return;
         }
-        ConversionReport report;
-        const std::string klm = ConvertOldMacroText(MacroTextFromFile(bytes, &report));
+        const Cp932Conversion old = MacroTextFromFile(bytes);
+        const std::string klm = ConvertOldMacroText(old.text);
         // A file written by a UTF-8 editor may hold characters a macro cannot; the saved macro
         // would carry '?' in their place, so the user hears of it before choosing where to save.
-        if (report.replaced > 0)
-            view.Message(KTEXT("Shift-JIS で表せない ") + std::to_string(report.replaced) +
-                         KTEXT(" 個の文字を「?」に置き換えました。"));
+        if (old.report.replaced > 0) view.Message(ReplacedCharactersMessage(old.report.replaced));
         view.Message(KTEXT("変換が終了しました。新しい形式(拡張子.klm)でファイルを保存してください。"));
         FileDialogRequest save;
         save.save = true;
@@ -86,7 +84,8 @@ void RegisterMacroCommands(CKALDOView& view) {
         while (auto target = view.Platform().FileDialog(save)) {
             why = WriteFileAtomically(*target, klm);
             if (why.empty()) return;
-            view.Message(Utf8ToCp932(*target) + KTEXT(" に書き込めません。") + "\n(" + Utf8ToCp932(why) + ")");
+            view.Message(Utf8ToCp932(*target).text + KTEXT(" に書き込めません。") + "\n(" + Utf8ToCp932(why).text +
+                         ")");
         }
     });
 }

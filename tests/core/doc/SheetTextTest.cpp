@@ -1,4 +1,4 @@
-#include "text/SheetText.h"
+#include "doc/SheetText.h"
 
 #include <string>
 #include <vector>
@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "../TempFolder.h"
+#include "ScriptedPlatform.h"
 #include "doc/KALDODoc.h"
 #include "doc/KldArchive.h"
-#include "platform/ScriptedPlatform.h"
 #include "text/Cp932.h"
 
 namespace kaldo {

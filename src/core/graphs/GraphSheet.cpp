@@ -1,4 +1,4 @@
-#include "dialogs/GraphSheet.h"
+#include "graphs/GraphSheet.h"
 
 #include <algorithm>
 
