@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPageSetupDialog>
@@ -21,9 +22,12 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "AboutDialog.h"
 #include "AppIcon.h"
+#include "EditLine.h"
+#include "FindBar.h"
 #include "HelpWindow.h"
 #include "MenuTable.h"
 #include "QtCanvas.h"
@@ -66,8 +70,27 @@ MainWindow::MainWindow(CKALDOView& view, QtPlatform& platform)
     setObjectName("CMainFrame");
     setWindowIcon(AppIcon());
     setAcceptDrops(true);
-    sheet_ = new SheetWidget(view_, this);
-    setCentralWidget(sheet_);
+    auto* central = new QWidget(this);
+    sheet_ = new SheetWidget(view_, central);
+    editLine_ = new EditLine(view_, central);
+    findBar_ = new FindBar(view_, central);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(editLine_);
+    column->addWidget(sheet_, 1);
+    column->addWidget(findBar_);
+    setCentralWidget(central);
+    connect(editLine_, &EditLine::refused, this, [this](const QString& why) { statusBar()->showMessage(why, 5000); });
+    connect(editLine_, &EditLine::done, this, [this] {
+        sheet_->setFocus();
+        sheet_->viewport()->update();
+        UpdateActions();
+        UpdateTitle();
+    });
+    connect(findBar_, &FindBar::closed, this, [this] { sheet_->setFocus(); });
+    connect(findBar_, &FindBar::found, this, [this] { sheet_->viewport()->update(); });
+    connect(sheet_, &SheetWidget::menuWanted, this, &MainWindow::ShowContextMenu);
     platform_.SetParentWidget(this);
     platform_.onDialogHelp = [this](QWidget* dialog) { OpenHelp(runningCommand_, dialog); };
     platform_.onRedraw = [this] {
@@ -139,6 +162,7 @@ void MainWindow::RegisterAppCommands() {
     serve(cmd::kCalculator, [this] { StartCalculator(); });
     serve(cmd::kToolBar, [this] { toolBar_->setVisible(!toolBar_->isVisible()); });
     serve(cmd::kStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+    serve(cmd::kFindText, [this] { findBar_->Open(); });
 }
 
 void MainWindow::BuildMenus() {
@@ -217,6 +241,7 @@ void MainWindow::BuildToolBar() {
 
 void MainWindow::RunCommand(int id) {
     if (id == cmd::kRecentFile) return;
+    editLine_->PutPending();
     const std::string before = view_.GetDocument().GetPathName();
     const bool modifiedBefore = view_.GetDocument().IsModified();
     const int outer = runningCommand_;
@@ -254,6 +279,38 @@ void MainWindow::UpdateActions() {
     // The status prompts of undo and redo name the step they take.
     if (QAction* undo = Action(cmd::kUndo)) undo->setStatusTip(U(Cp932ToUtf8(view_.UndoPrompt()).c_str()));
     if (QAction* redo = Action(cmd::kRedo)) redo->setStatusTip(U(Cp932ToUtf8(view_.RedoPrompt()).c_str()));
+    editLine_->Sync();
+    if (view_.GetDocument().GetWindowMode() != kModeResult && findBar_->isVisible()) findBar_->hide();
+}
+
+QMenu* MainWindow::BuildContextMenu() {
+    auto* menu = new QMenu(this);
+    const int mode = view_.GetDocument().GetWindowMode();
+    std::vector<int> ids;
+    if (mode == kModeData)
+        ids = {cmd::kCut,    cmd::kCopy,     cmd::kPaste, cmd::kDelete, 0, cmd::kFillRight,  cmd::kFillLeft,
+               cmd::kFillUp, cmd::kFillDown, 0,           cmd::kSort,   0, cmd::kInsertRows, cmd::kDeleteRows};
+    else if (mode == kModeResult) ids = {cmd::kCopy, cmd::kFindText};
+    UpdateActions();
+    bool separate = false;  // a separator goes in only before an entry that follows it
+    for (int id : ids) {
+        if (id == 0) {
+            separate = !menu->isEmpty();
+            continue;
+        }
+        QAction* action = Action(id);
+        if (!action) continue;
+        if (separate) menu->addSeparator();
+        separate = false;
+        menu->addAction(action);
+    }
+    return menu;
+}
+
+void MainWindow::ShowContextMenu(const QPoint& at) {
+    std::unique_ptr<QMenu> menu(BuildContextMenu());
+    if (menu->isEmpty()) return;
+    menu->exec(at);
 }
 
 QString MainWindow::IdleText() const {

@@ -17,6 +17,8 @@ namespace kaldo {
 
 class CKALDODoc;
 class CKALDOView;
+class EditLine;
+class FindBar;
 class HelpWindow;
 class QtPlatform;
 class SheetWidget;
@@ -29,6 +31,11 @@ public:
 
     QAction* Action(int id) const;
     SheetWidget* Sheet() const { return sheet_; }
+    EditLine* CellEditLine() const { return editLine_; }
+    FindBar* Finder() const { return findBar_; }
+    // The sheet's context menu for the current window, its entries enabled as in the menus; the
+    // caller owns it.
+    QMenu* BuildContextMenu();
 
     // Runs a menu command through the view and brings menus and title up to date.
     void RunCommand(int id);
@@ -65,12 +72,15 @@ private:
     void RebuildRecentFiles();
     void AddRecentFile(const QString& path);
     void StartCalculator();
+    void ShowContextMenu(const QPoint& at);
     // Gives the help window a new parent, keeping its place and whether it is shown.
     void MoveHelpTo(QWidget* parent);
 
     CKALDOView& view_;
     QtPlatform& platform_;
     SheetWidget* sheet_ = nullptr;
+    EditLine* editLine_ = nullptr;
+    FindBar* findBar_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     std::map<int, QAction*> actions_;
     std::vector<int> appCommands_;  // handlers of this window registered with the view

@@ -47,6 +47,7 @@ const std::vector<Menu>& MenuBar() {
              {0, nullptr, nullptr},
              {kInsertRows, "行の挿入(&I)", "選択された行の位置に空の行を挿入し、下の行を下げる"},
              {kDeleteRows, "行の削除(&E)", "選択された行を削除し、下の行を上げる"},
+             {kFindText, "検索(&F)...\tCtrl+F", "統計結果の中の文字列を検索"},
          }},
         {"表示(&V)",
          {

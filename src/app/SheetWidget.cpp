@@ -1,5 +1,6 @@
 #include "SheetWidget.h"
 
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -21,7 +22,8 @@ namespace {
 int VirtualKey(int qtKey) {
     switch (qtKey) {
         case Qt::Key_Backspace: return key::kBack;
-        case Qt::Key_Tab: return key::kTab;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return key::kTab;
         case Qt::Key_Return:
         case Qt::Key_Enter: return key::kReturn;
         case Qt::Key_Escape: return key::kEscape;
@@ -108,8 +110,8 @@ bool SheetWidget::focusNextPrevChild(bool) { return false; }  // Tab belongs to 
 
 void SheetWidget::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers();
-    if (const int vkey = VirtualKey(event->key()))
-        view_.OnKeyDown(vkey, mods & Qt::ShiftModifier, mods & Qt::ControlModifier);
+    const bool shift = (mods & Qt::ShiftModifier) || event->key() == Qt::Key_Backtab;
+    if (const int vkey = VirtualKey(event->key())) view_.OnKeyDown(vkey, shift, mods & Qt::ControlModifier);
     if (!(mods & (Qt::ControlModifier | Qt::AltModifier)) && !event->text().isEmpty()) FeedText(event->text());
     emit viewChanged();
     event->accept();
@@ -134,9 +136,14 @@ QVariant SheetWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 void SheetWidget::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
     const QPoint p = event->position().toPoint();
-    view_.OnLButtonDown(p.x(), p.y());
+    if (event->button() == Qt::RightButton) {
+        view_.OnRButtonDown(p.x(), p.y());
+        emit viewChanged();
+        return;
+    }
+    if (event->button() != Qt::LeftButton) return;
+    view_.OnLButtonDown(p.x(), p.y(), event->modifiers() & Qt::ShiftModifier);
     UpdateCursor(p);
     emit viewChanged();
 }
@@ -165,6 +172,17 @@ void SheetWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     emit viewChanged();
 }
 
+void SheetWidget::contextMenuEvent(QContextMenuEvent* event) {
+    QPoint at = event->globalPos();
+    // From the keyboard the menu opens at the current cell.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        const auto sel = view_.GetDocument().GetSelection();
+        at = viewport()->mapToGlobal(QPoint(view_.ColumnLeft(sel[1]) + 10, view_.RowBottom(sel[0])));
+    }
+    emit menuWanted(at);
+    event->accept();
+}
+
 void SheetWidget::wheelEvent(QWheelEvent* event) {
     const int notches = event->angleDelta().y() / 120;
     for (int i = 0; i < std::abs(notches); ++i)
@@ -173,8 +191,11 @@ void SheetWidget::wheelEvent(QWheelEvent* event) {
 }
 
 void SheetWidget::UpdateCursor(const QPoint& pos) {
-    viewport()->setCursor(view_.PointerAt(pos.x(), pos.y()) == PointerShape::SizeColumn ? Qt::SplitHCursor
-                                                                                        : Qt::ArrowCursor);
+    switch (view_.PointerAt(pos.x(), pos.y())) {
+        case PointerShape::SizeColumn: viewport()->setCursor(Qt::SplitHCursor); break;
+        case PointerShape::Text: viewport()->setCursor(Qt::IBeamCursor); break;
+        default: viewport()->setCursor(Qt::ArrowCursor); break;
+    }
 }
 
 }  // namespace kaldo

@@ -22,6 +22,8 @@ public:
 
 signals:
     void viewChanged();
+    // The user asked for the sheet's context menu, to open at a global position.
+    void menuWanted(const QPoint& at);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -34,6 +36,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:

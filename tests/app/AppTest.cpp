@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -30,6 +32,8 @@
 #include <QTimer>
 
 #include "DialogRenderer.h"
+#include "EditLine.h"
+#include "FindBar.h"
 #include "HelpWindow.h"
 #include "MainWindow.h"
 #include "QtCanvas.h"
@@ -184,7 +188,10 @@ private slots:
         QCOMPARE(QString::fromStdString(std::string(doc->GetCellText(1, 1))), QString("12"));
         QTest::keyClick(sheet, Qt::Key_Backspace);
         QCOMPARE(QString::fromStdString(std::string(doc->GetCellText(1, 1))), QString("1"));
-        QTest::keyClick(sheet, Qt::Key_Tab);  // a control character neither types nor clears
+        QTest::keyClick(sheet, Qt::Key_Tab);  // moves right; its character neither types nor clears
+        QCOMPARE(doc->GetSelection(), (std::array<int, 4>{1, 2, 1, 2}));
+        QTest::keyClick(sheet, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(doc->GetSelection(), (std::array<int, 4>{1, 1, 1, 1}));
         QCOMPARE(QString::fromStdString(std::string(doc->GetCellText(1, 1))), QString("1"));
         QTest::keyClick(sheet, Qt::Key_Return);
         QTest::keyClicks(sheet, "7-");
@@ -313,6 +320,221 @@ private slots:
         // A click on the vertical bar's arrow scrolls the sheet by a line step.
         sheet->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         QCOMPARE(doc->sheetScroll[1], 40.0);
+    }
+
+    void tabEndsTheEntryAndShiftClickExtends() {
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClicks(sheet, "12");
+        QTest::keyClick(sheet, Qt::Key_Tab);
+        QTest::keyClicks(sheet, "3");
+        QTest::keyClick(sheet, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(std::string(doc->GetCellText(1, 1)), std::string("12"));
+        QCOMPARE(std::string(doc->GetCellText(2, 1)), std::string("3"));
+        QCOMPARE(doc->GetSelection(), (std::array<int, 4>{1, 1, 1, 1}));
+        QVERIFY(sheet->hasFocus());  // Tab did not move the focus out of the sheet
+        QWidget* vp = sheet->viewport();
+        QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(view->ColumnLeft(2) + 10, view->RowTop(3) + 10));
+        QTest::mouseClick(vp, Qt::LeftButton, Qt::ShiftModifier,
+                          QPoint(view->ColumnLeft(4) + 10, view->RowTop(6) + 10));
+        QCOMPARE(doc->GetSelection(), (std::array<int, 4>{3, 2, 6, 4}));
+        QTest::mouseClick(vp, Qt::LeftButton, Qt::ShiftModifier,
+                          QPoint(view->ColumnLeft(1) + 10, view->RowTop(1) + 10));
+        QCOMPARE(doc->GetSelection(), (std::array<int, 4>{3, 2, 1, 1}));
+    }
+
+    void contextMenuRunsTheEditCommands() {
+        QStringList entries;
+        auto texts = [](QMenu* menu) {
+            QStringList list;
+            for (QAction* a : menu->actions()) list << (a->isSeparator() ? QString("-") : a->text());
+            return list;
+        };
+        std::unique_ptr<QMenu> menu(window->BuildContextMenu());
+        QCOMPARE(texts(menu.get()), QString::fromUtf8("切り取り(&T) コピー(&C) 貼り付け(&P) データ消去(&D) - "
+                                                      "右方向へコピー(&R) 左方向へコピー(&L) 上方向へコピー(&U) "
+                                                      "下方向へコピー(&B) - 並べ替え(&S)...")
+                                        .split(' '));
+        // The entries are the menu's own, enabled by the same rules: one cell has nothing to fill.
+        QCOMPARE(menu->actions()[0], window->Action(cmd::kCut));
+        QVERIFY(!window->Action(cmd::kFillDown)->isEnabled());
+        // Row insertion shows once the program has it and it applies.
+        bool inserted = false;
+        view->RegisterCommand(cmd::kInsertRows, [&] { inserted = true; });
+        menu.reset(window->BuildContextMenu());
+        QCOMPARE(texts(menu.get()).mid(11), QString::fromUtf8("- 行の挿入(&I)").split(' '));
+        menu->actions().last()->trigger();
+        QVERIFY(inserted);
+        // A right press outside the selection selects the cell; the menu fills down from it.
+        doc->SetCellText(2, 2, "5");
+        doc->SetSelection(2, 2, 4, 2);
+        QWidget* vp = sheet->viewport();
+        const QPoint inside(view->ColumnLeft(2) + 10, view->RowTop(3) + 10);
+        QTest::mousePress(vp, Qt::RightButton, {}, inside);
+        QCOMPARE(doc->GetSelection(), (std::array<int, 4>{2, 2, 4, 2}));
+        QTimer::singleShot(0, [&] {
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(popup);
+            entries = texts(popup);
+            for (QAction* a : popup->actions())
+                if (a->text() == QString::fromUtf8("下方向へコピー(&B)")) {
+                    QVERIFY(a->isEnabled());
+                    a->trigger();
+                }
+            popup->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, inside, vp->mapToGlobal(inside));
+        QApplication::sendEvent(vp, &event);
+        QVERIFY(entries.contains(QString::fromUtf8("並べ替え(&S)...")));
+        QCOMPARE(std::string(doc->GetCellText(2, 4)), std::string("5"));
+        const QPoint outside(view->ColumnLeft(5) + 10, view->RowTop(8) + 10);
+        QTest::mousePress(vp, Qt::RightButton, {}, outside);
+        QCOMPARE(doc->GetSelection(), (std::array<int, 4>{8, 5, 8, 5}));
+        // The result window offers copy and find.
+        doc->SetResult("abc\n");
+        doc->SetWindowMode(kModeResult);
+        menu.reset(window->BuildContextMenu());
+        QCOMPARE(texts(menu.get()), QString::fromUtf8("コピー(&C) 検索(&F)...").split(' '));
+    }
+
+    void editLineShowsEditsAndRefuses() {
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto* edit = window->CellEditLine();
+        QLineEdit* line = edit->Line();
+        QVERIFY(edit->isVisible());
+        const std::string name = KTEXT("ａｂｃｄｅｆｇｈｉ") + "j";  // 19 bytes, cut to nothing in a narrow cell
+        doc->SetCellText(0, 1, name);
+        doc->SetSelection(1, 0, 1, 0);
+        window->UpdateActions();
+        QCOMPARE(line->text(), QString::fromUtf8("ａｂｃｄｅｆｇｈｉj"));
+        QCOMPARE(edit->CellName(), QString::fromUtf8("label列  1行"));
+        QCOMPARE(edit->ByteCount(), QString::fromUtf8("19/19 バイト"));
+        // The twentieth byte is refused, and the status bar says why.
+        line->setFocus();
+        line->end(false);
+        QTest::keyClicks(line, "k");
+        QCOMPARE(line->text(), QString::fromUtf8("ａｂｃｄｅｆｇｈｉj"));
+        QCOMPARE(window->statusBar()->currentMessage(),
+                 QString::fromUtf8("セルに入るのは19バイト（全角文字は1文字2バイト）までです。"));
+        // A character the code page has not is refused too, not turned into "?".
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8("😀"));
+        line->backspace();
+        QApplication::sendEvent(line, &commit);
+        QCOMPARE(line->text(), QString::fromUtf8("ａｂｃｄｅｆｇｈｉ"));
+        QCOMPARE(window->statusBar()->currentMessage(),
+                 QString::fromUtf8("シフトJISにない文字はセルに入力できません。"));
+        // Enter puts the text into the cell as typing does, records it, and moves down.
+        view->SetRecording(true);
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(std::string(doc->GetCellText(0, 1)), KTEXT("ａｂｃｄｅｆｇｈｉ"));
+        QCOMPARE(doc->GetSelection(), (std::array<int, 4>{2, 0, 2, 0}));
+        QVERIFY(sheet->hasFocus());
+        QCOMPARE(view->RecordedText(),
+                 "cell(0,1)=\"" + KTEXT("ａｂｃｄｅｆｇｈｉ") + "\";\r\nselectcell (0,2)::(0,2);\r\n");
+        // A data cell takes numbers only; Tab commits and moves right.
+        doc->SetSelection(1, 1, 1, 1);
+        window->UpdateActions();
+        line->setFocus();
+        QTest::keyClicks(line, "12x.5");
+        QCOMPARE(line->text(), QString("12.5"));
+        QCOMPARE(window->statusBar()->currentMessage(),
+                 QString::fromUtf8("データ列のセルには数値しか入力できません。"));
+        // Delete edits the line, not the sheet.
+        QTest::keyClick(line, Qt::Key_Home);
+        QTest::keyClick(line, Qt::Key_Delete);
+        QCOMPARE(line->text(), QString("2.5"));
+        QTest::keyClick(line, Qt::Key_Tab);
+        QCOMPARE(std::string(doc->GetCellText(1, 1)), std::string("2.5"));
+        QCOMPARE(doc->GetSelection(), (std::array<int, 4>{1, 2, 1, 2}));
+        // Esc gives the cell's text back and leaves the window as it is.
+        doc->SetCellText(2, 1, "7");
+        window->UpdateActions();
+        line->setFocus();
+        QTest::keyClicks(line, "8");
+        QTest::keyClick(line, Qt::Key_Escape);
+        QCOMPARE(line->text(), QString("7"));
+        QCOMPARE(std::string(doc->GetCellText(2, 1)), std::string("7"));
+        QVERIFY(sheet->hasFocus());
+        // Typing in the cell shows in the line as it goes.
+        QTest::keyClicks(sheet, "42");
+        QCOMPARE(line->text(), QString("42"));
+        // Leaving the line for the sheet with the mouse keeps what was typed in its cell.
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClicks(line, "9");
+        sheet->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(std::string(doc->GetCellText(2, 1)), std::string("9"));
+        // A command from the menu works on what the line holds, as on an entry typed into the cell.
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClicks(line, "64");
+        window->Action(cmd::kCopy)->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QString("64\n"));
+        QCOMPARE(std::string(doc->GetCellText(2, 1)), std::string("64"));
+        // The line belongs to the sheet only.
+        doc->SetWindowMode(kModeResult);
+        window->UpdateActions();
+        QVERIFY(!edit->isVisible());
+    }
+
+    void resultSelectionCopyAndFind() {
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        doc->SetResult("abc\tdef\nghi\nxyz DEF\n");
+        doc->SetWindowMode(kModeResult);
+        window->UpdateActions();
+        sheet->viewport()->repaint();
+        QWidget* vp = sheet->viewport();
+        // A drag along the first line selects it.
+        QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(2, 25));
+        QMouseEvent move(QEvent::MouseMove, QPointF(700, 25), vp->mapToGlobal(QPointF(700, 25)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &move);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(700, 25));
+        QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString("abc\tdef"));
+        // Shift and the arrows extend it.
+        QTest::keyClick(sheet, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(sheet, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString("abc\tdef\ng"));
+        // A click selects nothing: the whole store is copied as before.
+        QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(2, 25));
+        QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString("abc\tdef\nghi\nxyz DEF\n"));
+
+        // Ctrl+F opens the find bar; Enter finds the next place, round the end.
+        QVERIFY(window->Action(cmd::kFindText)->isEnabled());
+        QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+        FindBar* bar = window->Finder();
+        QVERIFY(bar->isVisible());
+        QVERIFY(bar->Field()->hasFocus());
+        QTest::keyClicks(bar->Field(), "def");
+        QTest::keyClick(bar->Field(), Qt::Key_Return);
+        auto selected = [&] {
+            const auto sel = view->ResultSelection();
+            return doc->GetResult().substr(sel.begin, sel.end - sel.begin);
+        };
+        QCOMPARE(view->ResultSelection().begin, std::size_t{4});
+        QTest::keyClick(bar->Field(), Qt::Key_Return);
+        QCOMPARE(selected(), std::string("DEF"));
+        QTest::keyClick(bar->Field(), Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(view->ResultSelection().begin, std::size_t{4});
+        sheet->setFocus();
+        QTest::keyClick(sheet, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString("def"));
+        bar->Field()->setFocus();
+        bar->Field()->selectAll();
+        QTest::keyClicks(bar->Field(), "nowhere");
+        QTest::keyClick(bar->Field(), Qt::Key_Return);
+        QCOMPARE(bar->Note(), QString::fromUtf8("見つかりません。"));
+        // Esc closes the bar and stays in the result window.
+        QTest::keyClick(bar->Field(), Qt::Key_Escape);
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(doc->GetWindowMode(), int(kModeResult));
+        // On the sheet there is nothing to find.
+        doc->SetWindowMode(kModeData);
+        window->UpdateActions();
+        QVERIFY(!window->Action(cmd::kFindText)->isEnabled());
     }
 
     void columnBorderDragAndFit() {

@@ -4,6 +4,7 @@
 // README and the help pages (scripts/screenshots runs it under Xvfb).
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include <QFile>
 #include <QFont>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -20,6 +23,7 @@
 #include <QToolBar>
 
 #include "DialogRenderer.h"
+#include "FindBar.h"
 #include "HelpWindow.h"
 #include "MainWindow.h"
 #include "QtPlatform.h"
@@ -153,8 +157,10 @@ int main(int argc, char* argv[]) {
     struct Step {
         std::function<void()> action;
         QString file;
-        bool help = false;  // the help window is grabbed, not the main window
+        bool help = false;        // the help window is grabbed, not the main window
+        bool fromScreen = false;  // a popup menu is a window of its own: grab the screen
     };
+    std::unique_ptr<QMenu> menu;
     const std::vector<Step> steps = {
         {[] {}, "sheet.png"},
         {[&] {
@@ -239,6 +245,25 @@ int main(int argc, char* argv[]) {
              window.Help()->Browser()->find(QString::fromUtf8("検出力"));
          },
          "help-search.png", true},
+        {[&] {  // the find bar over the reports, its match selected
+             if (window.Help()) window.Help()->hide();
+             doc.SetWindowMode(kModeResult);
+             view.OnCommand(cmd::kFindText);
+             window.Finder()->Field()->setText(QString::fromUtf8("標準偏差"));
+             window.Finder()->Find(true);
+             window.Finder()->Find(true);
+         },
+         "report-find.png"},
+        {[&] {  // a long name in the edit line, and the sheet's context menu over a selection
+             doc.SetWindowMode(kModeData);
+             doc.SetCellText(5, 0, Utf8ToCp932("最大握力（右手）").text);
+             doc.SetSelection(0, 5, 3, 6);
+             SheetWidget* sheet = window.Sheet();
+             sheet->viewport()->update();
+             menu.reset(window.BuildContextMenu());
+             menu->popup(sheet->viewport()->mapToGlobal(QPoint(view.ColumnLeft(6) + 30, view.RowTop(3) + 10)));
+         },
+         "sheet-edit-line-menu.png", false, true},
     };
     std::size_t next = 0;
     std::function<void()> run = [&] {
@@ -246,8 +271,14 @@ int main(int argc, char* argv[]) {
         window.UpdateActions();
         QTimer::singleShot(300, [&] {
             QWidget* shown = steps[next].help ? static_cast<QWidget*>(window.Help()) : &window;
-            if (!steps[next].file.isEmpty() && (!shown || !shown->grab().save(out + "/" + steps[next].file)))
-                status = 1;
+            QPixmap picture;
+            if (shown && steps[next].fromScreen) {
+                const QRect frame = shown->frameGeometry();
+                picture = shown->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+            } else if (shown) {
+                picture = shown->grab();
+            }
+            if (!steps[next].file.isEmpty() && (!shown || !picture.save(out + "/" + steps[next].file))) status = 1;
             if (++next < steps.size()) {
                 run();
             } else {

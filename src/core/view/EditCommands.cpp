@@ -194,9 +194,14 @@ void SortSheet(CKALDOView& view) {
 void RegisterEditCommands(CKALDOView& view) {
     view.RegisterCommand(cmd::kCopy, [&view] {
         const int mode = view.GetDocument().GetWindowMode();
-        if (mode == kModeData) CopySheet(view, false);
-        else if (mode == kModeResult) view.CopyResultToClipboard();
-        else if (cmd::IsGraphMode(mode)) view.CopyGraph();
+        if (mode == kModeData) {
+            CopySheet(view, false);
+        } else if (mode == kModeResult) {
+            // A part of a report the user selected goes alone; a macro's copy() takes the whole store.
+            if (view.IsRunningMacro() || !view.CopyResultSelection()) view.CopyResultToClipboard();
+        } else if (cmd::IsGraphMode(mode)) {
+            view.CopyGraph();
+        }
     });
     view.RegisterCommand(cmd::kCut, [&view] {
         const int mode = view.GetDocument().GetWindowMode();

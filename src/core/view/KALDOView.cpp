@@ -116,6 +116,7 @@ bool CKALDOView::IsCommandEnabled(int id) const {
         case cmd::kMacroStop: return recording_;
         case cmd::kDataWindow: return mode != kModeData;
         case cmd::kResultWindow: return mode != kModeResult;
+        case cmd::kFindText: return mode == kModeResult && !doc_.GetResult().empty();
         default:
             if (cmd::IsRCommand(id)) return !recording_;
             return true;

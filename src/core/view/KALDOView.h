@@ -2,6 +2,7 @@
 // The view controller: holds the view state, decides which commands are enabled, runs every
 // command by its id, and talks to the user only through the platform port. The desktop
 // program and kaldo-batch both drive it.
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -157,7 +158,12 @@ public:
     // Text typed or committed by an input method (UTF-8), byte by byte through OnChar; characters
     // CP932 cannot hold are typed as '?' and the user is told.
     void OnText(std::string_view utf8);
-    void OnLButtonDown(int x, int y);
+    // With shift a press extends the selection from the anchor (in the result window: the
+    // selected text from where it started).
+    void OnLButtonDown(int x, int y, bool shift = false);
+    // A press of the right button, before the face shows its menu: a cell outside the selection
+    // becomes the selection, so the menu works on what was clicked.
+    void OnRButtonDown(int x, int y);
     void OnLButtonUp(int x, int y);
     void OnMouseMove(int x, int y);
     void OnLButtonDblClk(int x, int y);
@@ -166,6 +172,32 @@ public:
     bool IsCapturing() const { return drag_ != DragKind::None; }
     DragKind CurrentDrag() const { return drag_; }
     PointerShape PointerAt(int x, int y) const;
+
+    // ---- the edit line: the whole text of the current cell, entered at once (CP932)
+    // Why text cannot be the entry of the current cell, as a message for the status bar; empty
+    // when it can.
+    std::string EntryRefusal(std::string_view text) const;
+    // Puts text into the current cell as one typed entry, which the next key or click ends as
+    // it ends an entry typed into the cell. Text equal to the cell's changes nothing.
+    void TypeEntry(std::string_view text);
+    // Ends the entry being typed where it stands, as leaving the cell does.
+    void EndEntry() { EndTyping(); }
+
+    // ---- selected text of the result window, as byte offsets into the result store
+    struct TextRange {
+        std::size_t begin = 0, end = 0;
+        bool Empty() const { return begin == end; }
+    };
+    // The selected text; empty once the store has changed since it was selected.
+    TextRange ResultSelection() const;
+    void SetResultSelection(std::size_t anchor, std::size_t caret);
+    // The offset of the character boundary nearest to a point of the result window.
+    std::size_t ResultOffsetAt(int x, int y) const;
+    // Copies the selected text (CR LF line ends) to the clipboard; false when nothing is selected.
+    bool CopyResultSelection();
+    // Finds text (CP932, ASCII letters in either case) after or before the selection, going
+    // round the end of the store; selects and shows it. False when the store does not hold it.
+    bool FindInResult(std::string_view text, bool forward);
 
     // ---- graphs
     // The settings of the graph last drawn; kept for the run, not with the document.
@@ -200,7 +232,15 @@ private:
     void RecordSelection();
     void SetSingleCell(int col, int row);
     bool ScrollSheetBy(int dx, int dy);
-    void KeyInResult(int vkey);
+    bool ExtendSelectionTo(int x, int y);
+    void KeyInResult(int vkey, bool shift);
+    void PressInResult(int x, int y, bool shift);
+    void DragInResult(int x, int y);
+    void ExtendResultSelection(int vkey);
+    void ShowResultOffset(std::size_t offset);
+    // The line step and the width of eight cells the result window was last drawn with.
+    int ResultStep() const { return resultStep_ > 0 ? resultStep_ : textHeight_; }
+    int ResultTab() const { return resultTab_ > 0 ? resultTab_ : 8 * averageCharWidth_; }
     void KeyInTwoFactor(int vkey);
     void DragTo(int x, int y, bool autoScroll);
     void ClickTwoFactorScreen(int x, int y);
@@ -230,6 +270,11 @@ private:
     bool entryRecorded_ = false;     // the entry being typed is in the recording as it stands
     bool typingStep_ = false;        // the entry being typed is an open step of the history
     bool borderStep_ = false;        // a column border drag is an open step
+    // Result-window text selection and the layout it was hit-tested against (from the last draw).
+    std::size_t resultAnchor_ = 0, resultCaret_ = 0;
+    std::size_t resultSelectedSize_ = 0;  // the store's size when the selection was made
+    int resultStep_ = 0;                  // line step; 0 before the first draw
+    int resultTab_ = 0;                   // width of eight cells
 };
 
 }  // namespace kaldo

@@ -9,6 +9,12 @@
 
 namespace kaldo {
 
+namespace {
+
+constexpr Color kSelectedText{173, 214, 255};
+
+}  // namespace
+
 const std::string& ReportFace() {
     static const std::string face = "Noto Sans Mono CJK JP";
     return face;
@@ -70,11 +76,26 @@ void CKALDOView::DrawResult(Canvas& canvas) {
     const int height = canvas.Height();
     const int width = canvas.Width();
     canvas.SetTextColor(kBlack);
-    std::string_view text = doc_.GetResult();
+    const std::string& store = doc_.GetResult();
+    std::string_view text = store;
+    // The layout the mouse and the keys select text against.
+    resultStep_ = step;
+    resultTab_ = std::max(canvas.TextExtent("00000000").cx, 8);
+    const TextRange selected = ResultSelection();
     // Lines above the window are skipped without measuring them.
     while (!text.empty() && y < height) {
         const std::size_t end = text.find_first_of("\r\n");
         const std::string_view line = text.substr(0, end);
+        const std::size_t start = static_cast<std::size_t>(line.data() - store.data());
+        const std::size_t stop = start + line.size();
+        if (y > 0 && !selected.Empty() && selected.begin <= stop && selected.end > start) {
+            auto x = [&](std::size_t at) {
+                return x0 + static_cast<int>(CellOfByte(line, at - start) * resultTab_ / 8);
+            };
+            // A selected line end shows as one more cell.
+            const int right = selected.end > stop ? x(stop) + resultTab_ / 8 : x(selected.end);
+            canvas.FillRect({x(std::max(selected.begin, start)), y, right, y + step}, kSelectedText);
+        }
         if (y > 0) DrawTabbedLine(canvas, line, x0, y, width);
         y += step;
         if (end == std::string_view::npos) break;

@@ -104,11 +104,42 @@ void CKALDOView::OnText(std::string_view utf8) {
     if (typed.report.replaced > 0) Message(ReplacedCharactersMessage(typed.report.replaced));
 }
 
+// ---------------------------------------------------------------- the edit line
+
+std::string CKALDOView::EntryRefusal(std::string_view text) const {
+    if (text.size() > static_cast<std::size_t>(CSheetColumn::kCellBytes))
+        return KTEXT("セルに入るのは19バイト（全角文字は1文字2バイト）までです。");
+    const auto sel = doc_.GetSelection();
+    const CSheetColumn& column = doc_.GetColumn(sel[1]);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte == 0x7F) return KTEXT("タブや改行はセルに入力できません。");
+        if (!column.AcceptsTyped(sel[0], text.substr(0, i), text[i]))
+            return KTEXT("データ列のセルには数値しか入力できません。");
+        if (IsCp932LeadByte(byte)) ++i;  // the trail byte of a double-byte character is no character of its own
+    }
+    return {};
+}
+
+void CKALDOView::TypeEntry(std::string_view text) {
+    if (doc_.GetWindowMode() != kModeData) return;
+    const auto sel = doc_.GetSelection();
+    const int col = sel[1], row = sel[0];
+    if (doc_.GetCellText(col, row) == text) return;
+    EndTyping();
+    doc_.SetModifiedFlag();
+    doc_.typing = 1;
+    entryRecorded_ = false;
+    doc_.ClearCell(col, row);
+    for (char b : CutCp932(text, CSheetColumn::kCellBytes)) doc_.TypeChar(col, row, b);
+    platform_.Redraw();
+}
+
 // ---------------------------------------------------------------- keys
 
 void CKALDOView::OnKeyDown(int vkey, bool shift, bool ctrl) {
     const int mode = doc_.GetWindowMode();
-    if (mode == kModeResult) return KeyInResult(vkey);
+    if (mode == kModeResult) return KeyInResult(vkey, shift);
     if (mode == kModeTwoFactor) return KeyInTwoFactor(vkey);
     if (mode != kModeData) return;
 
@@ -128,6 +159,19 @@ void CKALDOView::OnKeyDown(int vkey, bool shift, bool ctrl) {
         if (dy > 0) scrollLine += Format("incsheetypos (%d);\r\n", moved);
         if (dy < 0) scrollLine += Format("decsheetypos (%d);\r\n", moved);
     };
+
+    // Tab moves along the row as Enter moves down the column; Shift only turns it round.
+    if (vkey == key::kTab) {
+        EndTyping();
+        SetSingleCell(shift ? ac - 1 : ac + 1, ar);
+        const int c = doc_.GetSelection()[1];
+        if (!shift && ColumnRight(c) > clientWidth_) scroll(kColumnStep, 0);
+        if (shift && ColumnLeft(c) <= ColumnRight(0)) scroll(-kColumnStep, 0);
+        RecordSelection();
+        Record(scrollLine);
+        platform_.Redraw();
+        return;
+    }
 
     if (shift) {
         switch (vkey) {
@@ -227,7 +271,8 @@ void CKALDOView::OnKeyDown(int vkey, bool shift, bool ctrl) {
     platform_.Redraw();
 }
 
-void CKALDOView::KeyInResult(int vkey) {
+void CKALDOView::KeyInResult(int vkey, bool shift) {
+    if (shift) return ExtendResultSelection(vkey);
     double* s = doc_.resultScroll;
     switch (vkey) {
         case key::kHome: s[0] = s[1] = 0; break;
@@ -257,7 +302,7 @@ void CKALDOView::KeyInTwoFactor(int vkey) {
 
 // ---------------------------------------------------------------- mouse
 
-void CKALDOView::OnLButtonDown(int x, int y) {
+void CKALDOView::OnLButtonDown(int x, int y, bool shift) {
     const int mode = doc_.GetWindowMode();
     if (mode == kModeTwoFactor) {
         doc_.History().BeginStep(KTEXT("２因子のデータ設定"));
@@ -265,11 +310,17 @@ void CKALDOView::OnLButtonDown(int x, int y) {
         doc_.History().EndStep();
         return;
     }
+    if (mode == kModeResult) return PressInResult(x, y, shift);
     if (mode != kModeData) return;
     EndTyping();
     const int lastRow = doc_.GetRowCount() - 1;
     double* s = doc_.sheetScroll;
     std::string home;
+    if (shift && ExtendSelectionTo(x, y)) {
+        RecordSelection();
+        platform_.Redraw();
+        return;
+    }
     if (x <= kRowHeaderWidth && y <= kHeaderHeight) {
         drag_ = DragKind::Corner;
         doc_.SetSelection(0, 0, lastRow, kLastColumn);
@@ -320,6 +371,40 @@ void CKALDOView::OnLButtonDown(int x, int y) {
     }
     RecordSelection();
     Record(home);
+    platform_.Redraw();
+}
+
+bool CKALDOView::ExtendSelectionTo(int x, int y) {
+    if (x <= kRowHeaderWidth && y <= kHeaderHeight) return false;
+    if (y <= kHeaderHeight && ColumnBorderAt(x, y) >= 0) return false;
+    const auto sel = doc_.GetSelection();
+    const int lastRow = doc_.GetRowCount() - 1;
+    const int c = std::max(ColumnAt(x), 0), r = std::max(RowAt(y), 0);
+    // A header widens a whole-row or whole-column selection; the anchor keeps its row or column.
+    if (x <= kRowHeaderWidth) {
+        drag_ = DragKind::RowHeader;
+        doc_.SetSelection(sel[0], 0, r, kLastColumn);
+    } else if (y <= kHeaderHeight) {
+        drag_ = DragKind::ColumnHeader;
+        doc_.SetSelection(0, sel[1], lastRow, c);
+    } else {
+        drag_ = DragKind::Cells;
+        doc_.SetSelection(sel[0], sel[1], r, c);
+    }
+    return true;
+}
+
+void CKALDOView::OnRButtonDown(int x, int y) {
+    if (doc_.GetWindowMode() != kModeData || x <= kRowHeaderWidth || y <= kHeaderHeight) return;
+    const auto sel = doc_.GetSelection();
+    const int c = std::max(ColumnAt(x), 0), r = std::max(RowAt(y), 0);
+    const bool inside = c >= std::min(sel[1], sel[3]) && c <= std::max(sel[1], sel[3]) &&
+                        r >= std::min(sel[0], sel[2]) && r <= std::max(sel[0], sel[2]);
+    // The menu works on what was clicked: a cell outside the selection becomes the selection.
+    if (inside) return;
+    EndTyping();
+    SetSingleCell(c, r);
+    RecordSelection();
     platform_.Redraw();
 }
 
@@ -380,6 +465,7 @@ void CKALDOView::DragTo(int x, int y, bool autoScroll) {
 }
 
 void CKALDOView::OnMouseMove(int x, int y) {
+    if (drag_ == DragKind::Text) return DragInResult(x, y);
     if (doc_.GetWindowMode() != kModeData || drag_ == DragKind::None) return;
     DragTo(x, y, true);
     platform_.Redraw();
@@ -387,7 +473,8 @@ void CKALDOView::OnMouseMove(int x, int y) {
 
 void CKALDOView::OnLButtonUp(int x, int y) {
     if (drag_ == DragKind::None) return;
-    if (doc_.GetWindowMode() == kModeData) {
+    if (drag_ == DragKind::Text) DragInResult(x, y);
+    else if (doc_.GetWindowMode() == kModeData) {
         DragTo(x, y, false);
         if (drag_ == DragKind::ColumnBorder)
             Record(Format("setcolwidth (%d,%d);\r\n", dragColumn_, doc_.GetColumnWidth(dragColumn_)));
@@ -426,6 +513,7 @@ void CKALDOView::OnLButtonDblClk(int x, int y) {
 }
 
 PointerShape CKALDOView::PointerAt(int x, int y) const {
+    if (doc_.GetWindowMode() == kModeResult) return y > kHeaderHeight ? PointerShape::Text : PointerShape::Arrow;
     if (doc_.GetWindowMode() != kModeData) return PointerShape::Arrow;
     if (drag_ == DragKind::ColumnBorder) return PointerShape::SizeColumn;
     if (drag_ == DragKind::None && ColumnBorderAt(x, y) >= 0) return PointerShape::SizeColumn;

@@ -14,9 +14,9 @@ inline constexpr int kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28, kDel
 // the position 0..100 the user dragged the thumb to.
 enum class ScrollRequest { LineBack, LineForward, PageBack, PageForward, Thumb };
 
-enum class PointerShape { Arrow, SizeColumn };
+enum class PointerShape { Arrow, SizeColumn, Text };
 
-// Drag kinds of the mouse in the data input window.
-enum class DragKind { None = 0, Corner = 1, ColumnHeader = 2, RowHeader = 3, Cells = 4, ColumnBorder = 5 };
+// Drag kinds of the mouse in the data input window, and the selecting of report text.
+enum class DragKind { None = 0, Corner = 1, ColumnHeader = 2, RowHeader = 3, Cells = 4, ColumnBorder = 5, Text = 6 };
 
 }  // namespace kaldo

@@ -215,7 +215,7 @@ TEST_F(SheetInput, ShiftExtendsTheEndAndScrollsWhenItLeavesTheWindow) {
     EXPECT_EQ(doc.sheetScroll[1], 40);
     view.OnKeyDown(key::kRight, true, false);
     EXPECT_EQ(doc.GetSelection()[3], 2);
-    view.OnKeyDown(key::kTab, true, false);  // other keys with Shift do nothing
+    view.OnKeyDown(key::kNext, true, false);  // other keys with Shift do nothing
     EXPECT_EQ(doc.GetSelection()[3], 2);
 }
 
@@ -225,6 +225,137 @@ TEST_F(SheetInput, RecordingWritesTheEntryBeforeTheMove) {
     Type("12");
     view.OnKeyDown(key::kReturn, false, false);
     EXPECT_EQ(view.RecordedText(), "cell(1,1)=\"12\";\r\nselectcell (1,2)::(1,2);\r\n");
+}
+
+// Tab and Shift+Tab end the entry and move along the row as Enter moves down the column.
+TEST_F(SheetInput, TabMovesRightAndShiftTabLeftAfterTheEntry) {
+    view.SetRecording(true);
+    doc.SetSelection(1, 1, 4, 3);  // a range collapses as with Enter
+    Type("12");
+    view.OnKeyDown(key::kTab, false, false);
+    EXPECT_EQ(doc.GetSelection(), (std::array<int, 4>{1, 2, 1, 2}));
+    Type("3");
+    view.OnKeyDown(key::kTab, true, false);
+    EXPECT_EQ(doc.GetSelection(), (std::array<int, 4>{1, 1, 1, 1}));
+    EXPECT_EQ(Cell(1, 1), "12");
+    EXPECT_EQ(Cell(2, 1), "3");
+    EXPECT_EQ(view.RecordedText(),
+              "cell(1,1)=\"12\";\r\nselectcell (2,1)::(2,1);\r\n"
+              "cell(2,1)=\"3\";\r\nselectcell (1,1)::(1,1);\r\n");
+    Select(0, 4);
+    view.OnKeyDown(key::kTab, true, false);
+    EXPECT_EQ(AnchorCol(), 0);  // the label column is the left edge
+    Select(100, 4);
+    view.OnKeyDown(key::kTab, false, false);
+    EXPECT_EQ(AnchorCol(), 100);
+    // Past the right edge of the window the sheet scrolls as it does for Right.
+    view.SetClientSize(400, 300);
+    doc.sheetScroll[0] = 0;
+    Select(3, 2);
+    view.OnKeyDown(key::kTab, false, false);
+    EXPECT_EQ(doc.sheetScroll[0], 86);
+    EXPECT_NE(view.RecordedText().find("incsheetxpos (86);\r\n"), std::string::npos);
+}
+
+TEST_F(SheetInput, ShiftPressExtendsFromTheAnchor) {
+    const int last = doc.GetRowCount() - 1;
+    struct Case {
+        int x, y;
+        std::array<int, 4> selection;
+    };
+    // The anchor is cell (2, 3): column 2 starts at 215, row 3 at 80.
+    const Case cases[] = {
+        {400, 125, {3, 2, 5, 4}},    // a cell: the end moves there
+        {100, 45, {3, 2, 1, 0}},     // up and left, into the label column
+        {10, 125, {3, 0, 5, 100}},   // a row header: whole rows from the anchor's row
+        {400, 10, {0, 2, last, 4}},  // a column header: whole columns from the anchor's column
+    };
+    for (const Case& c : cases) {
+        doc.SetSelection(3, 2, 3, 2);
+        doc.typing = 0;
+        Type("7");
+        view.OnLButtonDown(c.x, c.y, true);
+        EXPECT_EQ(doc.GetSelection(), c.selection) << c.x << "," << c.y;
+        EXPECT_EQ(doc.typing, 0) << "the entry has ended";
+        view.OnLButtonUp(c.x, c.y);
+    }
+    // A drag after a Shift press goes on extending from the same anchor.
+    doc.SetSelection(3, 2, 3, 2);
+    view.OnLButtonDown(400, 125, true);
+    view.OnMouseMove(500, 145);
+    view.OnLButtonUp(500, 145);
+    EXPECT_EQ(doc.GetSelection(), (std::array<int, 4>{3, 2, 6, 5}));
+    // The corner still selects everything.
+    view.OnLButtonDown(10, 10, true);
+    EXPECT_EQ(doc.GetSelection(), (std::array<int, 4>{0, 0, last, 100}));
+}
+
+TEST_F(SheetInput, RightPressSelectsACellOutsideTheSelectionOnly) {
+    doc.SetSelection(2, 1, 5, 3);
+    view.OnRButtonDown(300, 85);  // cell (2, 3), inside
+    EXPECT_EQ(doc.GetSelection(), (std::array<int, 4>{2, 1, 5, 3}));
+    view.OnRButtonDown(430, 165);  // cell (4, 7), outside
+    EXPECT_EQ(doc.GetSelection(), (std::array<int, 4>{7, 4, 7, 4}));
+    view.OnRButtonDown(10, 165);  // a header keeps the selection
+    EXPECT_EQ(doc.GetSelection(), (std::array<int, 4>{7, 4, 7, 4}));
+    EXPECT_FALSE(view.IsCapturing());
+}
+
+// The edit line's text goes into the cell as one typed entry, under the same rules.
+TEST_F(SheetInput, EntryRefusalTellsWhyAWholeTextDoesNotFit) {
+    struct Case {
+        int col, row;
+        std::string text;
+        bool refused;
+    };
+    const std::string& kanji = KTEXT("体重");
+    const Case cases[] = {
+        {1, 1, "-1.5e3", false},
+        {1, 1, "12-3", true},
+        {1, 1, "abc", true},
+        {1, 0, "Weight" + kanji, false},
+        {0, 2, std::string(15, 'a') + kanji, false},  // 19 bytes
+        {0, 2, std::string(16, 'a') + kanji, true},   // 20 bytes
+        {0, 2, "a	b", true},
+        {0, 2, "", false},
+    };
+    for (const Case& c : cases) {
+        Select(c.col, c.row);
+        EXPECT_EQ(!view.EntryRefusal(c.text).empty(), c.refused) << Cp932ToUtf8(c.text);
+    }
+    Select(0, 2);
+    EXPECT_EQ(view.EntryRefusal(std::string(20, 'a')),
+              KTEXT("セルに入るのは19バイト（全角文字は1文字2バイト）までです。"));
+}
+
+TEST_F(SheetInput, TypedEntryEndsLikeATypedOneAndIsRecorded) {
+    view.SetRecording(true);
+    doc.SetCellText(1, 1, "345");
+    Select(1, 1);
+    doc.SetModifiedFlag(false);
+    view.TypeEntry("345");  // unchanged: nothing happens
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(view.RecordedText(), "");
+    view.TypeEntry("2.5e1");
+    EXPECT_EQ(Cell(1, 1), "2.5e1");
+    EXPECT_TRUE(doc.IsModified());
+    view.OnKeyDown(key::kReturn, false, false);
+    EXPECT_EQ(Cell(1, 1), "25");
+    EXPECT_EQ(view.RecordedText(), "cell(1,1)=\"25\";\r\nselectcell (1,2)::(1,2);\r\n");
+    // Emptying the line empties the cell; ending without a key keeps the place.
+    view.ClearRecording();
+    Select(1, 1);
+    view.TypeEntry("");
+    view.EndEntry();
+    EXPECT_EQ(Cell(1, 1), "");
+    EXPECT_EQ(AnchorRow(), 1);
+    EXPECT_EQ(view.RecordedText(), "cell(1,1)=\"\";\r\n");
+    // An entry typed into the cell before is ended first.
+    Select(0, 1);
+    Type("ab");
+    view.TypeEntry("abc");
+    view.OnKeyDown(key::kTab, false, false);
+    EXPECT_EQ(Cell(0, 1), "abc");
 }
 
 TEST_F(SheetInput, ScrollingStopsAtBothEnds) {
