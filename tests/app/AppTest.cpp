@@ -350,20 +350,15 @@ private slots:
             return list;
         };
         std::unique_ptr<QMenu> menu(window->BuildContextMenu());
-        QCOMPARE(texts(menu.get()), QString::fromUtf8("切り取り(&T) コピー(&C) 貼り付け(&P) データ消去(&D) - "
-                                                      "右方向へコピー(&R) 左方向へコピー(&L) 上方向へコピー(&U) "
-                                                      "下方向へコピー(&B) - 並べ替え(&S)...")
-                                        .split(' '));
+        QCOMPARE(texts(menu.get()),
+                 QString::fromUtf8("切り取り(&T) コピー(&C) 貼り付け(&P) データ消去(&D) - "
+                                   "右方向へコピー(&R) 左方向へコピー(&L) 上方向へコピー(&U) "
+                                   "下方向へコピー(&B) - 並べ替え(&S)... - 行の挿入(&I) 行の削除(&E)")
+                     .split(' '));
         // The entries are the menu's own, enabled by the same rules: one cell has nothing to fill.
         QCOMPARE(menu->actions()[0], window->Action(cmd::kCut));
         QVERIFY(!window->Action(cmd::kFillDown)->isEnabled());
-        // Row insertion shows once the program has it and it applies.
-        bool inserted = false;
-        view->RegisterCommand(cmd::kInsertRows, [&] { inserted = true; });
-        menu.reset(window->BuildContextMenu());
-        QCOMPARE(texts(menu.get()).mid(11), QString::fromUtf8("- 行の挿入(&I)").split(' '));
-        menu->actions().last()->trigger();
-        QVERIFY(inserted);
+        QCOMPARE(menu->actions().last(), window->Action(cmd::kDeleteRows));
         // A right press outside the selection selects the cell; the menu fills down from it.
         doc->SetCellText(2, 2, "5");
         doc->SetSelection(2, 2, 4, 2);

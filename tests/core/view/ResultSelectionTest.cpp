@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "RecordingCanvas.h"
+#include "ScriptedPlatform.h"
 #include "doc/KALDODoc.h"
-#include "platform/ScriptedPlatform.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
@@ -62,14 +62,14 @@ TEST_F(ResultSelection, DragSelectsAndCopyTakesOnlyTheSelection) {
     EXPECT_FALSE(view.IsCapturing());
     EXPECT_EQ(Selected(), "b\tcd\n" + KTEXT("体重"));
     ASSERT_TRUE(view.OnCommand(cmd::kCopy));
-    EXPECT_EQ(*platform.GetClipboardText(), "b\tcd\r\n" + KTEXT("体重"));
+    EXPECT_EQ(platform.GetClipboardText()->text, "b\tcd\r\n" + KTEXT("体重"));
     EXPECT_EQ(view.RecordedText(), "") << "a macro's copy() would take the whole store";
     // A press without a drag leaves nothing selected, and copy takes the whole store again.
     view.OnLButtonDown(X(2), Y(2));
     view.OnLButtonUp(X(2), Y(2));
     EXPECT_TRUE(view.ResultSelection().Empty());
     view.OnCommand(cmd::kCopy);
-    EXPECT_EQ(platform.GetClipboardText()->size(), text.size() + 3);
+    EXPECT_EQ(platform.GetClipboardText()->text.size(), text.size() + 3);
     EXPECT_EQ(view.RecordedText(), "copy();\r\n");
     // Shift with a press extends from where the selection started.
     view.OnLButtonDown(X(0), Y(1), true);
