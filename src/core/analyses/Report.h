@@ -34,25 +34,10 @@ std::vector<std::string> SplitConversions(const std::string& format);
 // width and side, for NotComputable().
 std::string AsTextConversion(const std::string& piece);
 
-// printf of a format known only at run time: a piece of a format the compiler has checked whole.
-template <class... T>
-std::string FormatPiece(const std::string& format, const T&... args) {
-    auto held = std::make_tuple(format_detail::Hold(args)...);
-    return std::apply(
-        [&](const auto&... h) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-#pragma GCC diagnostic ignored "-Wformat-security"
-            return FormatText(format.c_str(), format_detail::Pass(h)...);
-#pragma GCC diagnostic pop
-        },
-        held);
-}
-
 template <class T>
 std::string FormatValuePiece(const std::string& piece, const T& x) {
-    if (IsNumber(x)) return FormatPiece(piece, x);
-    return FormatPiece(AsTextConversion(piece), NotComputable());
+    if (IsNumber(x)) return format_detail::FormatChecked(piece.c_str(), x);
+    return format_detail::FormatChecked(AsTextConversion(piece).c_str(), NotComputable());
 }
 }  // namespace report_detail
 
@@ -63,7 +48,7 @@ std::string ReportFormat(FormatString<A...> format, const A&... args) {
     if ((report_detail::IsNumber(args) && ...)) return Format<A...>(format, args...);
     const std::vector<std::string> pieces = report_detail::SplitConversions(format.Cp932());
     if (pieces.size() != sizeof...(A) + 1) return Format<A...>(format, args...);
-    std::string out = report_detail::FormatPiece(pieces[0]);
+    std::string out = format_detail::FormatChecked(pieces[0].c_str());
     std::size_t i = 1;
     ((out += report_detail::FormatValuePiece(pieces[i++], args)), ...);
     return out;

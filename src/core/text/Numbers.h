@@ -154,19 +154,28 @@ private:
 template <class... A>
 using FormatString = BasicFormatString<std::type_identity_t<A>...>;
 
-// Formats with printf conversions; strings and string views are passed to %s, doubles to %f.
+namespace format_detail {
+// printf of a format whose conversions the compiler has checked against these arguments, whole
+// or as one piece cut from such a format.
 template <class... A>
-std::string Format(FormatString<A...> format, const A&... args) {
-    auto held = std::make_tuple(format_detail::Hold(args)...);
+std::string FormatChecked(const char* format, const A&... args) {
+    auto held = std::make_tuple(Hold(args)...);
     return std::apply(
         [&](const auto&... h) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
-            return FormatText(format.Cp932(), format_detail::Pass(h)...);
+            return FormatText(format, Pass(h)...);
 #pragma GCC diagnostic pop
         },
         held);
+}
+}  // namespace format_detail
+
+// Formats with printf conversions; strings and string views are passed to %s, doubles to %f.
+template <class... A>
+std::string Format(FormatString<A...> format, const A&... args) {
+    return format_detail::FormatChecked(format.Cp932(), args...);
 }
 
 }  // namespace kaldo
