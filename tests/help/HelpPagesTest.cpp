@@ -1,5 +1,12 @@
 // The installed help pages: every command of the analysis, graph, data, macro and R menus has
 // exactly one page, and no link or picture of a page leads nowhere.
+
+// GCC 12 reports std::function members inside <regex> as maybe uninitialised when it optimises
+// with the sanitizers on; the warning is about the library's code, not this test's.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <map>
