@@ -21,8 +21,8 @@ std::vector<std::string> SplitConversions(const std::string& format) {
             continue;
         }
         if (format[i] == '%') {
-            const std::size_t spec = format.find_first_of("diouxXeEfFgGaAcspn", i + 1);
-            if (spec == std::string::npos || format.find('*', i) < spec) return {};
+            const std::size_t letter = format.find_first_of("diouxXeEfFgGaAcspn", i + 1);
+            if (letter == std::string::npos || format.find('*', i) < letter) return {};
             pieces.emplace_back();
         }
         pieces.back() += format[i];
@@ -31,14 +31,14 @@ std::vector<std::string> SplitConversions(const std::string& format) {
 }
 
 std::string AsTextConversion(const std::string& piece) {
-    const std::size_t spec = piece.find_first_of("eEfFgGaA");
-    if (spec == std::string::npos) return piece;
-    const std::string conversion = piece.substr(0, spec);  // "%-10.4" or "%-10.4l"
+    const std::size_t letter = piece.find_first_of("eEfFgGaA");
+    if (letter == std::string::npos) return piece;
+    const std::string conversion = piece.substr(0, letter);  // "%-10.4" or "%-10.4l"
     const std::size_t flagsEnd = std::min(conversion.find_first_not_of("-+ #0", 1), conversion.size());
     const std::size_t widthEnd = std::min(conversion.find_first_not_of("0123456789", flagsEnd), conversion.size());
     // The width and side only: a precision would cut the text.
     const bool left = conversion.find('-') < flagsEnd;
-    return (left ? "%-" : "%") + conversion.substr(flagsEnd, widthEnd - flagsEnd) + "s" + piece.substr(spec + 1);
+    return (left ? "%-" : "%") + conversion.substr(flagsEnd, widthEnd - flagsEnd) + "s" + piece.substr(letter + 1);
 }
 
 }  // namespace report_detail
