@@ -30,7 +30,7 @@ struct Sheet {
                 doc.SetCellText(c, r, text);
             }
         }
-        doc.SetSelection(1, 1, 1, 1);
+        doc.SetSelection(SheetSelection::Single(1, 1));
     }
     ScriptedPlatform platform;
     CKALDODoc doc;
@@ -61,7 +61,7 @@ void BM_BasicStatisticsAllColumns(benchmark::State& state) {
         sheet.doc.ClearResult();
         const CKALDOView::MacroRun run(sheet.view);  // as a macro runs it: the store keeps growing unasked
         for (int c = 1; c <= 100; ++c) {
-            sheet.doc.SetSelection(1, c, 1, c);
+            sheet.doc.SetSelection(SheetSelection::Single(1, c));
             sheet.view.OnCommand(cmd::kBasic);
         }
         benchmark::DoNotOptimize(sheet.doc.GetResult().size());

@@ -34,7 +34,7 @@ struct Rows {
         }
         doc.SetTwoGroupX(1);
         doc.SetTwoGroupY(2);
-        doc.SetSelection(1, 1, 1, 1);
+        doc.SetSelection(SheetSelection::Single(1, 1));
     }
     ScriptedPlatform platform;
     CKALDODoc doc;
@@ -50,9 +50,9 @@ Rows& TwentyThousand() {
 template <class FileCanvas>
 void BM_GraphFile(benchmark::State& state) {
     Rows& s = TwentyThousand();
-    s.doc.SetWindowMode(kModeData);
+    s.doc.SetWindowMode(WindowMode::kData);
     s.view.OnCommand(static_cast<int>(state.range(0)));
-    if (!cmd::IsGraphMode(s.doc.GetWindowMode())) {
+    if (!IsGraphMode(s.doc.GetWindowMode())) {
         state.SkipWithError("the graph command refused the rows");
         return;
     }

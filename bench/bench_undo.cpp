@@ -37,7 +37,7 @@ struct Sheet {
     Sheet() { platform.SetClipboardText(SheetClipboard(1)); }
     // Pastes the clipboard at cell (1, 1); over data the question is answered OK.
     void Paste() {
-        doc.SetSelection(1, 1, 1, 1);
+        doc.SetSelection(kaldo::SheetSelection::Single(1, 1));
         view.OnCommand(cmd::kPaste);
     }
     kaldo::ScriptedPlatform platform;

@@ -34,7 +34,7 @@ public:
         }
         // A text already in the cell stands, whatever put it there.
         const auto sel = view_.GetDocument().GetSelection();
-        if (view_.GetDocument().GetCellText(sel[1], sel[0]) == bytes) return Acceptable;
+        if (view_.GetDocument().GetCellText(sel.anchor.col, sel.anchor.row) == bytes) return Acceptable;
         const std::string refusal = view_.EntryRefusal(bytes);
         if (refusal.empty()) return Acceptable;
         why = FromCp932(refusal);
@@ -123,9 +123,9 @@ QString EditLine::ByteCount() const { return bytes_->text(); }
 
 void EditLine::Sync() {
     const CKALDODoc& doc = view_.GetDocument();
-    setVisible(doc.GetWindowMode() == kModeData);
+    setVisible(doc.GetWindowMode() == WindowMode::kData);
     const auto sel = doc.GetSelection();
-    const int col = sel[1], row = sel[0];
+    const int col = sel.anchor.col, row = sel.anchor.row;
     // What the user is typing in the line stays until it goes into its cell or is given up.
     if (line_->hasFocus() && line_->isModified() && col == editCol_ && row == editRow_) return;
     editCol_ = col;

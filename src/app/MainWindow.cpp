@@ -35,6 +35,7 @@
 #include "SheetWidget.h"
 #include "commands/AllCommands.h"
 #include "doc/KALDODoc.h"
+#include "graphs/GraphFamily.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
 #include "view/FileCommands.h"
@@ -280,17 +281,17 @@ void MainWindow::UpdateActions() {
     if (QAction* undo = Action(cmd::kUndo)) undo->setStatusTip(U(Cp932ToUtf8(view_.UndoPrompt()).c_str()));
     if (QAction* redo = Action(cmd::kRedo)) redo->setStatusTip(U(Cp932ToUtf8(view_.RedoPrompt()).c_str()));
     editLine_->Sync();
-    if (view_.GetDocument().GetWindowMode() != kModeResult && findBar_->isVisible()) findBar_->hide();
+    if (view_.GetDocument().GetWindowMode() != WindowMode::kResult && findBar_->isVisible()) findBar_->hide();
 }
 
 QMenu* MainWindow::BuildContextMenu() {
     auto* menu = new QMenu(this);
-    const int mode = view_.GetDocument().GetWindowMode();
+    const WindowMode mode = view_.GetDocument().GetWindowMode();
     std::vector<int> ids;
-    if (mode == kModeData)
+    if (mode == WindowMode::kData)
         ids = {cmd::kCut,    cmd::kCopy,     cmd::kPaste, cmd::kDelete, 0, cmd::kFillRight,  cmd::kFillLeft,
                cmd::kFillUp, cmd::kFillDown, 0,           cmd::kSort,   0, cmd::kInsertRows, cmd::kDeleteRows};
-    else if (mode == kModeResult) ids = {cmd::kCopy, cmd::kFindText};
+    else if (mode == WindowMode::kResult) ids = {cmd::kCopy, cmd::kFindText};
     UpdateActions();
     bool separate = false;  // a separator goes in only before an entry that follows it
     for (int id : ids) {
@@ -449,29 +450,11 @@ void MainWindow::MoveHelpTo(QWidget* parent) {
 int MainWindow::ContextHelpCommand() const {
     CKALDODoc& doc = view_.GetDocument();
     // A graph window shows what its menu command drew; the two-factor screen is a designation.
-    static const struct {
-        int mode, subKind, id;
-    } windows[] = {
-        {kModeScatter, 0, cmd::kScatter},
-        {kModeScatterMatrix, 0, cmd::kScatterMatrix},
-        {kModeHistogram, 0, cmd::kHistogram},
-        {kModeLine, 0, cmd::kLine2},
-        {kModeLine, 1, cmd::kLine3},
-        {kModeLine, 2, cmd::kLineTwoFactor},
-        {kModeLine, 3, cmd::kLine2Paired},
-        {kModeLine, 4, cmd::kLine3Paired},
-        {kModeBar, 0, cmd::kBar2},
-        {kModeBar, 1, cmd::kBar3},
-        {kModeBar, 2, cmd::kBarTwoFactor},
-        {kModeBox, 0, cmd::kBox2},
-        {kModeBox, 1, cmd::kBox3},
-    };
-    const int mode = doc.GetWindowMode();
-    if (mode == kModeTwoFactor) return cmd::kSetTwoFactor;
-    for (const auto& w : windows)
-        if (w.mode == mode && w.subKind == view_.GraphSubKind()) return w.id;
-    if (mode != kModeResult) return 0;
-    const int line = static_cast<int>(doc.resultScroll[1]) / std::max(view_.TextHeight(), 1);
+    const WindowMode mode = doc.GetWindowMode();
+    if (mode == WindowMode::kTwoFactor) return cmd::kSetTwoFactor;
+    if (const GraphKind* kind = FindGraphKind(mode, view_.GraphSubKind())) return kind->commandId;
+    if (mode != WindowMode::kResult) return 0;
+    const int line = static_cast<int>(doc.GetScroll(Pane::kResult).y) / std::max(view_.TextHeight(), 1);
     return HelpWindow::CommandOfReport(QString::fromStdString(Cp932ToUtf8(doc.GetResult())), line);
 }
 

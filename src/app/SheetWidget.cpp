@@ -94,7 +94,7 @@ void SheetWidget::OnScrollAction(Qt::Orientation orientation, int action) {
 void SheetWidget::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     // Graphs have slanted lines, circles and curves; the sheet and the reports only straight ones.
-    if (cmd::IsGraphMode(view_.GetDocument().GetWindowMode())) painter.setRenderHint(QPainter::Antialiasing);
+    if (IsGraphMode(view_.GetDocument().GetWindowMode())) painter.setRenderHint(QPainter::Antialiasing);
     QtCanvas canvas(painter, viewport()->width(), viewport()->height(), font_);
     view_.SetClientSize(viewport()->width(), viewport()->height());
     view_.OnDraw(canvas);
@@ -129,7 +129,7 @@ QVariant SheetWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
     if (query == Qt::ImEnabled) return true;
     if (query == Qt::ImCursorRectangle) {
         const auto sel = view_.GetDocument().GetSelection();
-        return QRect(view_.ColumnLeft(sel[1]), view_.RowTop(sel[0]), 2, 20);
+        return QRect(view_.ColumnLeft(sel.anchor.col), view_.RowTop(sel.anchor.row), 2, 20);
     }
     if (query == Qt::ImFont) return font_;
     return QAbstractScrollArea::inputMethodQuery(query);
@@ -177,7 +177,7 @@ void SheetWidget::contextMenuEvent(QContextMenuEvent* event) {
     // From the keyboard the menu opens at the current cell.
     if (event->reason() == QContextMenuEvent::Keyboard) {
         const auto sel = view_.GetDocument().GetSelection();
-        at = viewport()->mapToGlobal(QPoint(view_.ColumnLeft(sel[1]) + 10, view_.RowBottom(sel[0])));
+        at = viewport()->mapToGlobal(QPoint(view_.ColumnLeft(sel.anchor.col) + 10, view_.RowBottom(sel.anchor.row)));
     }
     emit menuWanted(at);
     event->accept();

@@ -189,9 +189,9 @@ private slots:
         QTest::keyClick(sheet, Qt::Key_Backspace);
         QCOMPARE(QString::fromStdString(std::string(doc->GetCellText(1, 1))), QString("1"));
         QTest::keyClick(sheet, Qt::Key_Tab);  // moves right; its character neither types nor clears
-        QCOMPARE(doc->GetSelection(), (std::array<int, 4>{1, 2, 1, 2}));
+        QCOMPARE(doc->GetSelection(), (SheetSelection{{1, 2}, {1, 2}}));
         QTest::keyClick(sheet, Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(doc->GetSelection(), (std::array<int, 4>{1, 1, 1, 1}));
+        QCOMPARE(doc->GetSelection(), (SheetSelection{{1, 1}, {1, 1}}));
         QCOMPARE(QString::fromStdString(std::string(doc->GetCellText(1, 1))), QString("1"));
         QTest::keyClick(sheet, Qt::Key_Return);
         QTest::keyClicks(sheet, "7-");
@@ -199,7 +199,7 @@ private slots:
         QTest::keyClick(sheet, Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClick(sheet, Qt::Key_Left);
         QTest::keyClick(sheet, Qt::Key_Up);
-        QCOMPARE(doc->GetSelection(), (std::array<int, 4>{0, 0, 0, 0}));
+        QCOMPARE(doc->GetSelection(), (SheetSelection{{0, 0}, {0, 0}}));
         // An input method commits Japanese text: it arrives as CP932 bytes.
         QInputMethodEvent commit;
         commit.setCommitString(QString::fromUtf8("体重kg"));
@@ -228,7 +228,7 @@ private slots:
             {"input method",
              [&] {
                  closeBox(nullptr);
-                 doc->SetSelection(0, 1, 0, 1);
+                 doc->SetSelection(SheetSelection::Single(0, 1));
                  QInputMethodEvent commit;
                  commit.setCommitString("a" + face);
                  QApplication::sendEvent(sheet, &commit);
@@ -238,7 +238,7 @@ private slots:
              [&] {
                  closeBox(nullptr);
                  QApplication::clipboard()->setText("b" + face + "\t" + face + "\n");
-                 doc->SetSelection(0, 2, 0, 2);
+                 doc->SetSelection(SheetSelection::Single(0, 2));
                  view->OnCommand(cmd::kPaste);
              },
              [&] { return std::string(doc->GetCellText(2, 0)) + "|" + std::string(doc->GetCellText(3, 0)); }, "b?|?",
@@ -302,11 +302,11 @@ private slots:
     void selectionByKeysAndMouse() {
         QTest::keyClick(sheet, Qt::Key_Down, Qt::ShiftModifier);
         QTest::keyClick(sheet, Qt::Key_Right, Qt::ShiftModifier);
-        QCOMPARE(doc->GetSelection(), (std::array<int, 4>{1, 1, 2, 2}));
+        QCOMPARE(doc->GetSelection(), (SheetSelection{{1, 1}, {2, 2}}));
         QWidget* vp = sheet->viewport();
         const QPoint cell(view->ColumnLeft(3) + 10, view->RowTop(4) + 10);
         QTest::mouseClick(vp, Qt::LeftButton, {}, cell);
-        QCOMPARE(doc->GetSelection(), (std::array<int, 4>{4, 3, 4, 3}));
+        QCOMPARE(doc->GetSelection(), (SheetSelection{{4, 3}, {4, 3}}));
         // A drag from cell (3, 4) to cell (5, 6).
         QTest::mousePress(vp, Qt::LeftButton, {}, cell);
         QMouseEvent move(QEvent::MouseMove, QPointF(view->ColumnLeft(5) + 10, view->RowTop(6) + 10),
@@ -314,12 +314,12 @@ private slots:
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(vp, &move);
         QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(view->ColumnLeft(5) + 10, view->RowTop(6) + 10));
-        QCOMPARE(doc->GetSelection(), (std::array<int, 4>{4, 3, 6, 5}));
+        QCOMPARE(doc->GetSelection(), (SheetSelection{{4, 3}, {6, 5}}));
         QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(10, 10));  // the corner
-        QCOMPARE(doc->GetSelection(), (std::array<int, 4>{0, 0, doc->GetRowCount() - 1, 100}));
+        QCOMPARE(doc->GetSelection(), (SheetSelection{{0, 0}, {doc->GetRowCount() - 1, 100}}));
         // A click on the vertical bar's arrow scrolls the sheet by a line step.
         sheet->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        QCOMPARE(doc->sheetScroll[1], 40.0);
+        QCOMPARE(doc->GetScroll(Pane::kSheet).y, 40.0);
     }
 
     void tabEndsTheEntryAndShiftClickExtends() {
@@ -330,16 +330,16 @@ private slots:
         QTest::keyClick(sheet, Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(std::string(doc->GetCellText(1, 1)), std::string("12"));
         QCOMPARE(std::string(doc->GetCellText(2, 1)), std::string("3"));
-        QCOMPARE(doc->GetSelection(), (std::array<int, 4>{1, 1, 1, 1}));
+        QCOMPARE(doc->GetSelection(), (SheetSelection{{1, 1}, {1, 1}}));
         QVERIFY(sheet->hasFocus());  // Tab did not move the focus out of the sheet
         QWidget* vp = sheet->viewport();
         QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(view->ColumnLeft(2) + 10, view->RowTop(3) + 10));
         QTest::mouseClick(vp, Qt::LeftButton, Qt::ShiftModifier,
                           QPoint(view->ColumnLeft(4) + 10, view->RowTop(6) + 10));
-        QCOMPARE(doc->GetSelection(), (std::array<int, 4>{3, 2, 6, 4}));
+        QCOMPARE(doc->GetSelection(), (SheetSelection{{3, 2}, {6, 4}}));
         QTest::mouseClick(vp, Qt::LeftButton, Qt::ShiftModifier,
                           QPoint(view->ColumnLeft(1) + 10, view->RowTop(1) + 10));
-        QCOMPARE(doc->GetSelection(), (std::array<int, 4>{3, 2, 1, 1}));
+        QCOMPARE(doc->GetSelection(), (SheetSelection{{3, 2}, {1, 1}}));
     }
 
     void contextMenuRunsTheEditCommands() {
@@ -361,11 +361,11 @@ private slots:
         QCOMPARE(menu->actions().last(), window->Action(cmd::kDeleteRows));
         // A right press outside the selection selects the cell; the menu fills down from it.
         doc->SetCellText(2, 2, "5");
-        doc->SetSelection(2, 2, 4, 2);
+        doc->SetSelection({{2, 2}, {4, 2}});
         QWidget* vp = sheet->viewport();
         const QPoint inside(view->ColumnLeft(2) + 10, view->RowTop(3) + 10);
         QTest::mousePress(vp, Qt::RightButton, {}, inside);
-        QCOMPARE(doc->GetSelection(), (std::array<int, 4>{2, 2, 4, 2}));
+        QCOMPARE(doc->GetSelection(), (SheetSelection{{2, 2}, {4, 2}}));
         QTimer::singleShot(0, [&] {
             auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             QVERIFY(popup);
@@ -383,10 +383,10 @@ private slots:
         QCOMPARE(std::string(doc->GetCellText(2, 4)), std::string("5"));
         const QPoint outside(view->ColumnLeft(5) + 10, view->RowTop(8) + 10);
         QTest::mousePress(vp, Qt::RightButton, {}, outside);
-        QCOMPARE(doc->GetSelection(), (std::array<int, 4>{8, 5, 8, 5}));
+        QCOMPARE(doc->GetSelection(), (SheetSelection{{8, 5}, {8, 5}}));
         // The result window offers copy and find.
         doc->SetResult("abc\n");
-        doc->SetWindowMode(kModeResult);
+        doc->SetWindowMode(WindowMode::kResult);
         menu.reset(window->BuildContextMenu());
         QCOMPARE(texts(menu.get()), QString::fromUtf8("コピー(&C) 検索(&F)...").split(' '));
     }
@@ -398,7 +398,7 @@ private slots:
         QVERIFY(edit->isVisible());
         const std::string name = KTEXT("ａｂｃｄｅｆｇｈｉ") + "j";  // 19 bytes, cut to nothing in a narrow cell
         doc->SetCellText(0, 1, name);
-        doc->SetSelection(1, 0, 1, 0);
+        doc->SetSelection(SheetSelection::Single(1, 0));
         window->UpdateActions();
         QCOMPARE(line->text(), QString::fromUtf8("ａｂｃｄｅｆｇｈｉj"));
         QCOMPARE(edit->CellName(), QString::fromUtf8("label列  1行"));
@@ -422,12 +422,12 @@ private slots:
         view->SetRecording(true);
         QTest::keyClick(line, Qt::Key_Return);
         QCOMPARE(std::string(doc->GetCellText(0, 1)), KTEXT("ａｂｃｄｅｆｇｈｉ"));
-        QCOMPARE(doc->GetSelection(), (std::array<int, 4>{2, 0, 2, 0}));
+        QCOMPARE(doc->GetSelection(), (SheetSelection{{2, 0}, {2, 0}}));
         QVERIFY(sheet->hasFocus());
         QCOMPARE(view->RecordedText(),
                  "cell(0,1)=\"" + KTEXT("ａｂｃｄｅｆｇｈｉ") + "\";\r\nselectcell (0,2)::(0,2);\r\n");
         // A data cell takes numbers only; Tab commits and moves right.
-        doc->SetSelection(1, 1, 1, 1);
+        doc->SetSelection(SheetSelection::Single(1, 1));
         window->UpdateActions();
         line->setFocus();
         QTest::keyClicks(line, "12x.5");
@@ -440,7 +440,7 @@ private slots:
         QCOMPARE(line->text(), QString("2.5"));
         QTest::keyClick(line, Qt::Key_Tab);
         QCOMPARE(std::string(doc->GetCellText(1, 1)), std::string("2.5"));
-        QCOMPARE(doc->GetSelection(), (std::array<int, 4>{1, 2, 1, 2}));
+        QCOMPARE(doc->GetSelection(), (SheetSelection{{1, 2}, {1, 2}}));
         // Esc gives the cell's text back and leaves the window as it is.
         doc->SetCellText(2, 1, "7");
         window->UpdateActions();
@@ -467,7 +467,7 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QString("64\n"));
         QCOMPARE(std::string(doc->GetCellText(2, 1)), std::string("64"));
         // The line belongs to the sheet only.
-        doc->SetWindowMode(kModeResult);
+        doc->SetWindowMode(WindowMode::kResult);
         window->UpdateActions();
         QVERIFY(!edit->isVisible());
     }
@@ -475,7 +475,7 @@ private slots:
     void resultSelectionCopyAndFind() {
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         doc->SetResult("abc\tdef\nghi\nxyz DEF\n");
-        doc->SetWindowMode(kModeResult);
+        doc->SetWindowMode(WindowMode::kResult);
         window->UpdateActions();
         sheet->viewport()->repaint();
         QWidget* vp = sheet->viewport();
@@ -525,9 +525,9 @@ private slots:
         // Esc closes the bar and stays in the result window.
         QTest::keyClick(bar->Field(), Qt::Key_Escape);
         QVERIFY(!bar->isVisible());
-        QCOMPARE(doc->GetWindowMode(), int(kModeResult));
+        QCOMPARE(doc->GetWindowMode(), WindowMode::kResult);
         // On the sheet there is nothing to find.
-        doc->SetWindowMode(kModeData);
+        doc->SetWindowMode(WindowMode::kData);
         window->UpdateActions();
         QVERIFY(!window->Action(cmd::kFindText)->isEnabled());
     }
@@ -552,28 +552,28 @@ private slots:
 
     void menuEnablingFollowsTheWindow() {
         struct Case {
-            int mode;
+            WindowMode mode;
             int id;
             bool enabled;
         };
         const Case cases[] = {
-            {kModeData, cmd::kDataWindow, false},  {kModeData, cmd::kSort, true},
-            {kModeData, cmd::kResultWindow, true}, {kModeResult, cmd::kDataWindow, true},
-            {kModeResult, cmd::kSort, false},      {kModeResult, cmd::kPaste, false},
-            {kModeResult, cmd::kCut, false},       {kModeTwoFactor, cmd::kPrint, false},
-            {kModeTwoFactor, cmd::kCopy, false},   {kModeTwoFactor, cmd::kSetTwoGroup, false},
-            {kModeBar, cmd::kSaveGraph, true},     {kModeData, cmd::kSaveGraph, false},
+            {WindowMode::kData, cmd::kDataWindow, false},  {WindowMode::kData, cmd::kSort, true},
+            {WindowMode::kData, cmd::kResultWindow, true}, {WindowMode::kResult, cmd::kDataWindow, true},
+            {WindowMode::kResult, cmd::kSort, false},      {WindowMode::kResult, cmd::kPaste, false},
+            {WindowMode::kResult, cmd::kCut, false},       {WindowMode::kTwoFactor, cmd::kPrint, false},
+            {WindowMode::kTwoFactor, cmd::kCopy, false},   {WindowMode::kTwoFactor, cmd::kSetTwoGroup, false},
+            {WindowMode::kBar, cmd::kSaveGraph, true},     {WindowMode::kData, cmd::kSaveGraph, false},
         };
         for (const Case& c : cases) {
             doc->SetWindowMode(c.mode);
             window->UpdateActions();
             QVERIFY2(window->Action(c.id)->isEnabled() == c.enabled,
-                     qPrintable(QString("mode %1 id %2").arg(c.mode).arg(c.id)));
+                     qPrintable(QString("mode %1 id %2").arg(static_cast<int>(c.mode)).arg(c.id)));
         }
-        doc->SetWindowMode(kModeResult);
+        doc->SetWindowMode(WindowMode::kResult);
         window->UpdateActions();
         QTest::keyClick(window.get(), Qt::Key_Escape);  // the accelerator of the data input window
-        QCOMPARE(doc->GetWindowMode(), int(kModeData));
+        QCOMPARE(doc->GetWindowMode(), WindowMode::kData);
         QVERIFY(!window->Action(cmd::kDataWindow)->isEnabled());
     }
 
@@ -735,7 +735,7 @@ private slots:
     void resultTextIsSavedInTheTypeChosen() {
         QTemporaryDir dir;
         doc->AppendResult(KTEXT("平均値\t1.5\n"));
-        doc->SetWindowMode(kModeResult);
+        doc->SetWindowMode(WindowMode::kResult);
         const struct {
             int type;
             const char* file;
@@ -769,7 +769,7 @@ private slots:
             doc->SetCellText(2, r, std::to_string(r + 1));
         }
         window->Action(cmd::kUnpairedT)->trigger();
-        QCOMPARE(doc->GetWindowMode(), static_cast<int>(kModeResult));
+        QCOMPARE(doc->GetWindowMode(), WindowMode::kResult);
         QVERIFY(doc->GetResult().find(KTEXT("<<< 対応のないｔ検定 >>>")) != std::string::npos);
         QVERIFY(window->Action(cmd::kDataWindow)->isEnabled());
         QVERIFY(!window->Action(cmd::kResultWindow)->isEnabled());
@@ -852,17 +852,17 @@ private slots:
             doc->SetCellText(2, r, std::to_string(r * r));
         }
         window->Action(cmd::kUnpairedT)->trigger();
-        QCOMPARE(doc->GetWindowMode(), static_cast<int>(kModeResult));
+        QCOMPARE(doc->GetWindowMode(), WindowMode::kResult);
         window->RunCommand(cmd::kHelp);
         QCOMPARE(window->Help()->CurrentPage(), QString("stat-unpaired-t.html"));
         window->RunCommand(cmd::kDataWindow);
         window->RunCommand(cmd::kHelp);
         QCOMPARE(window->Help()->CurrentPage(), QString("index.html"));
-        doc->SetWindowMode(kModeTwoFactor);
+        doc->SetWindowMode(WindowMode::kTwoFactor);
         QCOMPARE(window->ContextHelpCommand(), cmd::kSetTwoFactor);
-        doc->SetWindowMode(kModeHistogram);
+        doc->SetWindowMode(WindowMode::kHistogram);
         QCOMPARE(window->ContextHelpCommand(), cmd::kHistogram);
-        doc->SetWindowMode(kModeData);
+        doc->SetWindowMode(WindowMode::kData);
         window->Help()->ShowPage("stat-basic.html");
         window->Action(cmd::kHelpTopics)->trigger();
         QCOMPARE(window->Help()->CurrentPage(), QString("index.html"));
@@ -920,7 +920,7 @@ private slots:
         std::string text;
         for (int i = 1; i <= 120; ++i) text += "line " + std::to_string(i) + "\n";
         doc->SetResult(text);
-        doc->SetWindowMode(kModeResult);
+        doc->SetWindowMode(WindowMode::kResult);
         QPrinter results(QPrinter::HighResolution);
         results.setOutputFormat(QPrinter::PdfFormat);
         results.setPageSize(QPageSize(QPageSize::A4));

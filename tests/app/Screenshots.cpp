@@ -73,7 +73,7 @@ void FillSample(CKALDODoc& doc) {
             }
         }
     }
-    doc.SetSelection(3, 2, 3, 2);
+    doc.SetSelection(SheetSelection::Single(3, 2));
 }
 
 // Real reports of the sample: basic statistics of height and weight, run as the menu runs them.
@@ -82,13 +82,13 @@ void WriteReports(CKALDOView& view) {
     {
         const CKALDOView::MacroRun run(view);  // no result-store question in between
         for (int c : {1, 2}) {
-            doc.SetSelection(1, c, 1, c);
+            doc.SetSelection(SheetSelection::Single(1, c));
             view.OnCommand(cmd::kBasic);
         }
     }
-    doc.resultScroll[0] = doc.resultScroll[1] = 0;
-    doc.SetSelection(3, 2, 3, 2);
-    doc.SetWindowMode(kModeData);
+    doc.ResetScroll(Pane::kResult);
+    doc.SetSelection(SheetSelection::Single(3, 2));
+    doc.SetWindowMode(WindowMode::kData);
 }
 
 // The unpaired t test of grip strength after no training against after training three times a
@@ -102,8 +102,8 @@ void WriteTTestReport(CKALDOView& view) {
         const CKALDOView::MacroRun run(view);
         view.OnCommand(cmd::kUnpairedT);
     }
-    doc.resultScroll[0] = doc.resultScroll[1] = 0;
-    doc.SetWindowMode(kModeResult);
+    doc.ResetScroll(Pane::kResult);
+    doc.SetWindowMode(WindowMode::kResult);
 }
 
 // Saves a picture of the next modal window once it is up and closes it with Escape, as the user
@@ -164,7 +164,7 @@ int main(int argc, char* argv[]) {
     const std::vector<Step> steps = {
         {[] {}, "sheet.png"},
         {[&] {
-             doc.SetWindowMode(kModeResult);
+             doc.SetWindowMode(WindowMode::kResult);
              window.Sheet()->viewport()->update();
          },
          "report.png"},
@@ -218,7 +218,7 @@ int main(int argc, char* argv[]) {
          },
          "scatter-matrix.png"},
         {[&] {  // the heights
-             doc.SetSelection(1, 1, 1, 1);
+             doc.SetSelection(SheetSelection::Single(1, 1));
              view.OnCommand(cmd::kHistogram);
          },
          "histogram.png"},
@@ -247,7 +247,7 @@ int main(int argc, char* argv[]) {
          "help-search.png", true},
         {[&] {  // the find bar over the reports, its match selected
              if (window.Help()) window.Help()->hide();
-             doc.SetWindowMode(kModeResult);
+             doc.SetWindowMode(WindowMode::kResult);
              view.OnCommand(cmd::kFindText);
              window.Finder()->Field()->setText(QString::fromUtf8("標準偏差"));
              window.Finder()->Find(true);
@@ -255,9 +255,9 @@ int main(int argc, char* argv[]) {
          },
          "report-find.png"},
         {[&] {  // a long name in the edit line, and the sheet's context menu over a selection
-             doc.SetWindowMode(kModeData);
+             doc.SetWindowMode(WindowMode::kData);
              doc.SetCellText(5, 0, Utf8ToCp932("最大握力（右手）").text);
-             doc.SetSelection(0, 5, 3, 6);
+             doc.SetSelection({{0, 5}, {3, 6}});
              SheetWidget* sheet = window.Sheet();
              sheet->viewport()->update();
              menu.reset(window.BuildContextMenu());

@@ -19,17 +19,17 @@
 namespace kaldo {
 namespace {
 
-int ActiveColumn(const CKALDODoc& doc) { return doc.GetSelection()[1]; }
+int ActiveColumn(const CKALDODoc& doc) { return doc.GetSelection().anchor.col; }
 
 }  // namespace
 
 // ---------------------------------------------------------------- basic statistics
 
 std::vector<int> BasicColumns(const CKALDODoc& doc) {
-    const auto s = doc.GetSelection();  // anchor row, anchor col, end row, end col
-    if (s[1] == s[3]) return {s[1]};
+    const auto s = doc.GetSelection();
+    if (s.anchor.col == s.end.col) return {s.anchor.col};
     std::vector<int> columns;
-    for (int c = std::max(std::min(s[1], s[3]), 1); c <= std::max(s[1], s[3]); ++c)
+    for (int c = std::max(s.Left(), 1); c <= s.Right(); ++c)
         if (doc.CountValid(c) >= 3) columns.push_back(c);
     return columns;
 }

@@ -49,15 +49,15 @@ const std::string& MsgGoodnessNotPaired() {
 constexpr int kMaxRankValues = 10000;  // the ranking buffer's size, whatever the message says
 constexpr double kMaxFisherTotal = 2000;
 
-int ActiveColumn(const CKALDODoc& doc) { return doc.GetSelection()[1]; }
+int ActiveColumn(const CKALDODoc& doc) { return doc.GetSelection().anchor.col; }
 
 struct CellRange {
     int c1, c2, r1, r2;
 };
 
 CellRange SelectedRange(const CKALDODoc& doc) {
-    const auto s = doc.GetSelection();  // anchor row, anchor column, end row, end column
-    return {std::min(s[1], s[3]), std::max(s[1], s[3]), std::min(s[0], s[2]), std::max(s[0], s[2])};
+    const auto s = doc.GetSelection();
+    return {s.Left(), s.Right(), s.Top(), s.Bottom()};
 }
 
 bool AllValid(const CKALDODoc& doc, const CellRange& g) {
@@ -95,7 +95,7 @@ CheckResult CheckOneColumn(CKALDOView& view) {
 CheckResult CheckBasicStatistics(CKALDOView& view) {
     const CKALDODoc& doc = view.GetDocument();
     const auto s = doc.GetSelection();
-    if (s[1] == s[3]) return CheckOneColumn(view);
+    if (s.anchor.col == s.end.col) return CheckOneColumn(view);
     if (BasicColumns(doc).empty()) return Refuse(view, MsgTooFew());
     return CheckResult::Pass;
 }

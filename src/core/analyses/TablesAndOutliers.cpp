@@ -34,8 +34,8 @@ struct CellRange {
 };
 
 CellRange SelectedRange(const CKALDODoc& doc) {
-    const auto s = doc.GetSelection();  // anchor row, anchor column, end row, end column
-    return {std::min(s[1], s[3]), std::max(s[1], s[3]), std::min(s[0], s[2]), std::max(s[0], s[2])};
+    const auto s = doc.GetSelection();
+    return {s.Left(), s.Right(), s.Top(), s.Bottom()};
 }
 
 // The verdict on a hypothesis, worded by the levels at which it is rejected.
@@ -137,7 +137,7 @@ struct OutlierTest {
 };
 
 void RunOutlierReport(CKALDODoc& doc, const OutlierTest& test) {
-    const int c = doc.GetSelection()[1];
+    const int c = doc.GetSelection().anchor.col;
     const Column column = ValidCells(doc, c);
     const int n = static_cast<int>(column.values.size());
     AppendText(doc, "\n\n");

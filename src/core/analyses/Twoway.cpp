@@ -102,8 +102,8 @@ struct Range {
 };
 
 Range SelectedRange(const CKALDODoc& doc) {
-    const auto s = doc.GetSelection();  // anchor row, anchor column, end row, end column
-    return {std::min(s[1], s[3]), std::max(s[1], s[3]), std::min(s[0], s[2]), std::max(s[0], s[2])};
+    const auto s = doc.GetSelection();
+    return {s.Left(), s.Right(), s.Top(), s.Bottom()};
 }
 
 FormatString<int, int> RowPairLabel() { return "第%d行 vs. 第%d行："; }

@@ -78,10 +78,8 @@ void CKALDODoc::Swap(CKALDODoc& other) {
     std::swap(windowMode_, other.windowMode_);
     std::swap(modified_, other.modified_);
     std::swap(path_, other.path_);
-    std::swap(sheetScroll, other.sheetScroll);
-    std::swap(resultScroll, other.resultScroll);
-    std::swap(designationScroll, other.designationScroll);
-    std::swap(typing, other.typing);
+    std::swap(scroll_, other.scroll_);
+    std::swap(typing_, other.typing_);
     std::swap(sortKeys, other.sortKeys);
     std::swap(rScript, other.rScript);
     std::swap(rFlags, other.rFlags);
@@ -97,11 +95,9 @@ void CKALDODoc::ResetContents() {
     for (auto& column : columns_) column.Reset();
     scratch_.Reset();
     columns_[0].SetKind(CSheetColumn::kText);
-    sheetScroll[0] = sheetScroll[1] = 0;
-    resultScroll[0] = resultScroll[1] = 0;
-    designationScroll[0] = designationScroll[1] = 0;
-    selection_ = {1, 1, 1, 1};
-    typing = 0;
+    scroll_.fill({});
+    selection_ = {};
+    typing_ = false;
     result_.clear();
     ClearDesignations();
     saveAsked = false;
@@ -434,10 +430,18 @@ void CKALDODoc::SetColumnWidth(int c, int width) {
     widths_[static_cast<std::size_t>(c)] = width;
 }
 
-void CKALDODoc::SetSelection(int anchorRow, int anchorCol, int endRow, int endCol) {
-    auto row = [&](int r) { return std::clamp(r, 0, rows_ - 1); };
-    auto col = [](int c) { return std::clamp(c, 0, kLastColumn); };
-    selection_ = {row(anchorRow), col(anchorCol), row(endRow), col(endCol)};
+void CKALDODoc::SetSelection(SheetSelection selection) {
+    auto clamp = [&](CellRef cell) {
+        return CellRef{std::clamp(cell.row, 0, rows_ - 1), std::clamp(cell.col, 0, kLastColumn)};
+    };
+    selection_ = {clamp(selection.anchor), clamp(selection.end)};
+}
+
+void CKALDODoc::SetScroll(Pane pane, ScrollOffset offset) {
+    // Far beyond any pane's extent, and safe to convert to int.
+    static constexpr double kLargest = 1e8;
+    auto keep = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, kLargest) : 0.0; };
+    scroll_[static_cast<std::size_t>(pane)] = {keep(offset.x), keep(offset.y)};
 }
 
 }  // namespace kaldo

@@ -9,6 +9,7 @@
 
 #include "doc/SheetColumn.h"
 #include "doc/UndoHistory.h"
+#include "doc/ViewState.h"
 #include "statlib/Ranking.h"
 
 namespace kaldo {
@@ -24,19 +25,6 @@ inline constexpr int kFactorALevels = 10;
 inline constexpr int kFactorBLevels = 25;
 inline constexpr int kDiscriminantSlots = 15;
 inline constexpr std::size_t kResultCapacity = 50000;
-
-// Window modes shown by the view.
-enum WindowMode : int {
-    kModeData = 0,
-    kModeResult = 1,
-    kModeHistogram = 2,
-    kModeScatter = 3,
-    kModeLine = 4,
-    kModeTwoFactor = 5,
-    kModeBox = 6,
-    kModeScatterMatrix = 7,
-    kModeBar = 8,
-};
 
 struct Designations {
     int x = 1, y = 2;                       // two-group designation
@@ -189,16 +177,20 @@ public:
     void SetResult(std::string text) { result_ = std::move(text); }
 
     // ---- view state kept in the document
-    int GetWindowMode() const { return windowMode_; }
-    void SetWindowMode(int mode) { windowMode_ = mode; }
+    WindowMode GetWindowMode() const { return windowMode_; }
+    void SetWindowMode(WindowMode mode) { windowMode_ = mode; }
     int GetColumnWidth(int c) const { return widths_[static_cast<std::size_t>(c)]; }
     void SetColumnWidth(int c, int width);
-    std::array<int, 4> GetSelection() const { return selection_; }  // anchor row, anchor col, end row, end col
-    void SetSelection(int anchorRow, int anchorCol, int endRow, int endCol);
-    double sheetScroll[2] = {0, 0};
-    double resultScroll[2] = {0, 0};
-    double designationScroll[2] = {0, 0};
-    int typing = 0;
+    const SheetSelection& GetSelection() const { return selection_; }
+    // Both corners are clamped into the sheet.
+    void SetSelection(SheetSelection selection);
+    ScrollOffset GetScroll(Pane pane) const { return scroll_[static_cast<std::size_t>(pane)]; }
+    // A negative offset becomes 0, one that is not a number 0, a huge one the largest kept.
+    void SetScroll(Pane pane, ScrollOffset offset);
+    void ResetScroll(Pane pane) { SetScroll(pane, {}); }
+    // Whether an entry is being typed into the current cell (it ends when the cell is left).
+    bool IsTyping() const { return typing_; }
+    void SetTyping(bool typing) { typing_ = typing; }
     std::array<int, kColumns> sortKeys{};
     std::string rScript;
     std::array<int, kColumns> rFlags{};
@@ -239,8 +231,10 @@ private:
     Designations des_;
     std::string result_;
     std::array<int, kColumns> widths_{};
-    std::array<int, 4> selection_{1, 1, 1, 1};
-    int windowMode_ = kModeData;
+    SheetSelection selection_;
+    WindowMode windowMode_ = WindowMode::kData;
+    std::array<ScrollOffset, 3> scroll_{};
+    bool typing_ = false;
     bool modified_ = false;
     std::string path_;
     int rowSetting_;

@@ -389,7 +389,7 @@ bool ReadKld(std::string_view bytes, CKALDODoc& fresh, std::string* whyUtf8, Kld
     if (!ReadSheet(in, fresh, found)) return fail();
     if (!ReadDesignations(in, fresh, version)) return fail();
 
-    fresh.SetWindowMode(kModeData);
+    fresh.SetWindowMode(WindowMode::kData);
     fresh.SetModifiedFlag(false);
     found.replacedChars = in.Replaced();
     if (notes) *notes = found;
@@ -431,7 +431,7 @@ bool OpenDocumentFile(CKALDODoc& doc, const std::string& path, IPlatform& platfo
     doc.History().Clear();
     doc.SetPathName(path);
     doc.SetModifiedFlag(false);
-    doc.SetWindowMode(kModeData);
+    doc.SetWindowMode(WindowMode::kData);
 
     std::string told;
     if (notes.cutCells > 0)

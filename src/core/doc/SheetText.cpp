@@ -257,7 +257,7 @@ bool ImportTextFile(CKALDODoc& doc, const std::string& path, IPlatform& platform
     doc.SetModifiedFlag(true);
     // Saving silently over a document that happens to carry the same name would lose it.
     doc.saveAsked = std::filesystem::exists(kldPath, ec);
-    doc.SetWindowMode(kModeData);
+    doc.SetWindowMode(WindowMode::kData);
 
     if (report.replaced > 0) {
         std::string text = "Shift-JIS で表せない文字が " + std::to_string(report.replaced) +

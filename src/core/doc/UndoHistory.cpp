@@ -185,8 +185,7 @@ bool CUndoHistory::Undo() {
     held_ -= step.values.Bytes();
     step.values = Apply(step.values);
     if (!step.touchesDocument && step.values.TouchesDocument()) doc_.modified_ = true;
-    doc_.SetSelection(step.selectionBefore[0], step.selectionBefore[1], step.selectionBefore[2],
-                      step.selectionBefore[3]);
+    doc_.SetSelection(step.selectionBefore);
     Push(std::move(step), redo_);
     return true;
 }
@@ -200,7 +199,7 @@ bool CUndoHistory::Redo() {
     held_ -= step.values.Bytes();
     step.values = Apply(step.values);
     if (!step.touchesDocument && step.values.TouchesDocument()) doc_.modified_ = true;
-    doc_.SetSelection(step.selectionAfter[0], step.selectionAfter[1], step.selectionAfter[2], step.selectionAfter[3]);
+    doc_.SetSelection(step.selectionAfter);
     Push(std::move(step), undo_);
     return true;
 }

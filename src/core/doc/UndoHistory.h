@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "doc/ViewState.h"
+
 namespace kaldo {
 
 class CKALDODoc;
@@ -47,7 +49,7 @@ struct UndoValues {
 struct UndoStep {
     std::uint64_t id = 0;
     std::string name;  // CP932, as the menus show it
-    std::array<int, 4> selectionBefore{}, selectionAfter{};
+    SheetSelection selectionBefore, selectionAfter;
     UndoValues values;  // what undo (once undone: redo) puts back
     bool touchesDocument = false;
 };

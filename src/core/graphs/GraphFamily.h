@@ -39,7 +39,7 @@ public:
 // A graph command of the menu.
 struct GraphKind {
     int commandId;
-    int mode;  // window mode of the graph
+    WindowMode mode;  // window mode of the graph
     int subKind;
     const char* macro;  // the recorded line, CR LF ended
     CGraphFamily* family;
@@ -49,7 +49,7 @@ struct GraphKind {
 
 // Every graph command; the drawn graph is found by its window mode and sub-kind.
 const std::vector<GraphKind>& GraphKinds();
-const GraphKind* FindGraphKind(int mode, int subKind);
+const GraphKind* FindGraphKind(WindowMode mode, int subKind);
 
 CGraphFamily& ScatterFamily();
 CGraphFamily& ScatterMatrixFamily();

@@ -185,7 +185,7 @@ class CHistogramFamily : public CGraphFamily {
 public:
     bool Check(CKALDOView& view, int, CGraphSettings& g) override {
         const CKALDODoc& doc = view.GetDocument();
-        const int column = doc.GetSelection()[1];
+        const int column = doc.GetSelection().anchor.col;
         if (column < 1 || column > kLastColumn) {
             view.Message(KTEXT("ヒストグラムを作成したい列のセルを選択してください。"));
             return false;

@@ -482,7 +482,7 @@ bool CMacroInterpreter::Execute(const MacroStep& step, const MacroOpEntry* entry
             long long r2 = ReadInteger(Pop()), c2 = ReadInteger(Pop());
             long long r1 = ReadInteger(Pop()), c1 = ReadInteger(Pop());
             auto clampInt = [](long long v) { return static_cast<int>(std::max(-1LL, std::min(v, 2000000000LL))); };
-            doc.SetSelection(clampInt(r1), clampInt(c1), clampInt(r2), clampInt(c2));
+            doc.SetSelection({{clampInt(r1), clampInt(c1)}, {clampInt(r2), clampInt(c2)}});
             platform.Redraw();
             return true;
         }
@@ -499,15 +499,16 @@ bool CMacroInterpreter::Execute(const MacroStep& step, const MacroOpEntry* entry
         case MacroOp::DecSheetYPos: {
             double n = ReadNumber(Pop());
             const bool x = op == MacroOp::IncSheetXPos || op == MacroOp::DecSheetXPos;
-            double& offset = doc.sheetScroll[x ? 0 : 1];
-            offset += op == MacroOp::IncSheetXPos || op == MacroOp::IncSheetYPos ? n : -n;
-            if (offset < 0) offset = 0;
+            const double by = op == MacroOp::IncSheetXPos || op == MacroOp::IncSheetYPos ? n : -n;
+            const ScrollOffset s = doc.GetScroll(Pane::kSheet);
+            doc.SetScroll(Pane::kSheet, x ? ScrollOffset{s.x + by, s.y} : ScrollOffset{s.x, s.y + by});
             platform.Redraw();
             return true;
         }
         case MacroOp::HomeSheetXPos:
         case MacroOp::HomeSheetYPos:
-            doc.sheetScroll[op == MacroOp::HomeSheetXPos ? 0 : 1] = 0;
+            if (op == MacroOp::HomeSheetXPos) doc.SetScroll(Pane::kSheet, {0, doc.GetScroll(Pane::kSheet).y});
+            else doc.SetScroll(Pane::kSheet, {doc.GetScroll(Pane::kSheet).x, 0});
             platform.Redraw();
             return true;
         case MacroOp::GetCol:
@@ -517,13 +518,13 @@ bool CMacroInterpreter::Execute(const MacroStep& step, const MacroOpEntry* entry
         case MacroOp::GetMinRow:
         case MacroOp::GetMaxRow:
         case MacroOp::GetMaxSetting: {
-            auto sel = doc.GetSelection();  // anchor row, anchor col, end row, end col
-            int v = op == MacroOp::GetCol      ? sel[1]
-                    : op == MacroOp::GetRow    ? sel[0]
-                    : op == MacroOp::GetMinCol ? std::min(sel[1], sel[3])
-                    : op == MacroOp::GetMaxCol ? std::max(sel[1], sel[3])
-                    : op == MacroOp::GetMinRow ? std::min(sel[0], sel[2])
-                    : op == MacroOp::GetMaxRow ? std::max(sel[0], sel[2])
+            auto sel = doc.GetSelection();
+            int v = op == MacroOp::GetCol      ? sel.anchor.col
+                    : op == MacroOp::GetRow    ? sel.anchor.row
+                    : op == MacroOp::GetMinCol ? sel.Left()
+                    : op == MacroOp::GetMaxCol ? sel.Right()
+                    : op == MacroOp::GetMinRow ? sel.Top()
+                    : op == MacroOp::GetMaxRow ? sel.Bottom()
                                                : doc.GetRowCount();
             return push(std::to_string(v));
         }

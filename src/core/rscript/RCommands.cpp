@@ -244,9 +244,9 @@ void OnHistogram(CKALDOView& view) {
 
 void OnTable(CKALDOView& view, bool fisher) {
     CKALDODoc& doc = view.GetDocument();
-    const auto sel = doc.GetSelection();  // anchor row, anchor col, end row, end col
-    const int r0 = std::min(sel[0], sel[2]), r1 = std::max(sel[0], sel[2]);
-    const int c0 = std::min(sel[1], sel[3]), c1 = std::max(sel[1], sel[3]);
+    const auto sel = doc.GetSelection();
+    const int r0 = sel.Top(), r1 = sel.Bottom();
+    const int c0 = sel.Left(), c1 = sel.Right();
     const int rows = r1 - r0 + 1, cols = c1 - c0 + 1;
     if (fisher ? (rows != 2 || cols != 2) : (rows < 2 || cols < 2)) {
         view.Message(

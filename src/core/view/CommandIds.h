@@ -43,6 +43,5 @@ inline constexpr int kHelpTopics = 57667, kAbout = 57664, kHomePage = 32899, kHe
 inline bool IsRCommand(int id) {
     return (id >= 32952 && id <= 32970) || (id >= 32973 && id <= 32978) || (id >= 32983 && id <= 32986);
 }
-inline bool IsGraphMode(int mode) { return mode == 2 || mode == 3 || mode == 4 || mode == 6 || mode == 7 || mode == 8; }
 
 }  // namespace kaldo::cmd

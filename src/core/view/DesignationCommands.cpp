@@ -47,8 +47,8 @@ void OnOption(CKALDOView& view) {
 
 void OnTwoFactor(CKALDOView& view) {
     CKALDODoc& doc = view.GetDocument();
-    doc.SetWindowMode(kModeTwoFactor);
-    doc.designationScroll[0] = doc.designationScroll[1] = 0;
+    doc.SetWindowMode(WindowMode::kTwoFactor);
+    doc.ResetScroll(Pane::kDesignation);
     view.Platform().Redraw();
     view.Record("twofactor();\r\n");
 }

@@ -21,8 +21,8 @@ struct Range {
 };
 
 Range SelectedRange(const CKALDODoc& doc) {
-    const auto s = doc.GetSelection();  // anchor row, anchor col, end row, end col
-    return {std::min(s[1], s[3]), std::max(s[1], s[3]), std::min(s[0], s[2]), std::max(s[0], s[2])};
+    const auto s = doc.GetSelection();
+    return {s.Left(), s.Right(), s.Top(), s.Bottom()};
 }
 
 // The range as text; every later row stops at its last cell with data. cleared receives each
@@ -68,7 +68,7 @@ void PasteSheet(CKALDOView& view) {
     if (clip) {
         const std::string& text = clip->text;
         const auto s = doc.GetSelection();
-        const int ac = s[1], ar = s[0];
+        const int ac = s.anchor.col, ar = s.anchor.row;
         int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
         if (!text.empty() && text.back() != '\n') ++lines;
         int tabs = 0;
@@ -87,7 +87,7 @@ void PasteSheet(CKALDOView& view) {
             for (int c = ac; c <= ac + tabs && !occupied; ++c)
                 for (int r = ar; r <= ar + lines - 1 && !occupied; ++r) occupied = doc.HasData(c, r);
             if (!occupied || view.Confirm(KTEXT("貼り付ける領域にデータがあります。上書きしてよろしいですか"))) {
-                doc.SetSelection(ar, ac, ar + lines - 1, ac + tabs);
+                doc.SetSelection({{ar, ac}, {ar + lines - 1, ac + tabs}});
                 for (int c = ac; c <= ac + tabs; ++c) {
                     for (int r = ar; r <= ar + lines - 1; ++r) doc.ClearCell(c, r);
                     doc.GetColumn(c).SetLastRow(std::max(doc.GetColumn(c).GetLastRow(), ar + lines - 1));
@@ -123,7 +123,7 @@ void PasteSheet(CKALDOView& view) {
 void Fill(CKALDOView& view, int id) {
     CKALDODoc& doc = view.GetDocument();
     const auto s = doc.GetSelection();
-    const int ar = s[0], ac = s[1], er = s[2], ec = s[3];
+    const int ar = s.anchor.row, ac = s.anchor.col, er = s.end.row, ec = s.end.col;
     const Range g = SelectedRange(doc);
     auto copy = [&](int fromC, int fromR, int toC, int toR) {
         const std::string text(doc.GetCellText(fromC, fromR));
@@ -193,29 +193,29 @@ void SortSheet(CKALDOView& view) {
 
 void RegisterEditCommands(CKALDOView& view) {
     view.RegisterCommand(cmd::kCopy, [&view] {
-        const int mode = view.GetDocument().GetWindowMode();
-        if (mode == kModeData) {
+        const WindowMode mode = view.GetDocument().GetWindowMode();
+        if (mode == WindowMode::kData) {
             CopySheet(view, false);
-        } else if (mode == kModeResult) {
+        } else if (mode == WindowMode::kResult) {
             // A part of a report the user selected goes alone; a macro's copy() takes the whole store.
             if (view.IsRunningMacro() || !view.CopyResultSelection()) view.CopyResultToClipboard();
-        } else if (cmd::IsGraphMode(mode)) {
+        } else if (IsGraphMode(mode)) {
             view.CopyGraph();
         }
     });
     view.RegisterCommand(cmd::kCut, [&view] {
-        const int mode = view.GetDocument().GetWindowMode();
-        if (mode == kModeData) CopySheet(view, true);
-        else if (mode == kModeResult) view.CutResult();
+        const WindowMode mode = view.GetDocument().GetWindowMode();
+        if (mode == WindowMode::kData) CopySheet(view, true);
+        else if (mode == WindowMode::kResult) view.CutResult();
     });
     view.RegisterCommand(cmd::kPaste, [&view] { PasteSheet(view); });
     for (int id : {cmd::kFillRight, cmd::kFillLeft, cmd::kFillUp, cmd::kFillDown})
         view.RegisterCommand(id, [&view, id] { Fill(view, id); });
     view.RegisterCommand(cmd::kDelete, [&view] {
         switch (view.GetDocument().GetWindowMode()) {
-            case kModeData: DeleteSheet(view); break;
-            case kModeResult: view.ClearResultCommand(); break;
-            case kModeTwoFactor: DeleteTwoFactor(view); break;
+            case WindowMode::kData: DeleteSheet(view); break;
+            case WindowMode::kResult: view.ClearResultCommand(); break;
+            case WindowMode::kTwoFactor: DeleteTwoFactor(view); break;
             default: break;
         }
     });

@@ -63,7 +63,7 @@ bool Save(CKALDOView& view) {
 }
 
 void ShowSheet(CKALDOView& view) {
-    view.GetDocument().SetWindowMode(kModeData);
+    view.GetDocument().SetWindowMode(WindowMode::kData);
     view.Platform().Redraw();
 }
 

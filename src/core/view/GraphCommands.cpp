@@ -17,24 +17,24 @@ namespace kaldo {
 
 const std::vector<GraphKind>& GraphKinds() {
     static const std::vector<GraphKind> kinds{
-        {cmd::kScatter, kModeScatter, 0, "scatter();\r\n", &ScatterFamily(), true, false},
-        {cmd::kScatterMatrix, kModeScatterMatrix, 0, "scatterm();\r\n", &ScatterMatrixFamily(), true, true},
-        {cmd::kLine2, kModeLine, 0, "oresenxy();\r\n", &LineGraphFamily(), true, true},
-        {cmd::kLine3, kModeLine, 1, "oresenone();\r\n", &LineGraphFamily(), true, true},
-        {cmd::kLineTwoFactor, kModeLine, 2, "oresentwo();\r\n", &LineGraphFamily(), true, false},
-        {cmd::kLine2Paired, kModeLine, 3, "oresenxypaired();\r\n", &LineGraphFamily(), true, true},
-        {cmd::kLine3Paired, kModeLine, 4, "oresenonepaired();\r\n", &LineGraphFamily(), true, true},
-        {cmd::kBar2, kModeBar, 0, "bargraphxy();\r\n", &BarGraphFamily(), true, false},
-        {cmd::kBar3, kModeBar, 1, "bargraphone();\r\n", &BarGraphFamily(), true, false},
-        {cmd::kBarTwoFactor, kModeBar, 2, "bargraphtwo();\r\n", &BarGraphFamily(), true, true},
-        {cmd::kHistogram, kModeHistogram, 0, "histogram();\r\n", &HistogramFamily(), false, false},
-        {cmd::kBox2, kModeBox, 0, "hakohigexy();\r\n", &BoxPlotFamily(), true, false},
-        {cmd::kBox3, kModeBox, 1, "hakohigeone();\r\n", &BoxPlotFamily(), true, false},
+        {cmd::kScatter, WindowMode::kScatter, 0, "scatter();\r\n", &ScatterFamily(), true, false},
+        {cmd::kScatterMatrix, WindowMode::kScatterMatrix, 0, "scatterm();\r\n", &ScatterMatrixFamily(), true, true},
+        {cmd::kLine2, WindowMode::kLine, 0, "oresenxy();\r\n", &LineGraphFamily(), true, true},
+        {cmd::kLine3, WindowMode::kLine, 1, "oresenone();\r\n", &LineGraphFamily(), true, true},
+        {cmd::kLineTwoFactor, WindowMode::kLine, 2, "oresentwo();\r\n", &LineGraphFamily(), true, false},
+        {cmd::kLine2Paired, WindowMode::kLine, 3, "oresenxypaired();\r\n", &LineGraphFamily(), true, true},
+        {cmd::kLine3Paired, WindowMode::kLine, 4, "oresenonepaired();\r\n", &LineGraphFamily(), true, true},
+        {cmd::kBar2, WindowMode::kBar, 0, "bargraphxy();\r\n", &BarGraphFamily(), true, false},
+        {cmd::kBar3, WindowMode::kBar, 1, "bargraphone();\r\n", &BarGraphFamily(), true, false},
+        {cmd::kBarTwoFactor, WindowMode::kBar, 2, "bargraphtwo();\r\n", &BarGraphFamily(), true, true},
+        {cmd::kHistogram, WindowMode::kHistogram, 0, "histogram();\r\n", &HistogramFamily(), false, false},
+        {cmd::kBox2, WindowMode::kBox, 0, "hakohigexy();\r\n", &BoxPlotFamily(), true, false},
+        {cmd::kBox3, WindowMode::kBox, 1, "hakohigeone();\r\n", &BoxPlotFamily(), true, false},
     };
     return kinds;
 }
 
-const GraphKind* FindGraphKind(int mode, int subKind) {
+const GraphKind* FindGraphKind(WindowMode mode, int subKind) {
     for (const GraphKind& kind : GraphKinds())
         if (kind.mode == mode && kind.subKind == subKind) return &kind;
     return nullptr;

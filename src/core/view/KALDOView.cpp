@@ -28,13 +28,13 @@ void CKALDOView::RegisterBuiltInCommands() {
     RegisterCommand(cmd::kDataWindow, [this] { OnDataInputWindow(); });
     RegisterCommand(cmd::kResultWindow, [this] { OnResultWindow(); });
     RegisterCommand(cmd::kCopy, [this] {
-        if (doc_.GetWindowMode() == kModeResult) CopyResultToClipboard();
+        if (doc_.GetWindowMode() == WindowMode::kResult) CopyResultToClipboard();
     });
     RegisterCommand(cmd::kCut, [this] {
-        if (doc_.GetWindowMode() == kModeResult) CutResult();
+        if (doc_.GetWindowMode() == WindowMode::kResult) CutResult();
     });
     RegisterCommand(cmd::kDelete, [this] {
-        if (doc_.GetWindowMode() == kModeResult) ClearResultCommand();
+        if (doc_.GetWindowMode() == WindowMode::kResult) ClearResultCommand();
     });
     RegisterFileCommands(*this);
     RegisterEditCommands(*this);
@@ -75,9 +75,9 @@ bool CKALDOView::OnCommand(int id) {
 }
 
 bool CKALDOView::IsCommandEnabled(int id) const {
-    const int mode = doc_.GetWindowMode();
-    const auto sel = doc_.GetSelection();  // anchor row, anchor col, end row, end col
-    const bool sheetOrResult = mode == kModeData || mode == kModeResult;
+    const WindowMode mode = doc_.GetWindowMode();
+    const auto sel = doc_.GetSelection();
+    const bool sheetOrResult = mode == WindowMode::kData || mode == WindowMode::kResult;
     switch (id) {
         case cmd::kFileNew:
         case cmd::kFileOpen:
@@ -88,25 +88,25 @@ bool CKALDOView::IsCommandEnabled(int id) const {
         case cmd::kMacroRecord:
         case cmd::kMacroOpen: return !recording_;
         case cmd::kPrint:
-        case cmd::kPrintPreview: return mode != kModeTwoFactor && !recording_;
-        case cmd::kCopy: return mode != kModeTwoFactor;
-        case cmd::kCut: return mode == kModeData || (mode == kModeResult && !doc_.GetResult().empty());
+        case cmd::kPrintPreview: return mode != WindowMode::kTwoFactor && !recording_;
+        case cmd::kCopy: return mode != WindowMode::kTwoFactor;
+        case cmd::kCut: return mode == WindowMode::kData || (mode == WindowMode::kResult && !doc_.GetResult().empty());
         case cmd::kPaste: {
-            if (mode != kModeData) return false;
+            if (mode != WindowMode::kData) return false;
             return platform_.GetClipboardText().has_value();
         }
         // An entry under way is the step undo takes back first.
         case cmd::kUndo: return EntryUnderWay() || (doc_.History().CanUndo() && !doc_.History().InStep());
         case cmd::kRedo: return doc_.History().CanRedo() && !doc_.History().InStep();
         case cmd::kInsertRows:
-        case cmd::kDeleteRows: return mode == kModeData && std::min(sel[0], sel[2]) >= 1;
-        case cmd::kSaveGraph: return cmd::IsGraphMode(mode);
-        case cmd::kFillRight: return sheetOrResult && sel[1] < sel[3] && sel[1] != 0;
-        case cmd::kFillLeft: return sheetOrResult && sel[3] < sel[1];
-        case cmd::kFillUp: return sheetOrResult && sel[2] < sel[0];
-        case cmd::kFillDown: return sheetOrResult && sel[0] < sel[2] && sel[0] != 0;
-        case cmd::kDelete: return sheetOrResult || mode == kModeTwoFactor;
-        case cmd::kSort: return mode == kModeData;
+        case cmd::kDeleteRows: return mode == WindowMode::kData && sel.Top() >= 1;
+        case cmd::kSaveGraph: return IsGraphMode(mode);
+        case cmd::kFillRight: return sheetOrResult && sel.anchor.col < sel.end.col && sel.anchor.col != 0;
+        case cmd::kFillLeft: return sheetOrResult && sel.end.col < sel.anchor.col;
+        case cmd::kFillUp: return sheetOrResult && sel.end.row < sel.anchor.row;
+        case cmd::kFillDown: return sheetOrResult && sel.anchor.row < sel.end.row && sel.anchor.row != 0;
+        case cmd::kDelete: return sheetOrResult || mode == WindowMode::kTwoFactor;
+        case cmd::kSort: return mode == WindowMode::kData;
         case cmd::kSetTwoGroup:
         case cmd::kSetOneFactor:
         case cmd::kSetTwoFactor:
@@ -114,9 +114,9 @@ bool CKALDOView::IsCommandEnabled(int id) const {
         case cmd::kSetPrincipal:
         case cmd::kSetDiscriminant: return sheetOrResult;
         case cmd::kMacroStop: return recording_;
-        case cmd::kDataWindow: return mode != kModeData;
-        case cmd::kResultWindow: return mode != kModeResult;
-        case cmd::kFindText: return mode == kModeResult && !doc_.GetResult().empty();
+        case cmd::kDataWindow: return mode != WindowMode::kData;
+        case cmd::kResultWindow: return mode != WindowMode::kResult;
+        case cmd::kFindText: return mode == WindowMode::kResult && !doc_.GetResult().empty();
         default:
             if (cmd::IsRCommand(id)) return !recording_;
             return true;
@@ -136,7 +136,7 @@ bool CKALDOView::Confirm(const std::string& text) {
 // ---------------------------------------------------------------- windows
 
 bool CKALDOView::AskSaveGraphBeforeLeaving() {
-    if (!cmd::IsGraphMode(doc_.GetWindowMode())) return true;
+    if (!IsGraphMode(doc_.GetWindowMode())) return true;
     if (platform_.MessageBox(KTEXT("現在のグラフを拡張メタファイルとして保存しますか？"), MsgButtons::YesNo) ==
         MsgAnswer::Yes)
         OnCommand(cmd::kSaveGraph);
@@ -145,21 +145,21 @@ bool CKALDOView::AskSaveGraphBeforeLeaving() {
 
 void CKALDOView::OnDataInputWindow() {
     AskSaveGraphBeforeLeaving();
-    doc_.SetWindowMode(kModeData);
-    doc_.resultScroll[0] = doc_.resultScroll[1] = 0;
+    doc_.SetWindowMode(WindowMode::kData);
+    doc_.ResetScroll(Pane::kResult);
     platform_.Redraw();
     Record("datainput();\r\n");
 }
 
 void CKALDOView::OnResultWindow() {
     AskSaveGraphBeforeLeaving();
-    doc_.SetWindowMode(kModeResult);
+    doc_.SetWindowMode(WindowMode::kResult);
     platform_.Redraw();
     Record("result();\r\n");
 }
 
 void CKALDOView::ShowResultWindow() {
-    doc_.SetWindowMode(kModeResult);
+    doc_.SetWindowMode(WindowMode::kResult);
     platform_.Redraw();
 }
 

@@ -14,6 +14,7 @@
 namespace kaldo {
 
 class CKALDODoc;
+enum class Pane;
 class IPlatform;
 class Canvas;
 struct CGraphSettings;
@@ -244,7 +245,9 @@ private:
     void KeyInTwoFactor(int vkey);
     void DragTo(int x, int y, bool autoScroll);
     void ClickTwoFactorScreen(int x, int y);
-    void ScrollBy(double* offsets, int dx, int dy);
+    void ScrollBy(Pane pane, int dx, int dy);
+    void ScrollXTo(Pane pane, double x);
+    void ScrollYTo(Pane pane, double y);
     void PrintSheetPage(Canvas& printer, int page);
     void PrintResultPage(Canvas& printer, int page);
     bool AskSaveGraphBeforeLeaving();

@@ -15,9 +15,9 @@ std::string MacroTextLiteral(std::string_view text) {
 }
 
 std::string PendingEditLine(const CKALDODoc& doc) {
-    const auto sel = doc.GetSelection();  // anchor row, anchor col, end row, end col
-    return "cell(" + std::to_string(sel[1]) + "," + std::to_string(sel[0]) +
-           ")=" + MacroTextLiteral(doc.GetCellText(sel[1], sel[0])) + ";\r\n";
+    const auto sel = doc.GetSelection();
+    return "cell(" + std::to_string(sel.anchor.col) + "," + std::to_string(sel.anchor.row) +
+           ")=" + MacroTextLiteral(doc.GetCellText(sel.anchor.col, sel.anchor.row)) + ";\r\n";
 }
 
 }  // namespace kaldo

@@ -86,8 +86,8 @@ int PagesFor(std::size_t items, std::size_t perPage) {
 
 int CKALDOView::PrintPageCount(Canvas& printer) {
     switch (doc_.GetWindowMode()) {
-        case kModeData: return PagesFor(LayOutSheet(doc_, printer).pieces.size(), kSlotsPerPage);
-        case kModeResult: {
+        case WindowMode::kData: return PagesFor(LayOutSheet(doc_, printer).pieces.size(), kSlotsPerPage);
+        case WindowMode::kResult: {
             const ResultLayout layout = LayOutResult(doc_.GetResult(), printer);
             return PagesFor(layout.lines.size(), static_cast<std::size_t>(layout.linesPerPage));
         }
@@ -96,10 +96,10 @@ int CKALDOView::PrintPageCount(Canvas& printer) {
 }
 
 void CKALDOView::PrintPage(Canvas& printer, int page) {
-    const int mode = doc_.GetWindowMode();
-    if (mode == kModeData) PrintSheetPage(printer, page);
-    else if (mode == kModeResult) PrintResultPage(printer, page);
-    else if (cmd::IsGraphMode(mode) && page == 1) {
+    const WindowMode mode = doc_.GetWindowMode();
+    if (mode == WindowMode::kData) PrintSheetPage(printer, page);
+    else if (mode == WindowMode::kResult) PrintResultPage(printer, page);
+    else if (IsGraphMode(mode) && page == 1) {
         // A graph is one page laid out on the printable rectangle, with fonts measured on it.
         SetPrinterFont(printer);
         DrawGraph(printer, {printer.Width(), printer.Height(), printer.TextHeight(), false, false});

@@ -45,8 +45,7 @@ bool CKALDOView::PrepareResultStore() {
 
 void CKALDOView::ScrollResultToEnd() {
     const std::string& text = doc_.GetResult();
-    doc_.resultScroll[0] = 0;
-    doc_.resultScroll[1] = static_cast<double>(std::count(text.begin(), text.end(), '\n')) * textHeight_;
+    doc_.SetScroll(Pane::kResult, {0, static_cast<double>(std::count(text.begin(), text.end(), '\n')) * textHeight_});
 }
 
 bool CKALDOView::SaveResultText() {
@@ -93,7 +92,7 @@ void CKALDOView::CutResult() {
             Message(KTEXT("選択範囲が広すぎます。クリップボードに転送できません。"));
         }
     }
-    doc_.resultScroll[0] = doc_.resultScroll[1] = 0;
+    doc_.ResetScroll(Pane::kResult);
     platform_.Redraw();
     Record("cut();\r\n");
 }
@@ -102,7 +101,7 @@ void CKALDOView::ClearResultCommand() {
     if (Confirm(KTEXT("統計結果を消去してよろしいですか。"))) {
         doc_.ClearResult();
         doc_.SetModifiedFlag();
-        doc_.resultScroll[0] = doc_.resultScroll[1] = 0;
+        doc_.ResetScroll(Pane::kResult);
         platform_.Redraw();
     }
     Record("del();\r\n");

@@ -71,8 +71,8 @@ std::string WrapText(Canvas& canvas, std::string_view text, int maxWidth) {
 void CKALDOView::DrawResult(Canvas& canvas) {
     canvas.SetFont(0, ReportFace());
     const int step = std::max(canvas.TextHeight(), 1);
-    const int x0 = 5 - static_cast<int>(doc_.resultScroll[0]);
-    int y = step - static_cast<int>(doc_.resultScroll[1]) + 20;
+    const int x0 = 5 - static_cast<int>(doc_.GetScroll(Pane::kResult).x);
+    int y = step - static_cast<int>(doc_.GetScroll(Pane::kResult).y) + 20;
     const int height = canvas.Height();
     const int width = canvas.Width();
     canvas.SetTextColor(kBlack);

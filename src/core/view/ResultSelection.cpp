@@ -114,11 +114,11 @@ std::size_t CKALDOView::ResultOffsetAt(int x, int y) const {
     const int step = ResultStep();
     const int tab = ResultTab();
     // Line i has its top at (i + 1) * step + 20 - scroll.
-    const int fromTop = y - kHintHeight + static_cast<int>(doc_.resultScroll[1]);
+    const int fromTop = y - kHintHeight + static_cast<int>(doc_.GetScroll(Pane::kResult).y);
     const int line = std::max(fromTop / step - 1, 0);
     const std::size_t start = StartOfLine(text, static_cast<std::size_t>(line));
     const std::string_view row = text.substr(start, LineEnd(text, start) - start);
-    const double cell = (x - kLeftMargin + doc_.resultScroll[0]) * 8.0 / tab;
+    const double cell = (x - kLeftMargin + doc_.GetScroll(Pane::kResult).x) * 8.0 / tab;
     return start + ByteAtCell(row, cell);
 }
 
@@ -133,8 +133,8 @@ void CKALDOView::PressInResult(int x, int y, bool shift) {
 void CKALDOView::DragInResult(int x, int y) {
     const int step = ResultStep();
     // Dragging past the top or bottom edge scrolls the text under the pointer.
-    if (y >= clientHeight_ - step / 2) ScrollBy(doc_.resultScroll, 0, step);
-    else if (y < kHintHeight + step && doc_.resultScroll[1] > 0) ScrollBy(doc_.resultScroll, 0, -step);
+    if (y >= clientHeight_ - step / 2) ScrollBy(Pane::kResult, 0, step);
+    else if (y < kHintHeight + step && doc_.GetScroll(Pane::kResult).y > 0) ScrollBy(Pane::kResult, 0, -step);
     SetResultSelection(resultAnchor_, ResultOffsetAt(x, y));
     platform_.Redraw();
 }
@@ -145,7 +145,7 @@ void CKALDOView::ExtendResultSelection(int vkey) {
     if (ResultSelection().Empty()) {
         // A fresh selection starts at the caret when the caret is in sight, else at the top line.
         const std::size_t caret = resultSelectedSize_ == text.size() ? resultCaret_ : 0;
-        const long top = static_cast<long>(doc_.resultScroll[1]) / step;
+        const long top = static_cast<long>(doc_.GetScroll(Pane::kResult).y) / step;
         const long line = static_cast<long>(LineIndex(text, caret));
         const long lines = std::max<long>((clientHeight_ - kHintHeight) / step - 1, 1);
         const std::size_t start =
@@ -195,16 +195,17 @@ void CKALDOView::ShowResultOffset(std::size_t offset) {
     const std::string_view text = doc_.GetResult();
     const int step = ResultStep();
     const int tab = ResultTab();
-    double* s = doc_.resultScroll;
+    ScrollOffset s = doc_.GetScroll(Pane::kResult);
     const long line = static_cast<long>(LineIndex(text, offset));
-    const long top = (line + 1) * step + kHintHeight - static_cast<long>(s[1]);
-    if (top < kHintHeight + step) s[1] = static_cast<double>(line * step);
+    const long top = (line + 1) * step + kHintHeight - static_cast<long>(s.y);
+    if (top < kHintHeight + step) s.y = static_cast<double>(line * step);
     else if (top + step > clientHeight_)
-        s[1] = static_cast<double>(std::max<long>((line + 2) * step + kHintHeight - clientHeight_, 0));
+        s.y = static_cast<double>(std::max<long>((line + 2) * step + kHintHeight - clientHeight_, 0));
     const std::size_t start = LineStart(text, offset);
     const long x = kLeftMargin + CellOfByte(text.substr(start, offset - start), offset - start) * tab / 8;
-    if (x - s[0] < kLeftMargin) s[0] = static_cast<double>(std::max<long>(x - clientWidth_ / 4, 0));
-    else if (x - s[0] > clientWidth_ - tab) s[0] = static_cast<double>(x - clientWidth_ * 3 / 4);
+    if (x - s.x < kLeftMargin) s.x = static_cast<double>(std::max<long>(x - clientWidth_ / 4, 0));
+    else if (x - s.x > clientWidth_ - tab) s.x = static_cast<double>(x - clientWidth_ * 3 / 4);
+    doc_.SetScroll(Pane::kResult, s);
 }
 
 bool CKALDOView::CopyResultSelection() {

@@ -40,10 +40,10 @@ void CKALDOView::OnDraw(Canvas& canvas) {
     textHeight_ = std::max(canvas.TextHeight(), 1);
     averageCharWidth_ = std::max(canvas.AverageCharWidth(), 1);
     canvas.FillRect({0, 0, canvas.Width(), canvas.Height()}, kWhite);
-    const int mode = doc_.GetWindowMode();
-    if (mode == kModeData) DrawSheet(canvas);
-    else if (mode == kModeResult) DrawResult(canvas);
-    else if (mode == kModeTwoFactor) DrawTwoFactorScreen(canvas);
+    const WindowMode mode = doc_.GetWindowMode();
+    if (mode == WindowMode::kData) DrawSheet(canvas);
+    else if (mode == WindowMode::kResult) DrawResult(canvas);
+    else if (mode == WindowMode::kTwoFactor) DrawTwoFactorScreen(canvas);
     else {
         DrawGraph(canvas, {canvas.Width(), canvas.Height(), textHeight_, true, false});
         canvas.SetFont(0, std::string());
@@ -55,10 +55,10 @@ void CKALDOView::DrawSheet(Canvas& canvas) {
     const int width = canvas.Width();
     const int height = canvas.Height();
     const int rows = doc_.GetRowCount();
-    const auto sel = doc_.GetSelection();  // anchor row, anchor col, end row, end col
-    const int anchorRow = sel[0], anchorCol = sel[1];
-    const int rmin = std::min(sel[0], sel[2]), rmax = std::max(sel[0], sel[2]);
-    const int cmin = std::min(sel[1], sel[3]), cmax = std::max(sel[1], sel[3]);
+    const auto sel = doc_.GetSelection();
+    const int anchorRow = sel.anchor.row, anchorCol = sel.anchor.col;
+    const int rmin = sel.Top(), rmax = sel.Bottom();
+    const int cmin = sel.Left(), cmax = sel.Right();
     const int frozenRight = ColumnRight(0);
     const int frozenBottom = RowBottom(0);
     auto hidden = [&](int c, int r) {
@@ -67,7 +67,7 @@ void CKALDOView::DrawSheet(Canvas& canvas) {
     auto cellRect = [&](int c, int r) { return Rect{ColumnLeft(c), RowTop(r), ColumnRight(c), RowBottom(r)}; };
 
     // The rows and columns that can show: rows scrolled under row 0 have a bottom at or above it.
-    const int firstRow = std::max(1, static_cast<int>(doc_.sheetScroll[1]) / kRowHeight);
+    const int firstRow = std::max(1, static_cast<int>(doc_.GetScroll(Pane::kSheet).y) / kRowHeight);
     int lastRow = firstRow;
     while (lastRow + 1 < rows && RowTop(lastRow + 1) < height) ++lastRow;
     lastRow = std::min(lastRow, rows - 1);
@@ -80,7 +80,7 @@ void CKALDOView::DrawSheet(Canvas& canvas) {
     }
 
     // 1. selection
-    if (anchorRow == sel[2] && anchorCol == sel[3]) {
+    if (sel.anchor == sel.end) {
         if (!hidden(anchorCol, anchorRow)) {
             Rect r = cellRect(anchorCol, anchorRow);
             FillFrame(canvas, {r.left + 2, r.top + 2, r.right, r.bottom}, 2, kBlack);
@@ -163,7 +163,7 @@ void CKALDOView::DrawSheet(Canvas& canvas) {
     }
 
     // 6. cell texts, right-aligned; white on the black of a selected block
-    const bool block = !(anchorRow == sel[2] && anchorCol == sel[3]);
+    const bool block = sel.anchor != sel.end;
     auto drawCell = [&](int c, int r, const Rect& clip) {
         if (!doc_.HasData(c, r)) return;
         const std::string_view text = doc_.GetCellText(c, r);

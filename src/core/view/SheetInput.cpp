@@ -25,7 +25,7 @@ using namespace sheet;
 void CKALDOView::EndTyping() {
     RecordPendingEdit();
     EndTypingStep();
-    doc_.typing = 0;
+    doc_.SetTyping(false);
     pendingLead_ = 0;
 }
 
@@ -35,39 +35,39 @@ void CKALDOView::EndTypingStep() {
     doc_.History().EndStep();
 }
 
-bool CKALDOView::EntryUnderWay() const { return typingStep_ && doc_.typing == 1; }
+bool CKALDOView::EntryUnderWay() const { return typingStep_ && doc_.IsTyping(); }
 
 void CKALDOView::RecordPendingEdit() {
     // Whatever ends or interrupts an entry (a key, a click, a command) sees the number as stored.
-    if (doc_.typing == 1) {
+    if (doc_.IsTyping()) {
         const auto sel = doc_.GetSelection();
-        doc_.GetColumn(sel[1]).SettleTyped(sel[0]);
+        doc_.GetColumn(sel.anchor.col).SettleTyped(sel.anchor.row);
     }
-    if (!recording_ || doc_.typing != 1 || entryRecorded_) return;
+    if (!recording_ || !doc_.IsTyping() || entryRecorded_) return;
     Record(PendingEditLine(doc_));
     entryRecorded_ = true;
 }
 
 void CKALDOView::RecordSelection() {
     const auto sel = doc_.GetSelection();
-    Record(Format("selectcell (%d,%d)::(%d,%d);\r\n", sel[1], sel[0], sel[3], sel[2]));
+    Record(Format("selectcell (%d,%d)::(%d,%d);\r\n", sel.anchor.col, sel.anchor.row, sel.end.col, sel.end.row));
 }
 
 void CKALDOView::SetSingleCell(int col, int row) {
     col = std::clamp(col, 0, kLastColumn);
     row = std::clamp(row, 0, doc_.GetRowCount() - 1);
-    doc_.SetSelection(row, col, row, col);
+    doc_.SetSelection(SheetSelection::Single(row, col));
 }
 
 // ---------------------------------------------------------------- characters
 
 void CKALDOView::OnChar(unsigned char ch) {
-    if (doc_.GetWindowMode() != kModeData) return;
+    if (doc_.GetWindowMode() != WindowMode::kData) return;
     // Control bytes are not text: a Tab or CR stored in a cell would shift the fields of every
     // export, and they must not clear the cell either.
     if (ch < 0x20 || ch == 0x7F || ch == ' ') return;
     const auto sel = doc_.GetSelection();
-    const int col = sel[1], row = sel[0];
+    const int col = sel.anchor.col, row = sel.anchor.row;
     if (pendingLead_ == 0 && IsCp932LeadByte(ch)) {
         pendingLead_ = ch;
         return;
@@ -77,17 +77,17 @@ void CKALDOView::OnChar(unsigned char ch) {
     bytes += static_cast<char>(ch);
     pendingLead_ = 0;
     // A character the cell rules refuse starts no entry, so one stray key does not empty a value.
-    if (doc_.typing == 0 && !doc_.GetColumn(col).AcceptsTyped(row, {}, bytes[0])) return;
+    if (!doc_.IsTyping() && !doc_.GetColumn(col).AcceptsTyped(row, {}, bytes[0])) return;
     // One entry is one step, however many keys it takes. A new entry never joins a step left
     // open by one that ended without the view (a document opened by a drop).
-    if (doc_.typing == 0) EndTypingStep();
+    if (!doc_.IsTyping()) EndTypingStep();
     if (!typingStep_) {
         doc_.History().BeginStep(KTEXT("入力"));
         typingStep_ = true;
     }
     entryRecorded_ = false;
-    if (doc_.typing == 0) {
-        doc_.typing = 1;
+    if (!doc_.IsTyping()) {
+        doc_.SetTyping(true);
         doc_.ClearCell(col, row);
     }
     // A double-byte character goes in whole or not at all.
@@ -110,11 +110,11 @@ std::string CKALDOView::EntryRefusal(std::string_view text) const {
     if (text.size() > static_cast<std::size_t>(CSheetColumn::kCellBytes))
         return KTEXT("セルに入るのは19バイト（全角文字は1文字2バイト）までです。");
     const auto sel = doc_.GetSelection();
-    const CSheetColumn& column = doc_.GetColumn(sel[1]);
+    const CSheetColumn& column = doc_.GetColumn(sel.anchor.col);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x20 || byte == 0x7F) return KTEXT("タブや改行はセルに入力できません。");
-        if (!column.AcceptsTyped(sel[0], text.substr(0, i), text[i]))
+        if (!column.AcceptsTyped(sel.anchor.row, text.substr(0, i), text[i]))
             return KTEXT("データ列のセルには数値しか入力できません。");
         if (IsCp932LeadByte(byte)) ++i;  // the trail byte of a double-byte character is no character of its own
     }
@@ -122,13 +122,13 @@ std::string CKALDOView::EntryRefusal(std::string_view text) const {
 }
 
 void CKALDOView::TypeEntry(std::string_view text) {
-    if (doc_.GetWindowMode() != kModeData) return;
+    if (doc_.GetWindowMode() != WindowMode::kData) return;
     const auto sel = doc_.GetSelection();
-    const int col = sel[1], row = sel[0];
+    const int col = sel.anchor.col, row = sel.anchor.row;
     if (doc_.GetCellText(col, row) == text) return;
     EndTyping();
     doc_.SetModifiedFlag();
-    doc_.typing = 1;
+    doc_.SetTyping(true);
     entryRecorded_ = false;
     doc_.ClearCell(col, row);
     for (char b : CutCp932(text, CSheetColumn::kCellBytes)) doc_.TypeChar(col, row, b);
@@ -138,21 +138,21 @@ void CKALDOView::TypeEntry(std::string_view text) {
 // ---------------------------------------------------------------- keys
 
 void CKALDOView::OnKeyDown(int vkey, bool shift, bool ctrl) {
-    const int mode = doc_.GetWindowMode();
-    if (mode == kModeResult) return KeyInResult(vkey, shift);
-    if (mode == kModeTwoFactor) return KeyInTwoFactor(vkey);
-    if (mode != kModeData) return;
+    const WindowMode mode = doc_.GetWindowMode();
+    if (mode == WindowMode::kResult) return KeyInResult(vkey, shift);
+    if (mode == WindowMode::kTwoFactor) return KeyInTwoFactor(vkey);
+    if (mode != WindowMode::kData) return;
 
     const auto sel = doc_.GetSelection();
-    const int ar = sel[0], ac = sel[1];
-    int er = sel[2], ec = sel[3];
+    const int ar = sel.anchor.row, ac = sel.anchor.col;
+    int er = sel.end.row, ec = sel.end.col;
     const int rows = doc_.GetRowCount();
     std::string scrollLine;
     auto scroll = [&](int dx, int dy) {
-        const double before[2] = {doc_.sheetScroll[0], doc_.sheetScroll[1]};
-        ScrollBy(doc_.sheetScroll, dx, dy);
-        const int moved =
-            static_cast<int>(std::abs((doc_.sheetScroll[0] - before[0]) + (doc_.sheetScroll[1] - before[1])));
+        const ScrollOffset before = doc_.GetScroll(Pane::kSheet);
+        ScrollBy(Pane::kSheet, dx, dy);
+        const ScrollOffset after = doc_.GetScroll(Pane::kSheet);
+        const int moved = static_cast<int>(std::abs((after.x - before.x) + (after.y - before.y)));
         if (moved == 0) return;
         if (dx > 0) scrollLine += Format("incsheetxpos (%d);\r\n", moved);
         if (dx < 0) scrollLine += Format("decsheetxpos (%d);\r\n", moved);
@@ -164,7 +164,7 @@ void CKALDOView::OnKeyDown(int vkey, bool shift, bool ctrl) {
     if (vkey == key::kTab) {
         EndTyping();
         SetSingleCell(shift ? ac - 1 : ac + 1, ar);
-        const int c = doc_.GetSelection()[1];
+        const int c = doc_.GetSelection().anchor.col;
         if (!shift && ColumnRight(c) > clientWidth_) scroll(kColumnStep, 0);
         if (shift && ColumnLeft(c) <= ColumnRight(0)) scroll(-kColumnStep, 0);
         RecordSelection();
@@ -194,7 +194,7 @@ void CKALDOView::OnKeyDown(int vkey, bool shift, bool ctrl) {
             default: return;
         }
         EndTyping();
-        doc_.SetSelection(ar, ac, er, ec);
+        doc_.SetSelection({{ar, ac}, {er, ec}});
         Record(scrollLine);
         RecordSelection();
         platform_.Redraw();
@@ -211,7 +211,7 @@ void CKALDOView::OnKeyDown(int vkey, bool shift, bool ctrl) {
             if (ownStep) doc_.History().EndStep();
             // Outside an entry no later line would carry the shortened text to a replay.
             entryRecorded_ = false;
-            if (doc_.typing == 0) Record(PendingEditLine(doc_));
+            if (!doc_.IsTyping()) Record(PendingEditLine(doc_));
             platform_.Redraw();
             return;
         }
@@ -219,32 +219,32 @@ void CKALDOView::OnKeyDown(int vkey, bool shift, bool ctrl) {
         case key::kDown:
             EndTyping();
             SetSingleCell(ac, ar + 1);
-            if (RowBottom(doc_.GetSelection()[0]) >= clientHeight_) scroll(0, kLineStep);
+            if (RowBottom(doc_.GetSelection().anchor.row) >= clientHeight_) scroll(0, kLineStep);
             break;
         case key::kUp:
             EndTyping();
             SetSingleCell(ac, ar - 1);
-            if (RowTop(doc_.GetSelection()[0]) <= RowBottom(0)) scroll(0, -kLineStep);
+            if (RowTop(doc_.GetSelection().anchor.row) <= RowBottom(0)) scroll(0, -kLineStep);
             break;
         case key::kRight:
             EndTyping();
             SetSingleCell(ac + 1, ar);
-            if (ColumnRight(doc_.GetSelection()[1]) > clientWidth_) scroll(kColumnStep, 0);
+            if (ColumnRight(doc_.GetSelection().anchor.col) > clientWidth_) scroll(kColumnStep, 0);
             break;
         case key::kLeft:
             EndTyping();
             SetSingleCell(ac - 1, ar);
-            if (ColumnLeft(doc_.GetSelection()[1]) <= ColumnRight(0)) scroll(-kColumnStep, 0);
+            if (ColumnLeft(doc_.GetSelection().anchor.col) <= ColumnRight(0)) scroll(-kColumnStep, 0);
             break;
         case key::kHome:
             EndTyping();
             SetSingleCell(1, ar);
-            doc_.sheetScroll[0] = 0;
+            ScrollXTo(Pane::kSheet, 0);
             RecordSelection();
             Record("homesheetxpos;\r\n");
             if (ctrl) {
                 SetSingleCell(1, 1);
-                doc_.sheetScroll[1] = 0;
+                ScrollYTo(Pane::kSheet, 0);
                 RecordSelection();
                 Record("homesheetypos();\r\n");
             }
@@ -273,9 +273,9 @@ void CKALDOView::OnKeyDown(int vkey, bool shift, bool ctrl) {
 
 void CKALDOView::KeyInResult(int vkey, bool shift) {
     if (shift) return ExtendResultSelection(vkey);
-    double* s = doc_.resultScroll;
+    const Pane s = Pane::kResult;
     switch (vkey) {
-        case key::kHome: s[0] = s[1] = 0; break;
+        case key::kHome: doc_.ResetScroll(s); break;
         case key::kLeft: ScrollBy(s, -kColumnStep, 0); break;
         case key::kRight: ScrollBy(s, kColumnStep, 0); break;
         case key::kUp: ScrollBy(s, 0, -2 * textHeight_); break;
@@ -288,9 +288,9 @@ void CKALDOView::KeyInResult(int vkey, bool shift) {
 }
 
 void CKALDOView::KeyInTwoFactor(int vkey) {
-    double* s = doc_.designationScroll;
+    const Pane s = Pane::kDesignation;
     switch (vkey) {
-        case key::kHome: s[0] = s[1] = 0; break;
+        case key::kHome: doc_.ResetScroll(s); break;
         case key::kLeft: ScrollBy(s, -kColumnStep, 0); break;
         case key::kRight: ScrollBy(s, kColumnStep, 0); break;
         case key::kUp: ScrollBy(s, 0, -2 * textHeight_); break;
@@ -303,18 +303,17 @@ void CKALDOView::KeyInTwoFactor(int vkey) {
 // ---------------------------------------------------------------- mouse
 
 void CKALDOView::OnLButtonDown(int x, int y, bool shift) {
-    const int mode = doc_.GetWindowMode();
-    if (mode == kModeTwoFactor) {
+    const WindowMode mode = doc_.GetWindowMode();
+    if (mode == WindowMode::kTwoFactor) {
         doc_.History().BeginStep(KTEXT("２因子のデータ設定"));
         ClickTwoFactorScreen(x, y);
         doc_.History().EndStep();
         return;
     }
-    if (mode == kModeResult) return PressInResult(x, y, shift);
-    if (mode != kModeData) return;
+    if (mode == WindowMode::kResult) return PressInResult(x, y, shift);
+    if (mode != WindowMode::kData) return;
     EndTyping();
     const int lastRow = doc_.GetRowCount() - 1;
-    double* s = doc_.sheetScroll;
     std::string home;
     if (shift && ExtendSelectionTo(x, y)) {
         RecordSelection();
@@ -323,17 +322,17 @@ void CKALDOView::OnLButtonDown(int x, int y, bool shift) {
     }
     if (x <= kRowHeaderWidth && y <= kHeaderHeight) {
         drag_ = DragKind::Corner;
-        doc_.SetSelection(0, 0, lastRow, kLastColumn);
-        s[0] = s[1] = 0;
+        doc_.SetSelection({{0, 0}, {lastRow, kLastColumn}});
+        doc_.ResetScroll(Pane::kSheet);
         home = "homesheetxpos();\r\nhomesheetypos();\r\n";
     } else if (x <= kRowHeaderWidth) {
         drag_ = DragKind::RowHeader;
         const int r = std::max(RowAt(y), 0);
-        doc_.SetSelection(r, 0, r, kLastColumn);
-        s[0] = 0;
+        doc_.SetSelection({{r, 0}, {r, kLastColumn}});
+        ScrollXTo(Pane::kSheet, 0);
         home = "homesheetxpos();\r\n";
         if (r == 0) {
-            s[1] = 0;
+            ScrollYTo(Pane::kSheet, 0);
             home += "homesheetypos();\r\n";
         }
     } else if (int border = ColumnBorderAt(x, y); border >= 0) {
@@ -349,11 +348,11 @@ void CKALDOView::OnLButtonDown(int x, int y, bool shift) {
     } else if (y <= kHeaderHeight) {
         drag_ = DragKind::ColumnHeader;
         const int c = std::max(ColumnAt(x), 0);
-        doc_.SetSelection(0, c, lastRow, c);
-        s[1] = 0;
+        doc_.SetSelection({{0, c}, {lastRow, c}});
+        ScrollYTo(Pane::kSheet, 0);
         home = "homesheetypos();\r\n";
         if (c == 0) {
-            s[0] = 0;
+            ScrollXTo(Pane::kSheet, 0);
             home += "homesheetxpos();\r\n";
         }
     } else {
@@ -361,11 +360,11 @@ void CKALDOView::OnLButtonDown(int x, int y, bool shift) {
         const int c = std::max(ColumnAt(x), 0), r = std::max(RowAt(y), 0);
         SetSingleCell(c, r);
         if (c == 0) {
-            s[0] = 0;
+            ScrollXTo(Pane::kSheet, 0);
             home += "homesheetxpos();\r\n";
         }
         if (r == 0) {
-            s[1] = 0;
+            ScrollYTo(Pane::kSheet, 0);
             home += "homesheetypos();\r\n";
         }
     }
@@ -383,23 +382,22 @@ bool CKALDOView::ExtendSelectionTo(int x, int y) {
     // A header widens a whole-row or whole-column selection; the anchor keeps its row or column.
     if (x <= kRowHeaderWidth) {
         drag_ = DragKind::RowHeader;
-        doc_.SetSelection(sel[0], 0, r, kLastColumn);
+        doc_.SetSelection({{sel.anchor.row, 0}, {r, kLastColumn}});
     } else if (y <= kHeaderHeight) {
         drag_ = DragKind::ColumnHeader;
-        doc_.SetSelection(0, sel[1], lastRow, c);
+        doc_.SetSelection({{0, sel.anchor.col}, {lastRow, c}});
     } else {
         drag_ = DragKind::Cells;
-        doc_.SetSelection(sel[0], sel[1], r, c);
+        doc_.SetSelection({sel.anchor, {r, c}});
     }
     return true;
 }
 
 void CKALDOView::OnRButtonDown(int x, int y) {
-    if (doc_.GetWindowMode() != kModeData || x <= kRowHeaderWidth || y <= kHeaderHeight) return;
+    if (doc_.GetWindowMode() != WindowMode::kData || x <= kRowHeaderWidth || y <= kHeaderHeight) return;
     const auto sel = doc_.GetSelection();
     const int c = std::max(ColumnAt(x), 0), r = std::max(RowAt(y), 0);
-    const bool inside = c >= std::min(sel[1], sel[3]) && c <= std::max(sel[1], sel[3]) &&
-                        r >= std::min(sel[0], sel[2]) && r <= std::max(sel[0], sel[2]);
+    const bool inside = c >= sel.Left() && c <= sel.Right() && r >= sel.Top() && r <= sel.Bottom();
     // The menu works on what was clicked: a cell outside the selection becomes the selection.
     if (inside) return;
     EndTyping();
@@ -410,10 +408,10 @@ void CKALDOView::OnRButtonDown(int x, int y) {
 
 void CKALDOView::DragTo(int x, int y, bool autoScroll) {
     const auto sel = doc_.GetSelection();
-    int er = sel[2], ec = sel[3];
+    int er = sel.end.row, ec = sel.end.col;
     const int c = std::max(ColumnAt(x), 0), r = std::max(RowAt(y), 0);
     const int lastRow = doc_.GetRowCount() - 1;
-    double* s = doc_.sheetScroll;
+    const ScrollOffset s = doc_.GetScroll(Pane::kSheet);
     switch (drag_) {
         case DragKind::RowHeader: er = r; break;
         case DragKind::ColumnHeader: ec = c; break;
@@ -428,27 +426,27 @@ void CKALDOView::DragTo(int x, int y, bool autoScroll) {
                 ec = c;
                 er = r;
             } else if (c == 0 && r == 0) {
-                if (s[0] == 0) ec = 0;
-                if (s[1] == 0) er = 0;
+                if (s.x == 0) ec = 0;
+                if (s.y == 0) er = 0;
             } else if (r == 0) {
-                if (s[1] != 0) {
-                    s[1] = std::max(0.0, s[1] - kRowHeight);
+                if (s.y != 0) {
+                    ScrollBy(Pane::kSheet, 0, -kRowHeight);
                     er = std::max(er - 1, 0);
                 } else {
                     er = 0;
                 }
                 ec = c;
             } else if (x >= clientWidth_ - 10 && c < kLastColumn) {
-                s[0] += kColumnStep;
+                ScrollBy(Pane::kSheet, kColumnStep, 0);
                 ec = c + 1;
                 er = r;
             } else if (y >= clientHeight_ - 10 && r < lastRow) {
-                s[1] += kRowHeight;
+                ScrollBy(Pane::kSheet, 0, kRowHeight);
                 ec = c;
                 er = r + 1;
             } else if (c == 0) {
-                if (s[0] != 0) {
-                    s[0] = std::max(0.0, s[0] - kColumnStep);
+                if (s.x != 0) {
+                    ScrollBy(Pane::kSheet, -kColumnStep, 0);
                     ec = std::max(ec - 1, 0);
                 } else {
                     ec = 0;
@@ -461,12 +459,12 @@ void CKALDOView::DragTo(int x, int y, bool autoScroll) {
             break;
         default: return;
     }
-    doc_.SetSelection(sel[0], sel[1], std::clamp(er, 0, lastRow), std::clamp(ec, 0, kLastColumn));
+    doc_.SetSelection({sel.anchor, {er, ec}});
 }
 
 void CKALDOView::OnMouseMove(int x, int y) {
     if (drag_ == DragKind::Text) return DragInResult(x, y);
-    if (doc_.GetWindowMode() != kModeData || drag_ == DragKind::None) return;
+    if (doc_.GetWindowMode() != WindowMode::kData || drag_ == DragKind::None) return;
     DragTo(x, y, true);
     platform_.Redraw();
 }
@@ -474,7 +472,7 @@ void CKALDOView::OnMouseMove(int x, int y) {
 void CKALDOView::OnLButtonUp(int x, int y) {
     if (drag_ == DragKind::None) return;
     if (drag_ == DragKind::Text) DragInResult(x, y);
-    else if (doc_.GetWindowMode() == kModeData) {
+    else if (doc_.GetWindowMode() == WindowMode::kData) {
         DragTo(x, y, false);
         if (drag_ == DragKind::ColumnBorder)
             Record(Format("setcolwidth (%d,%d);\r\n", dragColumn_, doc_.GetColumnWidth(dragColumn_)));
@@ -490,11 +488,11 @@ void CKALDOView::OnLButtonUp(int x, int y) {
 }
 
 void CKALDOView::OnLButtonDblClk(int x, int y) {
-    if (cmd::IsGraphMode(doc_.GetWindowMode())) {
+    if (IsGraphMode(doc_.GetWindowMode())) {
         ReeditGraph();
         return;
     }
-    if (doc_.GetWindowMode() != kModeData) return;
+    if (doc_.GetWindowMode() != WindowMode::kData) return;
     auto fit = [&](int c) {
         doc_.SetColumnWidth(c, FitColumnWidth(c));
         Record(Format("setcolwidth (%d,%d);\r\n", c, doc_.GetColumnWidth(c)));
@@ -513,8 +511,9 @@ void CKALDOView::OnLButtonDblClk(int x, int y) {
 }
 
 PointerShape CKALDOView::PointerAt(int x, int y) const {
-    if (doc_.GetWindowMode() == kModeResult) return y > kHeaderHeight ? PointerShape::Text : PointerShape::Arrow;
-    if (doc_.GetWindowMode() != kModeData) return PointerShape::Arrow;
+    if (doc_.GetWindowMode() == WindowMode::kResult)
+        return y > kHeaderHeight ? PointerShape::Text : PointerShape::Arrow;
+    if (doc_.GetWindowMode() != WindowMode::kData) return PointerShape::Arrow;
     if (drag_ == DragKind::ColumnBorder) return PointerShape::SizeColumn;
     if (drag_ == DragKind::None && ColumnBorderAt(x, y) >= 0) return PointerShape::SizeColumn;
     return PointerShape::Arrow;

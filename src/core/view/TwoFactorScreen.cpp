@@ -25,8 +25,8 @@ constexpr int kTop = 67;
 }  // namespace
 
 void CKALDOView::DrawTwoFactorScreen(Canvas& canvas) {
-    const int hx = static_cast<int>(doc_.designationScroll[0]);
-    const int hy = static_cast<int>(doc_.designationScroll[1]);
+    const int hx = static_cast<int>(doc_.GetScroll(Pane::kDesignation).x);
+    const int hy = static_cast<int>(doc_.GetScroll(Pane::kDesignation).y);
     const Designations& d = doc_.Designation();
     canvas.SetTextColor(kBlack);
     canvas.Text(kLeft - hx, 21 - hy, KTEXT("２因子のデータ設定：データ設定したいセルをクリックして下さい..."));
@@ -89,8 +89,8 @@ void CKALDOView::DrawTwoFactorScreen(Canvas& canvas) {
 }
 
 void CKALDOView::ClickTwoFactorScreen(int x, int y) {
-    const int X = x + static_cast<int>(doc_.designationScroll[0]);
-    const int Y = y + static_cast<int>(doc_.designationScroll[1]);
+    const int X = x + static_cast<int>(doc_.GetScroll(Pane::kDesignation).x);
+    const int Y = y + static_cast<int>(doc_.GetScroll(Pane::kDesignation).y);
     const std::string& outside = KTEXT("設定したいセルをクリックして下さい。");
     if (X <= kLeft - 1 || Y <= kTop - 1) return Message(outside);
     const int a = (Y - kTop) / kCellHeight;

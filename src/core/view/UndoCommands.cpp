@@ -49,7 +49,7 @@ void CKALDOView::Redo() {
 
 void CKALDOView::AfterUndoOrRedo(int rowSettingBefore) {
     // The cell holds a finished text again: the next key starts a new entry.
-    doc_.typing = 0;
+    doc_.SetTyping(false);
     pendingLead_ = 0;
     entryRecorded_ = false;
     if (doc_.GetRowSetting() != rowSettingBefore) platform_.WriteProfileInt("ProgramData", "Row", doc_.GetRowSetting());
@@ -74,9 +74,9 @@ struct Rows {
 };
 
 Rows SelectedRows(const CKALDODoc& doc) {
-    const auto s = doc.GetSelection();  // anchor row, anchor col, end row, end col
-    const int first = std::min(s[0], s[2]);
-    return {first, std::max(s[0], s[2]) - first + 1};
+    const auto s = doc.GetSelection();
+    const int first = s.Top();
+    return {first, s.Bottom() - first + 1};
 }
 
 bool AskYes(CKALDOView& view, const std::string& question) {

@@ -151,13 +151,13 @@ struct Session {
         EXPECT_FALSE(platform.Failed()) << platform.Failure();
         return doc.GetResult();
     }
-    void SelectCell(int column, int row = 1) { doc.SetSelection(row, column, row, column); }
+    void SelectCell(int column, int row = 1) { doc.SetSelection(SheetSelection::Single(row, column)); }
     // Cells from (c1, r1) on, row by row, and the selection over the given range.
     void SetRange(int c1, int r1, int c2, int r2, const std::vector<std::vector<std::string>>& rows) {
         for (std::size_t i = 0; i < rows.size(); ++i)
             for (std::size_t j = 0; j < rows[i].size(); ++j)
                 doc.SetCellText(c1 + static_cast<int>(j), r1 + static_cast<int>(i), rows[i][j]);
-        doc.SetSelection(r1, c1, r2, c2);
+        doc.SetSelection({{r1, c1}, {r2, c2}});
     }
     void MarkGroups(std::initializer_list<int> columns) {
         for (int c : columns) doc.SetOneFactorMark(c, 1);

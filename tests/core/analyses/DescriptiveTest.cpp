@@ -37,7 +37,7 @@ TEST_F(Descriptive, BasicStatisticsReports) {
         ASSERT_TRUE(view.OnCommand(cmd::kBasic));
         testing::ExpectGolden(std::string("basic_") + c.set, doc.GetResult());
         testing::ExpectRLines(std::string("basic_") + c.set, doc.GetResult());
-        EXPECT_EQ(doc.GetWindowMode(), kModeResult);
+        EXPECT_EQ(doc.GetWindowMode(), WindowMode::kResult);
     }
 }
 
@@ -77,13 +77,13 @@ TEST_F(Descriptive, BasicStatisticsOfSeveralColumnsReportsEachInColumnOrder) {
     }
     doc.ClearResult();
     view.SetRecording(true);
-    doc.SetSelection(1, 3, 1, 0);  // from column 3 back over the label column
+    doc.SetSelection({{1, 3}, {1, 0}});  // from column 3 back over the label column
     ASSERT_TRUE(view.OnCommand(cmd::kBasic));
     EXPECT_EQ(doc.GetResult(), expected);
     EXPECT_EQ(view.RecordedText(), "resultoption (0);\r\nbasic();\r\n");
 
     doc.ClearResult();
-    doc.SetSelection(1, 5, 1, 4);  // no selected column has three values
+    doc.SetSelection({{1, 5}, {1, 4}});  // no selected column has three values
     platform.ClearMessages();
     ASSERT_TRUE(view.OnCommand(cmd::kBasic));
     ASSERT_EQ(platform.Messages().size(), 1u);
@@ -218,7 +218,7 @@ TEST_F(Descriptive, RandomTableTakesItsSizeFromTheDialog) {
     ASSERT_TRUE(view.OnCommand(cmd::kRandom));
     EXPECT_NE(Cp932ToUtf8(doc.GetResult()).find("0から2までの整数の乱数表(繰り返し数2)\n[完全無作為化法]\n"),
               std::string::npos);
-    EXPECT_EQ(doc.GetWindowMode(), kModeResult);
+    EXPECT_EQ(doc.GetWindowMode(), WindowMode::kResult);
 }
 
 }  // namespace

@@ -182,12 +182,12 @@ TEST_F(Frame, RefusalsShowTheirMessageAndChangeNothing) {
         Session f(5000);
         f.view.SetRecording(true);
         c.setup(f);
-        f.doc.SetWindowMode(kModeData);
+        f.doc.SetWindowMode(WindowMode::kData);
         f.view.OnCommand(c.id);
         EXPECT_EQ(f.MessagesShown(), std::vector<std::string>{Utf8ToCp932(c.message).text});
         EXPECT_EQ(f.doc.GetResult(), "");
         EXPECT_EQ(f.view.RecordedText(), "");
-        EXPECT_EQ(f.doc.GetWindowMode(), kModeData);
+        EXPECT_EQ(f.doc.GetWindowMode(), WindowMode::kData);
     }
 }
 
@@ -223,7 +223,7 @@ TEST_F(Frame, ChecksPassAtTheirLimits) {
         {"Fisher anchored bottom right", cmd::kFisher,
          [](Session& f) {
              f.SetRange(1, 1, 2, 2, {{"1", "2"}, {"3", "4"}});
-             f.doc.SetSelection(2, 2, 1, 1);
+             f.doc.SetSelection({{2, 2}, {1, 1}});
          }},
         {"signed-rank with six differing pairs", cmd::kWilcoxon,
          [](Session& f) {
@@ -345,7 +345,7 @@ TEST_F(Frame, RefusedFrequencyLimitsLeaveNoReport) {
               std::vector<std::string>{KTEXT("最大設定値がデータの最大値よりも小さいか、最小設定値がデータの最小値より"
                                              "も大きくなっています。設定が正しくありません。")});
     EXPECT_EQ(doc.GetResult(), "");
-    EXPECT_EQ(doc.GetWindowMode(), kModeData);
+    EXPECT_EQ(doc.GetWindowMode(), WindowMode::kData);
 }
 
 std::string TextOf(const std::vector<DialogControl>& controls, int id) {
@@ -359,7 +359,7 @@ TEST(FrameDialogs, InitialValues) {
     CKALDODoc doc;
     AssembledView view(doc, platform);
     for (int r = 1; r <= 50; ++r) doc.SetCellText(3, r, std::to_string(r * 2));  // 2..100, n = 50
-    doc.SetSelection(1, 3, 1, 3);
+    doc.SetSelection(SheetSelection::Single(1, 3));
     view.OnCommand(cmd::kDosuu);
     view.OnCommand(cmd::kRandom);
     ASSERT_EQ(platform.opened.size(), 3u);  // the store is not empty before the random table

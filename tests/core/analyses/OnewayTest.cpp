@@ -116,7 +116,7 @@ TEST_F(Oneway, ReportsAgreeWithR) {
         const std::string report = RunCommand(c.command, c.answers);
         testing::ExpectGolden(c.golden, report);
         for (const char* block : c.rBlocks) ExpectRBlock(std::string(c.rCase) + block, report);
-        EXPECT_EQ(doc.GetWindowMode(), kModeResult);
+        EXPECT_EQ(doc.GetWindowMode(), WindowMode::kResult);
     }
 }
 

@@ -54,7 +54,7 @@ TEST_F(RankFrame, CancelledDialogsStillRecord) {
     view.OnCommand(cmd::kFriedman);
     EXPECT_EQ(view.RecordedText(), "resultoption (0);\r\nkruskalwallis();\r\nresultoption (0);\r\nfriedman();\r\n");
     EXPECT_EQ(doc.GetResult(), "");
-    EXPECT_EQ(doc.GetWindowMode(), kModeData);
+    EXPECT_EQ(doc.GetWindowMode(), WindowMode::kData);
 }
 
 TEST_F(RankFrame, FriedmanAsksAboutMissingValuesBeforeItsDialog) {
@@ -94,11 +94,11 @@ TEST_F(RankFrame, CommandsWithoutDialogsRecordAfterTheirReport) {
                           {cmd::kGoodnessOfFit, "tekigoudo();\r\n"}, {cmd::kWilcoxon, "wilcoxon();\r\n"}};
     for (const auto& c : cases) {
         view.ClearRecording();
-        doc.SetWindowMode(kModeData);
+        doc.SetWindowMode(WindowMode::kData);
         if (!doc.GetResult().empty()) Answer("dialog CSelResultDialog\n");
         view.OnCommand(c.id);
         EXPECT_EQ(view.RecordedText(), std::string("resultoption (0);\r\n") + c.line);
-        EXPECT_EQ(doc.GetWindowMode(), kModeResult);
+        EXPECT_EQ(doc.GetWindowMode(), WindowMode::kResult);
     }
     EXPECT_EQ(MessagesShown(), std::vector<std::string>{});
     EXPECT_EQ(platform.PendingAnswers(), 0u);

@@ -49,7 +49,7 @@ public:
         testing::ExpectGolden(c.name, doc.GetResult());
         if (!noR_) testing::ExpectRankRLines(c.name, doc.GetResult());
         noR_ = false;
-        EXPECT_EQ(doc.GetWindowMode(), kModeResult);
+        EXPECT_EQ(doc.GetWindowMode(), WindowMode::kResult);
     }
     // The next case has no lines of its own from R.
     void WithoutR() { noR_ = true; }

@@ -78,13 +78,13 @@ TEST_F(RegressionFrame, CommandsReportAndRecord) {
         SCOPED_TRACE(c.title);
         doc.ClearResult();
         view.ClearRecording();
-        doc.SetWindowMode(kModeData);
+        doc.SetWindowMode(WindowMode::kData);
         Answer(c.answers);
         view.OnCommand(c.id);
         EXPECT_EQ(doc.GetResult().substr(0, 2), "\n\n");
         EXPECT_EQ(Cp932ToUtf8(doc.GetResult()).find(c.title), 2u);
         EXPECT_EQ(view.RecordedText(), std::string("resultoption (0);\r\n") + c.line);
-        EXPECT_EQ(doc.GetWindowMode(), kModeResult);
+        EXPECT_EQ(doc.GetWindowMode(), WindowMode::kResult);
     }
 }
 
@@ -94,7 +94,7 @@ TEST_F(RegressionFrame, CancelledCurveDialogStillRecords) {
     view.OnCommand(cmd::kRegressionCurve);
     EXPECT_EQ(view.RecordedText(), "resultoption (0);\r\nkaikikyokusen();\r\n");
     EXPECT_EQ(doc.GetResult(), "");
-    EXPECT_EQ(doc.GetWindowMode(), kModeData);
+    EXPECT_EQ(doc.GetWindowMode(), WindowMode::kData);
 }
 
 // Values a curve cannot transform are refused after the dialog: message, no report, no line.

@@ -99,7 +99,7 @@ TEST_F(Regression, ReportsAgreeWithR) {
             RunCommand(c.command, c.golden == std::string("multireg_all_collinear") ? "" : "ok\n");
         testing::ExpectGolden(c.golden, report);
         for (const char* block : c.rBlocks) ExpectRBlock(block, report);
-        EXPECT_EQ(doc.GetWindowMode(), kModeResult);
+        EXPECT_EQ(doc.GetWindowMode(), WindowMode::kResult);
         for (int r = 0; r < doc.GetRowCount(); ++r) ASSERT_FALSE(doc.IsRowExcluded(r)) << r;
     }
 }
@@ -173,7 +173,7 @@ TEST_F(Regression, RefusalsShowTheirMessage) {
         s.view.OnCommand(c.command);
         EXPECT_EQ(s.MessagesShown(), std::vector<std::string>{Utf8ToCp932(c.message).text});
         EXPECT_TRUE(s.doc.GetResult().empty());
-        EXPECT_EQ(s.doc.GetWindowMode(), kModeData);
+        EXPECT_EQ(s.doc.GetWindowMode(), WindowMode::kData);
     }
 }
 

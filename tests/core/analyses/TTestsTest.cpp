@@ -41,7 +41,7 @@ void RunCases(TTests& t, int command, const char* prefix, std::initializer_list<
         const std::string name = std::string(prefix) + c.name;
         testing::ExpectGolden(name, t.doc.GetResult());
         testing::ExpectRLines(name, t.doc.GetResult());
-        EXPECT_EQ(t.doc.GetWindowMode(), kModeResult);
+        EXPECT_EQ(t.doc.GetWindowMode(), WindowMode::kResult);
     }
 }
 

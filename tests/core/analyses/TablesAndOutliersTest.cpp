@@ -23,7 +23,7 @@ public:
         EXPECT_EQ(MessagesShown(), std::vector<std::string>{});
         testing::ExpectGolden(name, doc.GetResult());
         if (withR) testing::ExpectRankRLines(name, doc.GetResult());
-        EXPECT_EQ(doc.GetWindowMode(), kModeResult);
+        EXPECT_EQ(doc.GetWindowMode(), WindowMode::kResult);
     }
     void Table(const char* name, int command, int c1, int r1, const std::vector<std::vector<std::string>>& rows,
                bool echo) {

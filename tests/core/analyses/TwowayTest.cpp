@@ -127,7 +127,7 @@ TEST_F(Twoway, ReportsAgreeWithR) {
         EXPECT_TRUE(MessagesShown().empty());
         testing::ExpectGolden(c.golden, report);
         for (const char* block : c.rBlocks) ExpectRBlock(std::string(c.rCase) + block, report);
-        EXPECT_EQ(doc.GetWindowMode(), kModeResult);
+        EXPECT_EQ(doc.GetWindowMode(), WindowMode::kResult);
     }
 }
 
@@ -215,12 +215,12 @@ TEST_F(Twoway, RecordingAndTheMatchingCheck) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         doc.ClearResult();
-        doc.SetWindowMode(kModeData);
+        doc.SetWindowMode(WindowMode::kData);
         view.ClearRecording();
         platform.ClearMessages();
         const std::string report = RunCommand(c.command, c.answers);
         EXPECT_EQ(!report.empty(), c.reported);
-        EXPECT_EQ(doc.GetWindowMode() == kModeResult, c.reported);
+        EXPECT_EQ(doc.GetWindowMode() == WindowMode::kResult, c.reported);
         EXPECT_EQ(MessagesShown(), c.messages);
         const std::string recorded = view.RecordedText();
         const std::string macro = c.macro;
@@ -298,7 +298,7 @@ TEST_F(Twoway, WhatCannotBeComputedIsSaid) {
 // runs B level by B level.
 TEST_F(Twoway, TitlesNameTheRangeAndTheCells) {
     SetRange(3, 2, 4, 4, {{"1", "2"}, {"2", "4"}, {"3", "5"}});
-    doc.SetSelection(4, 4, 2, 3);
+    doc.SetSelection({{4, 4}, {2, 3}});
     EXPECT_NE(Utf8(RunCommand(cmd::kTwoway, "dialog CTwowayDialog1\n"))
                   .find("<<< 二元配置 >>>\n選択されたセル範囲C3R2-C4R4\n\n"),
               std::string::npos);

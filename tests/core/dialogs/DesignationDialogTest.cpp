@@ -212,7 +212,7 @@ TEST_F(Designation, RowSettingRefusesOutOfRangeAndWritesTheProfile) {
 TEST_F(Designation, TwoFactorScreenDesignatesByClicking) {
     view.SetRecording(true);
     view.OnCommand(cmd::kSetTwoFactor);
-    EXPECT_EQ(doc.GetWindowMode(), kModeTwoFactor);
+    EXPECT_EQ(doc.GetWindowMode(), WindowMode::kTwoFactor);
     view.OnLButtonDown(100, 60);                // above the grid
     view.OnLButtonDown(100, 67 + 45 * 11 + 3);  // below the last level of A
     ASSERT_EQ(platform.Messages().size(), 2u);

@@ -371,16 +371,16 @@ protected:
         sample::Fill(doc);
         doc.SetPathName("/somewhere/else.kld");
         doc.SetModifiedFlag(true);
-        doc.SetWindowMode(kModeResult);
-        doc.sheetScroll[1] = 40;
+        doc.SetWindowMode(WindowMode::kResult);
+        doc.SetScroll(Pane::kSheet, {0, 40});
         before = WriteKld(doc);
     }
     void ExpectUnchanged() {
         EXPECT_TRUE(SameBytes(WriteKld(doc), before));
         EXPECT_EQ(doc.GetPathName(), "/somewhere/else.kld");
         EXPECT_TRUE(doc.IsModified());
-        EXPECT_EQ(doc.GetWindowMode(), kModeResult);
-        EXPECT_EQ(doc.sheetScroll[1], 40);
+        EXPECT_EQ(doc.GetWindowMode(), WindowMode::kResult);
+        EXPECT_EQ(doc.GetScroll(Pane::kSheet).y, 40);
     }
     std::string OnlyMessage() {
         EXPECT_EQ(platform.Messages().size(), 1u);
@@ -450,8 +450,8 @@ TEST_F(KldFileTest, OpeningReplacesTheDocumentAndShowsTheSheet) {
     EXPECT_TRUE(platform.Messages().empty());
     EXPECT_EQ(doc.GetPathName(), path);
     EXPECT_FALSE(doc.IsModified());
-    EXPECT_EQ(doc.GetWindowMode(), kModeData);
-    EXPECT_EQ(doc.sheetScroll[1], 0);
+    EXPECT_EQ(doc.GetWindowMode(), WindowMode::kData);
+    EXPECT_EQ(doc.GetScroll(Pane::kSheet).y, 0);
     EXPECT_EQ(doc.GetRowCount(), 11);
     EXPECT_EQ(doc.rScript, "x <- 1") << "the R menu's text belongs to the run, not the file";
     EXPECT_TRUE(SameBytes(WriteKld(doc), sample::File(2210)));

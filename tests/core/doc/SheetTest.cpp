@@ -225,16 +225,16 @@ TEST(Document, ResetRestoresDefaultsButKeepsTheWindowMode) {
     doc.SetColumnWidth(3, 2);
     EXPECT_EQ(doc.GetColumnWidth(3), 10);
     doc.AppendResult("report\n");
-    doc.SetWindowMode(kModeResult);
-    doc.SetSelection(-5, 200, 99999, 3);
-    EXPECT_EQ(doc.GetSelection(), (std::array<int, 4>{0, 100, 499, 3}));
+    doc.SetWindowMode(WindowMode::kResult);
+    doc.SetSelection({{-5, 200}, {99999, 3}});
+    EXPECT_EQ(doc.GetSelection(), (SheetSelection{{0, 100}, {499, 3}}));
     doc.ResetContents();
     EXPECT_EQ(doc.GetCellText(0, 1), "");
     EXPECT_EQ(doc.GetColumnWidth(3), 86);
     EXPECT_EQ(doc.GetResult(), "");
-    EXPECT_EQ(doc.GetWindowMode(), kModeResult);
+    EXPECT_EQ(doc.GetWindowMode(), WindowMode::kResult);
     EXPECT_EQ(doc.GetColumn(0).GetKind(), CSheetColumn::kText);
-    EXPECT_EQ(doc.GetSelection(), (std::array<int, 4>{1, 1, 1, 1}));
+    EXPECT_EQ(doc.GetSelection(), (SheetSelection{{1, 1}, {1, 1}}));
 }
 
 }  // namespace

@@ -253,7 +253,7 @@ protected:
 TEST_F(SheetTextFileTest, ImportReplacesTheDocumentAndNamesItAfterTheFile) {
     std::string path = folder / "data.csv";
     WriteFile(path, "name,v\na,1\n");
-    doc.SetWindowMode(kModeResult);
+    doc.SetWindowMode(WindowMode::kResult);
     ASSERT_TRUE(ImportTextFile(doc, path, platform));
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(Sheet(doc), (Rows{{"name", "v"}, {"a", "1"}}));
@@ -261,7 +261,7 @@ TEST_F(SheetTextFileTest, ImportReplacesTheDocumentAndNamesItAfterTheFile) {
     EXPECT_EQ(doc.GetPathName(), folder / "data.kld");
     EXPECT_FALSE(doc.saveAsked);
     EXPECT_TRUE(doc.IsModified()) << "the data is in no .kld yet";
-    EXPECT_EQ(doc.GetWindowMode(), kModeData);
+    EXPECT_EQ(doc.GetWindowMode(), WindowMode::kData);
     EXPECT_EQ(doc.GetRowCount(), 10);
     EXPECT_EQ(doc.rScript, "x <- 1");
 }

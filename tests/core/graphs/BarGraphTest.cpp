@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ TEST_F(SlotGraphTest, BarCommandsRefuseTheirData) {
     for (const Case& c : cases) {
         view.OnCommand(c.command);
         EXPECT_EQ(LastMessage(), c.message) << c.command;
-        EXPECT_EQ(doc.GetWindowMode(), kModeData) << c.command;
+        EXPECT_EQ(doc.GetWindowMode(), WindowMode::kData) << c.command;
     }
 }
 
@@ -138,7 +139,7 @@ TEST_F(SlotGraphTest, BarErrorBarsFollowTheirPage) {
 
 TEST_F(SlotGraphTest, ApplyDrawsTheTwoFactorBarsWithTheSheetOpen) {
     TwoFactorData();
-    int modeWhenApplied = -1;
+    std::optional<WindowMode> modeWhenApplied;
     std::string titleWhenApplied;
     platform.whileOpen = [&](CDialogModel& d) {
         d.Find(graphid::kTitle)->text = "Applied";
@@ -150,7 +151,7 @@ TEST_F(SlotGraphTest, ApplyDrawsTheTwoFactorBarsWithTheSheetOpen) {
     view.SetRecording(true);
     Answer("dialog BarGraphTwoFactor cancel");
     view.OnCommand(cmd::kBarTwoFactor);
-    EXPECT_EQ(modeWhenApplied, kModeBar);
+    EXPECT_EQ(modeWhenApplied, WindowMode::kBar);
     EXPECT_EQ(titleWhenApplied, "Applied");
     EXPECT_EQ(platform.redraws, 1);
     // Cancel after Apply keeps what was applied; only OK records the command.

@@ -65,13 +65,13 @@ protected:
         doc.SetTwoGroupX(1);
         doc.SetTwoGroupY(2);
         view.OnCommand(cmd::kScatter);
-        ASSERT_EQ(doc.GetWindowMode(), kModeScatter);
+        ASSERT_EQ(doc.GetWindowMode(), WindowMode::kScatter);
     }
     void Matrix() {
         doc.SetRegressionY(3);
         for (int c : {1, 2, 4}) doc.SetRegressionX(c, 1);
         view.OnCommand(cmd::kScatterMatrix);
-        ASSERT_EQ(doc.GetWindowMode(), kModeScatterMatrix);
+        ASSERT_EQ(doc.GetWindowMode(), WindowMode::kScatterMatrix);
     }
 
     ScriptedPlatform platform;
@@ -178,7 +178,7 @@ TEST_F(SlotGraphTest, EveryGraphKindOpensInAnotherReader) {
     TwoFactorData();
     doc.SetTwoGroupX(1);
     doc.SetTwoGroupY(2);
-    doc.SetSelection(1, 1, 1, 1);
+    doc.SetSelection(SheetSelection::Single(1, 1));
     // Bars and boxes are rectangles; means, whiskers and error bars are lines; the paired graphs
     // join rows with polylines; the two-factor graphs name the levels of B under their slots.
     struct Case {
@@ -200,9 +200,9 @@ TEST_F(SlotGraphTest, EveryGraphKindOpensInAnotherReader) {
     };
     kaldo::testing::TempFolder folder;
     for (const Case& c : cases) {
-        doc.SetWindowMode(kModeData);
+        doc.SetWindowMode(WindowMode::kData);
         view.OnCommand(c.command);
-        ASSERT_TRUE(cmd::IsGraphMode(doc.GetWindowMode())) << c.command << ": " << LastMessage();
+        ASSERT_TRUE(IsGraphMode(doc.GetWindowMode())) << c.command << ": " << LastMessage();
         const std::string out = ReadBack(view.GraphPicture().emf, folder);
         ASSERT_FALSE(out.empty()) << "the reader refused graph " << c.command;
         ExpectFrame(out);

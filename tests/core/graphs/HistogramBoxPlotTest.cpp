@@ -44,7 +44,7 @@ protected:
             doc.SetCellText(c, static_cast<int>(r) + 1, cells[r]);
         }
     }
-    void Select(int col, int row) { doc.SetSelection(row, col, row, col); }
+    void Select(int col, int row) { doc.SetSelection(SheetSelection::Single(row, col)); }
     std::string LastMessage() const { return platform.Messages().empty() ? "" : platform.Messages().back().text; }
     RecordingCanvas Drawn(bool screen = false, bool metafile = true) {
         RecordingCanvas canvas(600, 450);
@@ -126,12 +126,12 @@ TEST_F(HistoBoxTest, HistogramProposalsFromTheData) {
         EXPECT_EQ(sheet->Validate(), std::nullopt) << "the proposal passes its own sheet";
         // The proposed limits pass the range check and every value is counted.
         view.OnCommand(cmd::kHistogram);
-        ASSERT_EQ(doc.GetWindowMode(), kModeHistogram) << c.cells[0];
+        ASSERT_EQ(doc.GetWindowMode(), WindowMode::kHistogram) << c.cells[0];
         int counted = 0;
         for (int f : Histogram().frequencies) counted += f;
         EXPECT_EQ(counted, static_cast<int>(c.cells.size()));
         ExpectSane(Drawn());
-        doc.SetWindowMode(kModeData);
+        doc.SetWindowMode(WindowMode::kData);
     }
 }
 
@@ -150,7 +150,7 @@ TEST_F(HistoBoxTest, HistogramRefusals) {
     view.OnCommand(cmd::kHistogram);
     EXPECT_EQ(LastMessage(), KTEXT("最大設定値がﾃﾞｰﾀの最大値よりも小さいか、最小設定値がﾃﾞｰﾀの最小値よりも大きくなって"
                                    "います。設定が正しくありません。"));
-    EXPECT_EQ(doc.GetWindowMode(), kModeData);
+    EXPECT_EQ(doc.GetWindowMode(), WindowMode::kData);
 }
 
 TEST_F(HistoBoxTest, HistogramIntegerEntriesOutOfRangeKeepTheSheetOnTheirPage) {
@@ -180,7 +180,7 @@ TEST_F(HistoBoxTest, HistogramIntegerEntriesOutOfRangeKeepTheSheetOnTheirPage) {
     Answer("dialog CHistoSheet 1810=25");
     view.OnCommand(cmd::kHistogram);
     EXPECT_NE(platform.Failure().find("Enter an integer between 5 and 20."), std::string::npos);
-    EXPECT_EQ(doc.GetWindowMode(), kModeData);
+    EXPECT_EQ(doc.GetWindowMode(), WindowMode::kData);
 }
 
 TEST_F(HistoBoxTest, HistogramCommandCountsStoresAndRecordsWithoutMarkingModified) {
@@ -189,10 +189,10 @@ TEST_F(HistoBoxTest, HistogramCommandCountsStoresAndRecordsWithoutMarkingModifie
     view.SetRecording(true);
     Answer("dialog CHistoSheet cancel");
     view.OnCommand(cmd::kHistogram);
-    EXPECT_EQ(doc.GetWindowMode(), kModeData);
+    EXPECT_EQ(doc.GetWindowMode(), WindowMode::kData);
 
     view.OnCommand(cmd::kHistogram);
-    ASSERT_EQ(doc.GetWindowMode(), kModeHistogram);
+    ASSERT_EQ(doc.GetWindowMode(), WindowMode::kHistogram);
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(view.RecordedText(), "histogram();\r\n");
     // Classes of 5 from 147.3; 172.3 is a boundary and falls into the upper class.
@@ -240,7 +240,7 @@ TEST_F(HistoBoxTest, HistogramReeditKeepsClassesWhenTheRangeIsRefused) {
     EXPECT_EQ(Histogram().side, 0);
     EXPECT_EQ(Histogram().barColor, KTEXT("赤"));  // the other entries are applied
     EXPECT_EQ(Histogram().yMax, 20);
-    EXPECT_EQ(doc.GetWindowMode(), kModeHistogram);
+    EXPECT_EQ(doc.GetWindowMode(), WindowMode::kHistogram);
     EXPECT_FALSE(doc.IsModified());
 
     Answer("dialog CHistoSheet 1101=new 1907=1");
@@ -280,7 +280,7 @@ TEST_F(HistoBoxTest, HistogramFrequenciesAboveTheMaximumStayWithinTheTarget) {
     Select(1, 1);
     Answer("dialog CHistoSheet 1903=1");
     view.OnCommand(cmd::kHistogram);
-    ASSERT_EQ(doc.GetWindowMode(), kModeHistogram);
+    ASSERT_EQ(doc.GetWindowMode(), WindowMode::kHistogram);
     for (bool screen : {true, false}) {
         const RecordingCanvas c = Drawn(screen, !screen);
         for (const auto& s : c.shapes) EXPECT_GE(s.rect.top, 0);
@@ -357,7 +357,7 @@ TEST_F(HistoBoxTest, BoxPlotRefusals) {
         Answer("dialog CHakohigeSheet " + c.answer);
         view.OnCommand(cmd::kBox2);
         EXPECT_EQ(LastMessage(), Utf8ToCp932(c.message).text) << c.answer;
-        EXPECT_EQ(doc.GetWindowMode(), kModeData) << c.answer;
+        EXPECT_EQ(doc.GetWindowMode(), WindowMode::kData) << c.answer;
     }
     EXPECT_FALSE(doc.IsModified());
 }
@@ -369,7 +369,7 @@ TEST_F(HistoBoxTest, BoxPlotCommandStoresStatisticsAndReeditKeepsThem) {
     Column(2, {"2", "4", "6", "8"});
     view.SetRecording(true);
     view.OnCommand(cmd::kBox2);
-    ASSERT_EQ(doc.GetWindowMode(), kModeBox);
+    ASSERT_EQ(doc.GetWindowMode(), WindowMode::kBox);
     EXPECT_EQ(view.GraphSubKind(), 0);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(view.RecordedText(), "hakohigexy();\r\n");
@@ -402,7 +402,7 @@ TEST_F(HistoBoxTest, BoxPlotAxesTicksAndSlots) {
     view.SetRecording(true);
     Answer("dialog CHakohigeSheet 2203=6 2204=-5 2205=2");
     view.OnCommand(cmd::kBox3);
-    ASSERT_EQ(doc.GetWindowMode(), kModeBox);
+    ASSERT_EQ(doc.GetWindowMode(), WindowMode::kBox);
     EXPECT_EQ(view.GraphSubKind(), 1);
     EXPECT_EQ(view.RecordedText(), "hakohigeone();\r\n");
     const RecordingCanvas c = Drawn();
@@ -434,7 +434,7 @@ TEST_F(HistoBoxTest, BoxPlotGroupsWithFewValues) {
     Column(3, {"2", "6"});
     // Column 4 has no value: its labels stand alone.
     view.OnCommand(cmd::kBox3);
-    ASSERT_EQ(doc.GetWindowMode(), kModeBox);
+    ASSERT_EQ(doc.GetWindowMode(), WindowMode::kBox);
     const std::vector<BoxGroup>& g = view.GraphSettings().box.groups;
     ASSERT_EQ(g.size(), 4u);
     EXPECT_DOUBLE_EQ(g[1].first, 8);
@@ -485,12 +485,12 @@ TEST_F(HistoBoxTest, GoldenPictures) {
             if (c.command == cmd::kHistogram) Answer("yes");
         }
         view.OnCommand(c.command);
-        ASSERT_TRUE(cmd::IsGraphMode(doc.GetWindowMode())) << c.file;
+        ASSERT_TRUE(IsGraphMode(doc.GetWindowMode())) << c.file;
         const std::string svg = view.GraphPicture().svg;
         const std::string path = std::string(KALDO_TEST_DATA) + "/graphs/" + c.file + ".svg";
         if (std::getenv("KALDO_UPDATE_GOLDEN")) testing::WriteFile(path, svg);
         EXPECT_EQ(svg, testing::ReadFile(path)) << path;
-        doc.SetWindowMode(kModeData);
+        doc.SetWindowMode(WindowMode::kData);
     }
     EXPECT_FALSE(platform.Failed()) << platform.Failure();
 }

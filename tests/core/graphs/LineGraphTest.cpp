@@ -72,7 +72,7 @@ TEST_F(SlotGraphTest, LineCommandsRefuseTheirDataInOrder) {
         c.setup();
         view.OnCommand(c.command);
         EXPECT_EQ(LastMessage(), c.message) << c.command;
-        EXPECT_EQ(doc.GetWindowMode(), kModeData) << c.command;
+        EXPECT_EQ(doc.GetWindowMode(), WindowMode::kData) << c.command;
     }
     EXPECT_EQ(view.RecordedText(), "");
     EXPECT_FALSE(doc.IsModified());
@@ -112,7 +112,7 @@ TEST_F(SlotGraphTest, LineDefaultsCoverMeanPlusSdOrEveryPairedValue) {
         EXPECT_EQ(sheet, c.sheet) << c.command;
         EXPECT_EQ(pages, c.pages) << c.command;
     }
-    EXPECT_EQ(doc.GetWindowMode(), kModeData);  // every sheet was cancelled
+    EXPECT_EQ(doc.GetWindowMode(), WindowMode::kData);  // every sheet was cancelled
 }
 
 TEST_F(SlotGraphTest, GraphCommandsStoreRecordAndMarkTheDocument) {
@@ -120,19 +120,20 @@ TEST_F(SlotGraphTest, GraphCommandsStoreRecordAndMarkTheDocument) {
     TwoFactorData();
     struct Case {
         int command;
-        int mode, subKind;
+        WindowMode mode;
+        int subKind;
         std::string macro, sheet;
         bool reeditModifies;
     };
     const Case cases[] = {
-        {cmd::kLine2, kModeLine, 0, "oresenxy();\r\n", "COresenSheet", true},
-        {cmd::kLine3, kModeLine, 1, "oresenone();\r\n", "COresenSheet", true},
-        {cmd::kLineTwoFactor, kModeLine, 2, "oresentwo();\r\n", "COresenTwoSheet", false},
-        {cmd::kLine2Paired, kModeLine, 3, "oresenxypaired();\r\n", "COresenPSheet", true},
-        {cmd::kLine3Paired, kModeLine, 4, "oresenonepaired();\r\n", "COresenPSheet", true},
-        {cmd::kBar2, kModeBar, 0, "bargraphxy();\r\n", "BarGraphXY", false},
-        {cmd::kBar3, kModeBar, 1, "bargraphone();\r\n", "BarGraphOneFactor", false},
-        {cmd::kBarTwoFactor, kModeBar, 2, "bargraphtwo();\r\n", "BarGraphTwoFactor", true},
+        {cmd::kLine2, WindowMode::kLine, 0, "oresenxy();\r\n", "COresenSheet", true},
+        {cmd::kLine3, WindowMode::kLine, 1, "oresenone();\r\n", "COresenSheet", true},
+        {cmd::kLineTwoFactor, WindowMode::kLine, 2, "oresentwo();\r\n", "COresenTwoSheet", false},
+        {cmd::kLine2Paired, WindowMode::kLine, 3, "oresenxypaired();\r\n", "COresenPSheet", true},
+        {cmd::kLine3Paired, WindowMode::kLine, 4, "oresenonepaired();\r\n", "COresenPSheet", true},
+        {cmd::kBar2, WindowMode::kBar, 0, "bargraphxy();\r\n", "BarGraphXY", false},
+        {cmd::kBar3, WindowMode::kBar, 1, "bargraphone();\r\n", "BarGraphOneFactor", false},
+        {cmd::kBarTwoFactor, WindowMode::kBar, 2, "bargraphtwo();\r\n", "BarGraphTwoFactor", true},
     };
     for (const Case& c : cases) {
         doc.SetModifiedFlag(false);
@@ -171,12 +172,12 @@ TEST_F(SlotGraphTest, LineSheetRefusesAxisEntriesAndKeepsTheGraph) {
         Answer("dialog COresenSheet " + c.entries);
         view.OnCommand(cmd::kLine2);
         EXPECT_EQ(LastMessage(), c.message) << c.entries;
-        EXPECT_EQ(doc.GetWindowMode(), kModeData) << c.entries;
+        EXPECT_EQ(doc.GetWindowMode(), WindowMode::kData) << c.entries;
     }
     // Re-editing shows two decimals; an interval that rounds to 0 comes back refused.
     Answer("dialog COresenSheet 2205=0.004");
     view.OnCommand(cmd::kLine2);
-    ASSERT_EQ(doc.GetWindowMode(), kModeLine);
+    ASSERT_EQ(doc.GetWindowMode(), WindowMode::kLine);
     Answer("dialog COresenSheet 2205=0.00");
     view.OnLButtonDblClk(100, 100);
     EXPECT_EQ(LastMessage(), KTEXT("目盛りの設定が正しくありません。"));
@@ -197,14 +198,14 @@ TEST_F(SlotGraphTest, ValueAxisFromJustBelowZeroLabelsZero) {
     for (const Case& c : cases) {
         Answer("dialog " + c.sheet + " 2203=10 2204=-0.5 2205=1");
         view.OnCommand(c.command);
-        ASSERT_TRUE(cmd::IsGraphMode(doc.GetWindowMode())) << c.sheet << ": " << LastMessage();
+        ASSERT_TRUE(IsGraphMode(doc.GetWindowMode())) << c.sheet << ": " << LastMessage();
         int zeros = 0;
         for (const auto& t : Drawn().texts) {
             EXPECT_NE(t.text, "-0.00") << c.sheet;
             zeros += t.text == "0.00";
         }
         EXPECT_EQ(zeros, 1) << c.sheet;
-        doc.SetWindowMode(kModeData);
+        doc.SetWindowMode(WindowMode::kData);
     }
     EXPECT_FALSE(platform.Failed()) << platform.Failure();
 }
@@ -219,7 +220,7 @@ TEST_F(SlotGraphTest, ErrorBarsShowSdSeOrNothingAndSkipGroupsWithOneValue) {
     for (int kind = 0; kind < 3; ++kind) {
         Answer("dialog COresenSheet " + std::to_string(graphid::kErrorBarFirst + kind) + "=1");
         view.OnCommand(cmd::kLine3);
-        ASSERT_EQ(doc.GetWindowMode(), kModeLine);
+        ASSERT_EQ(doc.GetWindowMode(), WindowMode::kLine);
         const RecordingCanvas canvas = Drawn();
         for (const auto& v : VerticalLines(canvas, kBlue)) lengths[kind].push_back(v.bottom - v.top);
         int markers = 0;
@@ -293,7 +294,7 @@ TEST_F(SlotGraphTest, TwoFactorSeriesShiftByTheSpacingAndTheLegendFollowsTheAxis
 TEST_F(SlotGraphTest, MoreThanFiveLevelsOfAStillLookApart) {
     TwoFactorData(8);
     view.OnCommand(cmd::kLineTwoFactor);
-    ASSERT_EQ(doc.GetWindowMode(), kModeLine);
+    ASSERT_EQ(doc.GetWindowMode(), WindowMode::kLine);
     const RecordingCanvas canvas = Drawn();
     // Per series: a line pen and a marker fill of its own, and round markers from the sixth on.
     std::set<std::tuple<int, int, int>> fills;

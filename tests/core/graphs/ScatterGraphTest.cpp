@@ -125,11 +125,11 @@ TEST_F(GraphTest, ScatterCommandStoresDrawsAndRecords) {
     view.SetRecording(true);
     Answer("dialog CScatterSheet cancel");
     view.OnCommand(cmd::kScatter);
-    EXPECT_EQ(doc.GetWindowMode(), kModeData);
+    EXPECT_EQ(doc.GetWindowMode(), WindowMode::kData);
     EXPECT_EQ(view.RecordedText(), "");
 
     view.OnCommand(cmd::kScatter);  // no answer: the proposed settings
-    EXPECT_EQ(doc.GetWindowMode(), kModeScatter);
+    EXPECT_EQ(doc.GetWindowMode(), WindowMode::kScatter);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(view.RecordedText(), "scatter();\r\n");
     const RecordingCanvas canvas = Drawn();
@@ -160,11 +160,11 @@ TEST_F(GraphTest, ScatterRefusesEntriesInTheirOrderAndNormalisesTheRest) {
         Answer("dialog CScatterSheet " + c.answer);
         view.OnCommand(cmd::kScatter);
         EXPECT_EQ(LastMessage(), c.message) << c.answer;
-        EXPECT_EQ(doc.GetWindowMode(), kModeData) << c.answer;
+        EXPECT_EQ(doc.GetWindowMode(), WindowMode::kData) << c.answer;
     }
     Answer("dialog CScatterSheet 1307=-5 1308=5 1309=-2");
     view.OnCommand(cmd::kScatter);
-    ASSERT_EQ(doc.GetWindowMode(), kModeScatter);
+    ASSERT_EQ(doc.GetWindowMode(), WindowMode::kScatter);
     EXPECT_EQ(view.GraphSettings().scatter.xMin, -5);
     EXPECT_EQ(view.GraphSettings().scatter.xMax, 5);
     EXPECT_EQ(view.GraphSettings().scatter.xTick, 2);
@@ -195,7 +195,7 @@ TEST_F(GraphTest, ConstantDataNeverMakeNaNCoordinates) {
     Column(1, {"0", "0", "0"});
     Column(2, {"5", "5", "5"});
     view.OnCommand(cmd::kScatter);
-    ASSERT_EQ(doc.GetWindowMode(), kModeScatter);
+    ASSERT_EQ(doc.GetWindowMode(), WindowMode::kScatter);
     EXPECT_EQ(view.GraphSettings().scatter.xMax, 1);
     const RecordingCanvas canvas = Drawn(true, false);
     for (const auto& s : canvas.shapes) EXPECT_LT(std::abs(s.rect.left), 100000);
@@ -250,11 +250,11 @@ TEST_F(GraphTest, ScatterMatrixChecksAndLeavesOutIncompleteRows) {
     platform.Push({ScriptedAnswer::Kind::Cancel});
     view.OnCommand(cmd::kScatterMatrix);
     EXPECT_EQ(LastMessage(), KTEXT("データが対応していません。欠損値のある行を無効にしますか？"));
-    EXPECT_EQ(doc.GetWindowMode(), kModeData);
+    EXPECT_EQ(doc.GetWindowMode(), WindowMode::kData);
 
     view.SetRecording(true);
     view.OnCommand(cmd::kScatterMatrix);  // OK: row 4 is left out
-    ASSERT_EQ(doc.GetWindowMode(), kModeScatterMatrix);
+    ASSERT_EQ(doc.GetWindowMode(), WindowMode::kScatterMatrix);
     EXPECT_EQ(view.RecordedText(), "scatterm();\r\n");
     const RecordingCanvas canvas = Drawn();
     int points = 0;

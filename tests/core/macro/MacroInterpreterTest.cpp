@@ -164,11 +164,15 @@ TEST_F(Interpreter, EveryOtherInstructionDoesItsOneThing) {
         {{}, value({{"push", "1000"}, {"logten", ""}, {"pop", "$v"}}), "3.000000"},
         {{}, value({{"pushtext", "#v"}, {"pop", "$v"}}), "#v"},
         {{{"push", "30"}, {"incsheetxpos", ""}, {"push", "50"}, {"decsheetxpos", ""}},
-         [&] { return std::to_string(doc.sheetScroll[0]); },
+         [&] { return std::to_string(doc.GetScroll(Pane::kSheet).x); },
          "0.000000"},
         {{{"push", "30"}, {"incsheetypos", ""}, {"push", "12.5"}, {"decsheetypos", ""}},
-         [&] { return std::to_string(doc.sheetScroll[1]); },
+         [&] { return std::to_string(doc.GetScroll(Pane::kSheet).y); },
          "17.500000"},
+        // An offset far past the sheet stops at the largest one kept, which the window can still use.
+        {{{"push", "1" + std::string(300, '0')}, {"incsheetypos", ""}},
+         [&] { return FormatText("%.0f %d", doc.GetScroll(Pane::kSheet).y, view.VerticalScrollPosition()); },
+         "100000000 100"},
         {{{"push", "3"}, {"push", "9"}, {"sethanbetux", ""}, {"push", "20"}, {"push", "8"}, {"sethanbetuy", ""}},
          [&] { return std::to_string(d.discriminant[1][3]) + " " + std::to_string(d.discriminant[2][15]); },
          "9 8"},
@@ -181,7 +185,7 @@ TEST_F(Interpreter, EveryOtherInstructionDoesItsOneThing) {
          "3.5 0.05"},
     };
     for (const Case& c : cases) {
-        doc.SetSelection(5, 4, 2, 1);
+        doc.SetSelection({{5, 4}, {2, 1}});
         Run(c.program);
         EXPECT_EQ(c.read(), c.expected) << (c.program.empty() ? "" : c.program.back().opcode);
     }
@@ -196,8 +200,8 @@ TEST_F(Interpreter, EveryOtherInstructionDoesItsOneThing) {
     for (const auto& [opcode, id] : menus) {
         int ran = 0;
         view.RegisterCommand(id, [&ran, id = id] { ran = id; });
-        doc.SetWindowMode(kModeData);
-        doc.SetSelection(5, 4, 2, 1);
+        doc.SetWindowMode(WindowMode::kData);
+        doc.SetSelection({{5, 4}, {2, 1}});
         EXPECT_EQ(Run({{opcode, ""}}).status, Status::Completed) << opcode;
         EXPECT_EQ(ran, id) << opcode;
     }

@@ -37,7 +37,7 @@ protected:
     void Type(const std::string& bytes) {
         for (unsigned char ch : bytes) view.OnChar(ch);
     }
-    void Select(int col, int row) { doc.SetSelection(row, col, row, col); }
+    void Select(int col, int row) { doc.SetSelection(SheetSelection::Single(row, col)); }
 
     TempFolder folder;
     ScriptedPlatform platform;

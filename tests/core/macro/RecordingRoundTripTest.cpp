@@ -68,8 +68,8 @@ void ExpectSameDocuments(const CKALDODoc& a, const CKALDODoc& b) {
     EXPECT_EQ(da.outputDataToResult, db.outputDataToResult);
     EXPECT_EQ(a.sortKeys, b.sortKeys);
     EXPECT_EQ(a.GetSelection(), b.GetSelection());
-    EXPECT_EQ(a.sheetScroll[0], b.sheetScroll[0]);
-    EXPECT_EQ(a.sheetScroll[1], b.sheetScroll[1]);
+    EXPECT_EQ(a.GetScroll(Pane::kSheet).x, b.GetScroll(Pane::kSheet).x);
+    EXPECT_EQ(a.GetScroll(Pane::kSheet).y, b.GetScroll(Pane::kSheet).y);
     EXPECT_EQ(a.GetWindowMode(), b.GetWindowMode());
     EXPECT_EQ(a.GetResult(), b.GetResult());
 }
@@ -122,7 +122,7 @@ TEST(RecordingRoundTrip, PlayingARecordingRebuildsTheSession) {
     ASSERT_EQ(user.doc.GetCellText(1, 1), "5");
     ASSERT_EQ(user.doc.GetCellText(0, 1), "d");
     ASSERT_EQ(user.doc.GetColumnWidth(2), 86 + 29);  // pressed one pixel inside the border
-    ASSERT_GT(user.doc.sheetScroll[1], 0.0);
+    ASSERT_GT(user.doc.GetScroll(Pane::kSheet).y, 0.0);
 
     const std::string recording = ReadFile(path);
     EXPECT_EQ(recording, user.view.RecordedText());

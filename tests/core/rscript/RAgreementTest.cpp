@@ -135,7 +135,7 @@ std::vector<Case> Cases() {
     return {
         {"basic",
          [](Sheet& s) {
-             s.doc.SetSelection(1, 1, 1, 1);
+             s.doc.SetSelection(SheetSelection::Single(1, 1));
              return s.Report(cmd::kBasic);
          },
          {{"minimum", R(R"(Max\. \n\s*)"), 0, R("最小値\t\t"), 0},
@@ -194,13 +194,13 @@ std::vector<Case> Cases() {
          {{"statistic", R("K-squared = "), 0, R("B="), 0}, {"p", R("p-value = "), 0, R(R"(\np=)"), 0}}},
         {"fisher",
          [](Sheet& s) {
-             s.doc.SetSelection(1, 10, 2, 11);
+             s.doc.SetSelection({{1, 10}, {2, 11}});
              return s.Report(cmd::kFisher);
          },
          {{"p two-sided", R("p-value = "), 0, R("両側確率：p="), 0}}},
         {"chi_square",
          [](Sheet& s) {
-             s.doc.SetSelection(1, 10, 2, 12);
+             s.doc.SetSelection({{1, 10}, {2, 12}});
              return s.Report(cmd::kChiSquare);
          },
          {{"statistic", R("X-squared = "), 0, R(R"(\n\d+\t\s*)"), 0},

@@ -184,7 +184,7 @@ struct GoldenCase {
     const char* file;
     int id;
     const char* answers;  // empty: the command has no dialog
-    std::array<int, 4> selection{1, 1, 1, 1};
+    SheetSelection selection{1, 1, 1, 1};
 };
 
 const GoldenCase kGolden[] = {
@@ -228,7 +228,7 @@ TEST_F(RScript, CommandsPutTheirScriptOnTheClipboard) {
         platform.ClearMessages();
         platform.SetClipboardText("");
         if (*c.answers) Answer(std::string(c.answers) + "\n");
-        doc.SetSelection(c.selection[0], c.selection[1], c.selection[2], c.selection[3]);
+        doc.SetSelection(c.selection);
         ASSERT_TRUE(view.OnCommand(c.id));
         ASSERT_FALSE(platform.Failed()) << platform.Failure();
         EXPECT_EQ(platform.PendingAnswers(), 0u);
@@ -251,7 +251,7 @@ TEST_F(RScript, RefusedCommandsTransferNothing) {
         const char* what;
         int id;
         const char* answers;
-        std::array<int, 4> selection;
+        SheetSelection selection;
         const char* message;
     };
     const Case cases[] = {
@@ -315,7 +315,7 @@ TEST_F(RScript, RefusedCommandsTransferNothing) {
         platform.ClearMessages();
         platform.SetClipboardText("untouched");
         if (*c.answers) Answer(std::string(c.answers) + "\n");
-        doc.SetSelection(c.selection[0], c.selection[1], c.selection[2], c.selection[3]);
+        doc.SetSelection(c.selection);
         ASSERT_TRUE(view.OnCommand(c.id));
         ASSERT_FALSE(platform.Failed()) << platform.Failure();
         EXPECT_EQ(Clipboard(), "untouched");

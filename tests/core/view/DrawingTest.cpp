@@ -46,7 +46,7 @@ TEST_F(Drawing, SheetShowsHeadersAndRightAlignedCells) {
 TEST_F(Drawing, SelectedBlockIsBlackWithWhiteTextExceptTheAnchor) {
     doc.SetCellText(1, 1, "1001");
     doc.SetCellText(1, 2, "2002");
-    doc.SetSelection(1, 1, 2, 1);
+    doc.SetSelection({{1, 1}, {2, 1}});
     RecordingCanvas canvas(800, 600);
     view.OnDraw(canvas);
     EXPECT_EQ(canvas.FindText("1001")->color, kBlack);  // the anchor is drawn as a white cell
@@ -57,7 +57,7 @@ TEST_F(Drawing, SelectedBlockIsBlackWithWhiteTextExceptTheAnchor) {
 }
 
 TEST_F(Drawing, ResultLinesExpandTabsAndStopAtTheWindowBottom) {
-    doc.SetWindowMode(kModeResult);
+    doc.SetWindowMode(WindowMode::kResult);
     std::string text = "a\tb\n";
     for (int i = 0; i < 12; ++i) text += "\t";
     text += "z\n";
@@ -117,9 +117,9 @@ TEST_F(Drawing, ReportValuesStartUnderTheirHeadingsInTheFixedPitchFace) {
     doc.SetTwoGroupX(1);
     doc.SetTwoGroupY(2);
     UnpairedTTest(doc);
-    doc.SetSelection(1, 1, 1, 1);
+    doc.SetSelection(SheetSelection::Single(1, 1));
     BasicStatistics(doc);
-    doc.SetWindowMode(kModeResult);
+    doc.SetWindowMode(WindowMode::kResult);
 
     ProportionalCanvas canvas(1200, 2000);
     view.OnDraw(canvas);
@@ -152,7 +152,7 @@ TEST_F(Drawing, TwoFactorScreenShowsLevelsAndDesignatedColumns) {
     doc.SetCellText(3, 0, "pre");
     doc.SetTwoFactorCell(1, 2, 3);
     doc.SetTwoFactorLabelA(1, "drug");
-    doc.SetWindowMode(kModeTwoFactor);
+    doc.SetWindowMode(WindowMode::kTwoFactor);
     RecordingCanvas canvas(2400, 700);
     view.OnDraw(canvas);
     const auto* column = canvas.FindText(KTEXT("第3列："));
@@ -231,7 +231,7 @@ TEST_F(Printing, EveryRowIsPrintedOnceAndLinesDoNotOverlap) {
 }
 
 TEST_F(Printing, ResultPrintsFiftyLinesAPageEachOnce) {
-    doc.SetWindowMode(kModeResult);
+    doc.SetWindowMode(WindowMode::kResult);
     std::string text;
     for (int i = 1; i <= 120; ++i) text += "r" + std::to_string(i) + "\tx\n";
     doc.SetResult(text);
@@ -249,7 +249,7 @@ TEST_F(Printing, ResultPrintsFiftyLinesAPageEachOnce) {
 }
 
 TEST_F(Printing, ResultLineStepGrowsWithALargePrinterFont) {
-    doc.SetWindowMode(kModeResult);
+    doc.SetWindowMode(WindowMode::kResult);
     std::string text;
     for (int i = 1; i <= 60; ++i) text += "r" + std::to_string(i) + "\n";
     doc.SetResult(text);

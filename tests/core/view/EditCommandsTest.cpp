@@ -25,7 +25,7 @@ protected:
 TEST_F(EditCommands, CopyLeavesOutTrailingEmptyCellsOfLaterRows) {
     doc.SetCellText(1, 1, "1");
     doc.SetCellText(3, 1, "3");
-    doc.SetSelection(1, 1, 3, 3);
+    doc.SetSelection({{1, 1}, {3, 3}});
     view.OnCommand(cmd::kCopy);
     EXPECT_EQ(platform.Clipboard(), "1\t\t3\r\n\r\n\r\n");
     view.OnCommand(cmd::kCut);
@@ -35,17 +35,17 @@ TEST_F(EditCommands, CopyLeavesOutTrailingEmptyCellsOfLaterRows) {
 TEST_F(EditCommands, PasteChecksRoomThenPlacesFields) {
     const int last = doc.GetRowCount() - 1;
     platform.SetClipboardText("1\t2\n3\t4\n5");
-    doc.SetSelection(last - 1, 1, last - 1, 1);
+    doc.SetSelection(SheetSelection::Single(last - 1, 1));
     view.OnCommand(cmd::kPaste);
     EXPECT_EQ(platform.Messages().back().text, KTEXT("貼り付けるデータが大きすぎてシートに入りません。"));
-    doc.SetSelection(last - 2, 1, last - 2, 1);
+    doc.SetSelection(SheetSelection::Single(last - 2, 1));
     view.OnCommand(cmd::kPaste);
     EXPECT_EQ(doc.GetCellText(2, last - 1), "4");
     EXPECT_EQ(doc.GetCellText(1, last), "5");
-    EXPECT_EQ(doc.GetSelection(), (std::array<int, 4>{last - 2, 1, last, 2}));
+    EXPECT_EQ(doc.GetSelection(), (SheetSelection{{last - 2, 1}, {last, 2}}));
 
     platform.SetClipboardText("x\t" + std::string(25, '7') + "\r\n");
-    doc.SetSelection(0, 0, 0, 0);
+    doc.SetSelection(SheetSelection::Single(0, 0));
     view.OnCommand(cmd::kPaste);
     EXPECT_EQ(doc.GetCellText(1, 0), std::string(19, '7'));
 }
@@ -68,7 +68,7 @@ TEST_F(EditCommands, CharactersWithNoShiftJisFormBecomeQuestionMarksAndTheUserIs
     const Case cases[] = {
         {"typing",
          [&] {
-             doc.SetSelection(0, 1, 0, 1);
+             doc.SetSelection(SheetSelection::Single(0, 1));
              view.OnText("名" + face + "x");
              view.OnKeyDown(key::kReturn, false, false);
              return std::string(doc.GetCellText(1, 0));
@@ -77,7 +77,7 @@ TEST_F(EditCommands, CharactersWithNoShiftJisFormBecomeQuestionMarksAndTheUserIs
         {"paste",
          [&] {
              platform.SetClipboardUtf8("a" + accent + "\t" + face + "\n");
-             doc.SetSelection(0, 2, 0, 2);
+             doc.SetSelection(SheetSelection::Single(0, 2));
              view.OnCommand(cmd::kPaste);
              return std::string(doc.GetCellText(2, 0)) + "|" + std::string(doc.GetCellText(3, 0));
          },
@@ -110,7 +110,7 @@ TEST_F(EditCommands, CharactersWithNoShiftJisFormBecomeQuestionMarksAndTheUserIs
 TEST_F(EditCommands, FillDownCopiesTheAnchorRow) {
     doc.SetCellText(1, 3, "8");
     doc.SetCellText(2, 3, "9");
-    doc.SetSelection(3, 1, 6, 2);
+    doc.SetSelection({{3, 1}, {6, 2}});
     view.OnCommand(cmd::kFillDown);
     for (int r = 4; r <= 6; ++r) {
         EXPECT_EQ(doc.GetCellText(1, r), "8");

@@ -19,7 +19,7 @@ class ResultSelection : public ::testing::Test {
 protected:
     void SetUp() override {
         view.SetClientSize(800, 600);
-        doc.SetWindowMode(kModeResult);
+        doc.SetWindowMode(WindowMode::kResult);
         doc.SetResult(text);
     }
     static int X(double cell) { return 5 + static_cast<int>(cell * 8); }
@@ -49,7 +49,7 @@ TEST_F(ResultSelection, PointsMapToCharacterBoundariesThroughTabsAndWideCharacte
         {3.2, 1, 10}, {2, 99, text.size()},               // below the last line: the end of the store
     };
     for (const Case& c : cases) EXPECT_EQ(view.ResultOffsetAt(X(c.cell), Y(c.line)), c.offset) << c.cell;
-    doc.resultScroll[1] = 16;  // one line down
+    doc.SetScroll(Pane::kResult, {0, 16});  // one line down
     EXPECT_EQ(view.ResultOffsetAt(X(0), Y(0)), 6u);
 }
 
@@ -102,7 +102,7 @@ TEST_F(ResultSelection, ShiftArrowsMoveTheCaretByCharactersAndLines) {
     EXPECT_EQ(Selected(), KTEXT("体"));
     // Without Shift the keys scroll and keep the selection.
     view.OnKeyDown(key::kDown, false, false);
-    EXPECT_EQ(doc.resultScroll[1], 2 * view.TextHeight());
+    EXPECT_EQ(doc.GetScroll(Pane::kResult).y, 2 * view.TextHeight());
     EXPECT_EQ(Selected(), KTEXT("体"));
 }
 
@@ -113,13 +113,13 @@ TEST_F(ResultSelection, TheCaretIsKeptInSight) {
     view.SetResultSelection(0, 0);
     for (int i = 0; i < 60; ++i) view.OnKeyDown(key::kDown, true, false);
     // Line 60's top, (60 + 1) * 16 + 20 - scroll, lies inside the 600-pixel window.
-    const int top = 61 * 16 + 20 - static_cast<int>(doc.resultScroll[1]);
+    const int top = 61 * 16 + 20 - static_cast<int>(doc.GetScroll(Pane::kResult).y);
     EXPECT_GE(top, 36);
     EXPECT_LE(top + 16, 600);
     EXPECT_EQ(Selected().substr(0, 7), "line 0\n");
     // A fresh selection starts in sight, not at the far-away caret.
     view.SetResultSelection(0, 0);
-    doc.resultScroll[1] = 100 * 16;
+    doc.SetScroll(Pane::kResult, {0, 100 * 16});
     view.OnKeyDown(key::kDown, true, false);
     EXPECT_EQ(Selected(), "line 100\n");
 }
@@ -152,10 +152,10 @@ TEST_F(ResultSelection, FindScrollsTheMatchIntoSight) {
     doc.SetResult(many);
     ASSERT_TRUE(view.FindInResult("TARGET", true));
     const long line = 300;
-    const long top = (line + 1) * 16 + 20 - static_cast<long>(doc.resultScroll[1]);
+    const long top = (line + 1) * 16 + 20 - static_cast<long>(doc.GetScroll(Pane::kResult).y);
     EXPECT_GE(top, 36);
     EXPECT_LE(top + 16, 600);
-    const long x = 5 + 200 * 8 - static_cast<long>(doc.resultScroll[0]);
+    const long x = 5 + 200 * 8 - static_cast<long>(doc.GetScroll(Pane::kResult).x);
     EXPECT_GE(x, 5);
     EXPECT_LE(x, 800);
 }

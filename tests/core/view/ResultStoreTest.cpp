@@ -141,7 +141,7 @@ TEST_F(ResultStore, MacroResultOptionDecidesWithoutAsking) {
 
 TEST_F(ResultStore, CopyCutAndClear) {
     doc.AppendResult("a\nb\n");
-    doc.SetWindowMode(kModeResult);
+    doc.SetWindowMode(WindowMode::kResult);
     view.CopyResultToClipboard();
     EXPECT_EQ(platform.Clipboard(), "a\r\nb\r\n");
 
@@ -169,8 +169,8 @@ TEST_F(ResultStore, ScrollToEndPutsTheNextReportAtTheTop) {
     doc.AppendResult("1\n2\n3\n");
     view.SetTextHeight(12);
     view.ScrollResultToEnd();
-    EXPECT_EQ(doc.resultScroll[1], 36);
-    EXPECT_EQ(doc.resultScroll[0], 0);
+    EXPECT_EQ(doc.GetScroll(Pane::kResult).y, 36);
+    EXPECT_EQ(doc.GetScroll(Pane::kResult).x, 0);
 }
 
 }  // namespace

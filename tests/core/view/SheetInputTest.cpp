@@ -18,10 +18,10 @@ protected:
     void Type(const std::string& bytes) {
         for (unsigned char ch : bytes) view.OnChar(ch);
     }
-    void Select(int col, int row) { doc.SetSelection(row, col, row, col); }
+    void Select(int col, int row) { doc.SetSelection(SheetSelection::Single(row, col)); }
     std::string Cell(int col, int row) const { return std::string(doc.GetCellText(col, row)); }
-    int AnchorCol() const { return doc.GetSelection()[1]; }
-    int AnchorRow() const { return doc.GetSelection()[0]; }
+    int AnchorCol() const { return doc.GetSelection().anchor.col; }
+    int AnchorRow() const { return doc.GetSelection().anchor.row; }
 
     ScriptedPlatform platform;
     CKALDODoc doc;
@@ -29,8 +29,7 @@ protected:
 };
 
 TEST_F(SheetInput, GeometryFollowsScrollButKeepsFrozenRowAndColumn) {
-    doc.sheetScroll[0] = 86;
-    doc.sheetScroll[1] = 40;
+    doc.SetScroll(Pane::kSheet, {86, 40});
     EXPECT_EQ(view.RowBottom(-1), 20);
     EXPECT_EQ(view.RowBottom(0), 40);
     EXPECT_EQ(view.RowTop(0), 20);
@@ -95,7 +94,7 @@ TEST_F(SheetInput, CellRulesApplyToTypedCharacters) {
     for (const Case& c : cases) {
         doc.ClearCell(c.col, c.row);
         Select(c.col, c.row);
-        doc.typing = 0;
+        doc.SetTyping(false);
         Type(c.typed);
         EXPECT_EQ(Cell(c.col, c.row), c.expected) << c.typed;
     }
@@ -107,7 +106,7 @@ TEST_F(SheetInput, ARefusedFirstCharacterKeepsTheCell) {
         doc.ClearCell(1, 1);
         doc.SetCellText(1, 1, "42");
         Select(1, 1);
-        doc.typing = 0;
+        doc.SetTyping(false);
         doc.SetModifiedFlag(false);
         Type(typed);
         EXPECT_EQ(Cell(1, 1), typed == "x5" ? "5" : "42") << typed;
@@ -134,7 +133,7 @@ TEST_F(SheetInput, TypedExponentsEndAsPlainDecimals) {
     for (const auto& c : cases) {
         doc.ClearCell(1, 1);
         Select(1, 1);
-        doc.typing = 0;
+        doc.SetTyping(false);
         Type(c.typed);
         EXPECT_EQ(Cell(1, 1), c.whileTyping) << c.typed;
         view.OnKeyDown(key::kReturn, false, false);
@@ -153,7 +152,7 @@ TEST_F(SheetInput, ControlBytesNeitherEnterNorClearACell) {
     doc.SetCellText(0, 1, "ab");
     for (unsigned char control : {0x09, 0x0D, 0x0A, 0x1B, 0x08, 0x7F, 0x01}) {
         Select(1, 1);
-        doc.typing = 0;
+        doc.SetTyping(false);
         view.OnChar(control);
         EXPECT_EQ(Cell(1, 1), "42") << int(control);
         Select(0, 1);
@@ -169,11 +168,11 @@ TEST_F(SheetInput, DoubleByteCharactersGoInWholeOrNotAtAll) {
     Type(kanji);
     EXPECT_EQ(Cell(0, 1), kanji);
     Select(0, 2);
-    doc.typing = 0;
+    doc.SetTyping(false);
     Type(std::string(18, 'a') + kanji);  // 18 bytes: no room for a whole character
     EXPECT_EQ(Cell(0, 2), std::string(18, 'a'));
     Select(0, 3);
-    doc.typing = 0;
+    doc.SetTyping(false);
     Type(std::string(17, 'a') + kanji);
     EXPECT_EQ(Cell(0, 3), std::string(17, 'a') + kanji.substr(0, 2));
 }
@@ -192,15 +191,15 @@ TEST_F(SheetInput, ArrowKeysStopAtTheEdgesOfTheSheet) {
     };
     for (const Case& c : cases) {
         Select(c.col, c.row);
-        doc.sheetScroll[0] = doc.sheetScroll[1] = 172;
+        doc.SetScroll(Pane::kSheet, {172, 172});
         view.OnKeyDown(c.vkey, false, c.ctrl);
         EXPECT_EQ(AnchorCol(), c.newCol) << c.vkey;
         EXPECT_EQ(AnchorRow(), c.newRow) << c.vkey;
         if (c.vkey == key::kHome) {
-            EXPECT_EQ(doc.sheetScroll[0], 0);
+            EXPECT_EQ(doc.GetScroll(Pane::kSheet).x, 0);
         }
         if (c.vkey == key::kHome && c.ctrl) {
-            EXPECT_EQ(doc.sheetScroll[1], 0);
+            EXPECT_EQ(doc.GetScroll(Pane::kSheet).y, 0);
         }
     }
 }
@@ -210,13 +209,13 @@ TEST_F(SheetInput, ShiftExtendsTheEndAndScrollsWhenItLeavesTheWindow) {
     Select(1, 1);
     for (int i = 0; i < 7; ++i) view.OnKeyDown(key::kDown, true, false);
     const auto sel = doc.GetSelection();
-    EXPECT_EQ(sel[0], 1);  // anchor stays
-    EXPECT_EQ(sel[2], 8);
-    EXPECT_EQ(doc.sheetScroll[1], 40);
+    EXPECT_EQ(sel.anchor.row, 1);  // anchor stays
+    EXPECT_EQ(sel.end.row, 8);
+    EXPECT_EQ(doc.GetScroll(Pane::kSheet).y, 40);
     view.OnKeyDown(key::kRight, true, false);
-    EXPECT_EQ(doc.GetSelection()[3], 2);
+    EXPECT_EQ(doc.GetSelection().end.col, 2);
     view.OnKeyDown(key::kNext, true, false);  // other keys with Shift do nothing
-    EXPECT_EQ(doc.GetSelection()[3], 2);
+    EXPECT_EQ(doc.GetSelection().end.col, 2);
 }
 
 TEST_F(SheetInput, RecordingWritesTheEntryBeforeTheMove) {
@@ -230,13 +229,13 @@ TEST_F(SheetInput, RecordingWritesTheEntryBeforeTheMove) {
 // Tab and Shift+Tab end the entry and move along the row as Enter moves down the column.
 TEST_F(SheetInput, TabMovesRightAndShiftTabLeftAfterTheEntry) {
     view.SetRecording(true);
-    doc.SetSelection(1, 1, 4, 3);  // a range collapses as with Enter
+    doc.SetSelection({{1, 1}, {4, 3}});  // a range collapses as with Enter
     Type("12");
     view.OnKeyDown(key::kTab, false, false);
-    EXPECT_EQ(doc.GetSelection(), (std::array<int, 4>{1, 2, 1, 2}));
+    EXPECT_EQ(doc.GetSelection(), (SheetSelection{{1, 2}, {1, 2}}));
     Type("3");
     view.OnKeyDown(key::kTab, true, false);
-    EXPECT_EQ(doc.GetSelection(), (std::array<int, 4>{1, 1, 1, 1}));
+    EXPECT_EQ(doc.GetSelection(), (SheetSelection{{1, 1}, {1, 1}}));
     EXPECT_EQ(Cell(1, 1), "12");
     EXPECT_EQ(Cell(2, 1), "3");
     EXPECT_EQ(view.RecordedText(),
@@ -250,10 +249,10 @@ TEST_F(SheetInput, TabMovesRightAndShiftTabLeftAfterTheEntry) {
     EXPECT_EQ(AnchorCol(), 100);
     // Past the right edge of the window the sheet scrolls as it does for Right.
     view.SetClientSize(400, 300);
-    doc.sheetScroll[0] = 0;
+    doc.SetScroll(Pane::kSheet, {0, doc.GetScroll(Pane::kSheet).y});
     Select(3, 2);
     view.OnKeyDown(key::kTab, false, false);
-    EXPECT_EQ(doc.sheetScroll[0], 86);
+    EXPECT_EQ(doc.GetScroll(Pane::kSheet).x, 86);
     EXPECT_NE(view.RecordedText().find("incsheetxpos (86);\r\n"), std::string::npos);
 }
 
@@ -261,7 +260,7 @@ TEST_F(SheetInput, ShiftPressExtendsFromTheAnchor) {
     const int last = doc.GetRowCount() - 1;
     struct Case {
         int x, y;
-        std::array<int, 4> selection;
+        SheetSelection selection;
     };
     // The anchor is cell (2, 3): column 2 starts at 215, row 3 at 80.
     const Case cases[] = {
@@ -271,33 +270,33 @@ TEST_F(SheetInput, ShiftPressExtendsFromTheAnchor) {
         {400, 10, {0, 2, last, 4}},  // a column header: whole columns from the anchor's column
     };
     for (const Case& c : cases) {
-        doc.SetSelection(3, 2, 3, 2);
-        doc.typing = 0;
+        doc.SetSelection(SheetSelection::Single(3, 2));
+        doc.SetTyping(false);
         Type("7");
         view.OnLButtonDown(c.x, c.y, true);
         EXPECT_EQ(doc.GetSelection(), c.selection) << c.x << "," << c.y;
-        EXPECT_EQ(doc.typing, 0) << "the entry has ended";
+        EXPECT_FALSE(doc.IsTyping()) << "the entry has ended";
         view.OnLButtonUp(c.x, c.y);
     }
     // A drag after a Shift press goes on extending from the same anchor.
-    doc.SetSelection(3, 2, 3, 2);
+    doc.SetSelection(SheetSelection::Single(3, 2));
     view.OnLButtonDown(400, 125, true);
     view.OnMouseMove(500, 145);
     view.OnLButtonUp(500, 145);
-    EXPECT_EQ(doc.GetSelection(), (std::array<int, 4>{3, 2, 6, 5}));
+    EXPECT_EQ(doc.GetSelection(), (SheetSelection{{3, 2}, {6, 5}}));
     // The corner still selects everything.
     view.OnLButtonDown(10, 10, true);
-    EXPECT_EQ(doc.GetSelection(), (std::array<int, 4>{0, 0, last, 100}));
+    EXPECT_EQ(doc.GetSelection(), (SheetSelection{{0, 0}, {last, 100}}));
 }
 
 TEST_F(SheetInput, RightPressSelectsACellOutsideTheSelectionOnly) {
-    doc.SetSelection(2, 1, 5, 3);
+    doc.SetSelection({{2, 1}, {5, 3}});
     view.OnRButtonDown(300, 85);  // cell (2, 3), inside
-    EXPECT_EQ(doc.GetSelection(), (std::array<int, 4>{2, 1, 5, 3}));
+    EXPECT_EQ(doc.GetSelection(), (SheetSelection{{2, 1}, {5, 3}}));
     view.OnRButtonDown(430, 165);  // cell (4, 7), outside
-    EXPECT_EQ(doc.GetSelection(), (std::array<int, 4>{7, 4, 7, 4}));
+    EXPECT_EQ(doc.GetSelection(), (SheetSelection{{7, 4}, {7, 4}}));
     view.OnRButtonDown(10, 165);  // a header keeps the selection
-    EXPECT_EQ(doc.GetSelection(), (std::array<int, 4>{7, 4, 7, 4}));
+    EXPECT_EQ(doc.GetSelection(), (SheetSelection{{7, 4}, {7, 4}}));
     EXPECT_FALSE(view.IsCapturing());
 }
 
@@ -363,13 +362,13 @@ TEST_F(SheetInput, ScrollingStopsAtBothEnds) {
     EXPECT_LE(view.ColumnRight(100), 800);
     EXPECT_GT(view.ColumnRight(100) + 86, 800);
     for (int i = 0; i < 200; ++i) view.OnHScroll(ScrollRequest::PageBack);
-    EXPECT_EQ(doc.sheetScroll[0], 0);
+    EXPECT_EQ(doc.GetScroll(Pane::kSheet).x, 0);
     view.OnVScroll(ScrollRequest::LineBack);
-    EXPECT_EQ(doc.sheetScroll[1], 0);
+    EXPECT_EQ(doc.GetScroll(Pane::kSheet).y, 0);
     view.OnVScroll(ScrollRequest::LineForward);
-    EXPECT_EQ(doc.sheetScroll[1], 40);
+    EXPECT_EQ(doc.GetScroll(Pane::kSheet).y, 40);
     EXPECT_EQ(view.VerticalScrollPosition(), 0);  // 40 * 100 / 10000
-    doc.sheetScroll[0] = 1720 / 2;
+    doc.SetScroll(Pane::kSheet, {1720 / 2, doc.GetScroll(Pane::kSheet).y});
     EXPECT_EQ(view.HorizontalScrollPosition(), 50);
 }
 
@@ -377,7 +376,7 @@ TEST_F(SheetInput, MousePressesSelectByWhereTheyLand) {
     const int last = doc.GetRowCount() - 1;
     struct Case {
         int x, y;
-        std::array<int, 4> selection;
+        SheetSelection selection;
         DragKind drag;
     };
     const Case cases[] = {
@@ -401,10 +400,10 @@ TEST_F(SheetInput, DraggingOverCellsAndHeadersMovesTheEnd) {
     view.OnLButtonDown(200, 85);  // cell (1, 3)
     view.OnMouseMove(300, 125);   // cell (2, 5)
     view.OnLButtonUp(300, 125);
-    EXPECT_EQ(doc.GetSelection(), (std::array<int, 4>{3, 1, 5, 2}));
+    EXPECT_EQ(doc.GetSelection(), (SheetSelection{{3, 1}, {5, 2}}));
     view.OnLButtonDown(10, 85);  // row header 3
     view.OnLButtonUp(10, 145);   // row 6
-    EXPECT_EQ(doc.GetSelection(), (std::array<int, 4>{3, 0, 6, 100}));
+    EXPECT_EQ(doc.GetSelection(), (SheetSelection{{3, 0}, {6, 100}}));
 }
 
 TEST_F(SheetInput, BorderDragAndDoubleClickSetWidths) {
@@ -432,18 +431,18 @@ TEST_F(SheetInput, BorderDragAndDoubleClickSetWidths) {
 }
 
 TEST_F(SheetInput, ResultWindowKeysScroll) {
-    doc.SetWindowMode(kModeResult);
+    doc.SetWindowMode(WindowMode::kResult);
     view.OnKeyDown(key::kDown, false, false);
-    EXPECT_EQ(doc.resultScroll[1], 2 * view.TextHeight());
+    EXPECT_EQ(doc.GetScroll(Pane::kResult).y, 2 * view.TextHeight());
     view.OnKeyDown(key::kRight, false, false);
-    EXPECT_EQ(doc.resultScroll[0], 86);
+    EXPECT_EQ(doc.GetScroll(Pane::kResult).x, 86);
     view.OnKeyDown(key::kNext, false, false);
-    EXPECT_EQ(doc.resultScroll[1], 2 * view.TextHeight() + 600);
+    EXPECT_EQ(doc.GetScroll(Pane::kResult).y, 2 * view.TextHeight() + 600);
     view.OnKeyDown(key::kHome, false, false);
-    EXPECT_EQ(doc.resultScroll[0], 0);
-    EXPECT_EQ(doc.resultScroll[1], 0);
+    EXPECT_EQ(doc.GetScroll(Pane::kResult).x, 0);
+    EXPECT_EQ(doc.GetScroll(Pane::kResult).y, 0);
     view.OnKeyDown(key::kUp, false, false);
-    EXPECT_EQ(doc.resultScroll[1], 0);
+    EXPECT_EQ(doc.GetScroll(Pane::kResult).y, 0);
 }
 
 }  // namespace

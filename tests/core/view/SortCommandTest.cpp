@@ -126,7 +126,7 @@ TEST_F(SortCommand, CancelLeavesRowsAndMarksButIsRecorded) {
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(view.RecordedText(), "sort();\r\n");
 
-    doc.SetWindowMode(kModeResult);
+    doc.SetWindowMode(WindowMode::kResult);
     EXPECT_FALSE(view.IsCommandEnabled(cmd::kSort));
 }
 

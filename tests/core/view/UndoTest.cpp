@@ -49,8 +49,8 @@ struct Sheet {
         std::string error;
         ASSERT_TRUE(platform.LoadAnswers(text, &error)) << error;
     }
-    void Select(int col, int row) { doc.SetSelection(row, col, row, col); }
-    void Select(int c1, int r1, int c2, int r2) { doc.SetSelection(r1, c1, r2, c2); }
+    void Select(int col, int row) { doc.SetSelection(SheetSelection::Single(row, col)); }
+    void Select(int c1, int r1, int c2, int r2) { doc.SetSelection({{r1, c1}, {r2, c2}}); }
     void Type(const std::string& bytes) {
         for (unsigned char ch : bytes) view.OnChar(ch);
     }
@@ -140,10 +140,10 @@ TEST(Undo, EachKindOfStepUndoesAndRedoes) {
          [](Sheet& s) {
              s.doc.SetTwoFactorCell(1, 1, 3);
              s.doc.SetTwoFactorLabelA(1, "a");
-             s.doc.SetWindowMode(kModeTwoFactor);
+             s.doc.SetWindowMode(WindowMode::kTwoFactor);
          },
          [](Sheet& s) { s.view.OnCommand(cmd::kDelete); }},
-        {"２因子のデータ設定", [](Sheet& s) { s.doc.SetWindowMode(kModeTwoFactor); },
+        {"２因子のデータ設定", [](Sheet& s) { s.doc.SetWindowMode(WindowMode::kTwoFactor); },
          [](Sheet& s) {
              s.Answer("dialog CTwowayDataDialog 1008=4");
              s.view.OnLButtonDown(43 + 86 + 10, 67 + 45 + 10);  // cell (1, 1)
@@ -263,7 +263,7 @@ TEST(Undo, EachEntryIsOneStepAndANewChangeDropsTheRedoSteps) {
     s.view.OnCommand(cmd::kUndo);
     EXPECT_EQ(s.doc.GetCellText(1, 2), "");
     EXPECT_EQ(s.doc.GetCellText(1, 1), "12");
-    EXPECT_EQ(s.doc.GetSelection(), (std::array<int, 4>{2, 1, 2, 1}));  // where the step began
+    EXPECT_EQ(s.doc.GetSelection(), (SheetSelection{{2, 1}, {2, 1}}));  // where the step began
 
     // Typing after an undo starts a new entry (the old text is replaced) and a new history.
     s.Select(1, 1);
@@ -331,7 +331,7 @@ TEST(Undo, ClicksSelectionsAndCommandsThatChangeNothingLeaveTheDocumentUnmodifie
     s.view.OnLButtonDown(10, 10);  // the whole sheet
     s.view.OnLButtonUp(10, 10);
     s.view.OnCommand(cmd::kCopy);
-    s.doc.SetWindowMode(kModeResult);
+    s.doc.SetWindowMode(WindowMode::kResult);
     s.view.OnCommand(cmd::kDataWindow);
     s.Answer("dialog COneFactorDialog cancel");
     s.view.OnCommand(cmd::kSetOneFactor);
@@ -498,7 +498,7 @@ TEST(RowCommands, InsertAndDeleteShiftTheRowsBelowAndAskBeforeLosingData) {
     EXPECT_FALSE(s.view.IsCommandEnabled(cmd::kInsertRows));
     EXPECT_FALSE(s.view.IsCommandEnabled(cmd::kDeleteRows));
     s.Select(1, 1);
-    s.doc.SetWindowMode(kModeResult);
+    s.doc.SetWindowMode(WindowMode::kResult);
     EXPECT_FALSE(s.view.IsCommandEnabled(cmd::kInsertRows));
 }
 
