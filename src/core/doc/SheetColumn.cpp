@@ -82,6 +82,19 @@ void CSheetColumn::PutText(int row, std::string_view text) {
     ParseValue(row);
 }
 
+void CSheetColumn::ExchangeText(int row, std::string_view text, std::string& replaced) {
+    if (!InStore(row) && (text.empty() || !Reach(row))) {
+        replaced.push_back('\0');
+        return;
+    }
+    Text& cell = texts_[Index(row)];
+    replaced.append(cell.data(), std::char_traits<char>::length(cell.data()) + 1);
+    text = text.substr(0, kCellBytes);
+    if (!text.empty()) std::memcpy(cell.data(), text.data(), text.size());
+    cell[text.size()] = '\0';
+    values_[Index(row)] = ReadNumber(text);
+}
+
 bool CSheetColumn::IsNumericForm(std::string_view text) {
     int points = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -49,6 +49,9 @@ public:
     // Stores text as it is (the caller knows it obeys the column's rules) and re-reads the
     // value; the last row is left alone.
     void PutText(int row, std::string_view text);
+    // The undo history's exchange: appends the text of row and a '\0' to replaced, then stores
+    // text (a text this column held before) with its value. The history is not told.
+    void ExchangeText(int row, std::string_view text, std::string& replaced);
 
     double GetValue(int row) const { return InStore(row) ? values_[Index(row)] : 0.0; }
     void SetValue(int row, double x);

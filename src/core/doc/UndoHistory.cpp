@@ -215,15 +215,13 @@ UndoValues CUndoHistory::Apply(UndoValues& values) {
         for (int row = run.row; row < run.row + run.count; ++row) bytes += column.GetText(row).size() + 1;
     }
     replaced.texts.reserve(bytes);
-    std::size_t at = 0;
+    const char* next = values.texts.data();
     for (const UndoValues::Run& run : values.runs) {
         CSheetColumn& column = doc_.GetColumn(run.column);
         for (int row = run.row; row < run.row + run.count; ++row) {
-            replaced.texts.append(column.GetText(row));
-            replaced.texts.push_back('\0');
-            const std::size_t length = std::strlen(values.texts.data() + at);
-            column.PutText(row, std::string_view(values.texts.data() + at, length));
-            at += length + 1;
+            const std::string_view text(next);
+            column.ExchangeText(row, text, replaced.texts);
+            next += text.size() + 1;
         }
     }
     for (auto [c, last] : values.lastRows) {
