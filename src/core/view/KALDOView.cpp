@@ -78,6 +78,7 @@ bool CKALDOView::IsCommandEnabled(int id) const {
     const WindowMode mode = doc_.GetWindowMode();
     const auto sel = doc_.GetSelection();
     const bool sheetOrResult = mode == WindowMode::kData || mode == WindowMode::kResult;
+    const bool editsShown = mode == WindowMode::kData || mode == WindowMode::kTwoFactor;
     switch (id) {
         case cmd::kFileNew:
         case cmd::kFileOpen:
@@ -95,9 +96,11 @@ bool CKALDOView::IsCommandEnabled(int id) const {
             if (mode != WindowMode::kData) return false;
             return platform_.GetClipboardText().has_value();
         }
-        // An entry under way is the step undo takes back first.
-        case cmd::kUndo: return EntryUnderWay() || (doc_.History().CanUndo() && !doc_.History().InStep());
-        case cmd::kRedo: return doc_.History().CanRedo() && !doc_.History().InStep();
+        // An entry under way is the step undo takes back first. Undo and redo change the sheet and
+        // the designations, so they work only where those are shown: over a report or a graph the
+        // change would go unseen (and the report or graph would no longer match the sheet).
+        case cmd::kUndo: return EntryUnderWay() || (editsShown && doc_.History().CanUndo() && !doc_.History().InStep());
+        case cmd::kRedo: return editsShown && doc_.History().CanRedo() && !doc_.History().InStep();
         case cmd::kInsertRows:
         case cmd::kDeleteRows: return mode == WindowMode::kData && sel.Top() >= 1;
         case cmd::kSaveGraph: return IsGraphMode(mode);

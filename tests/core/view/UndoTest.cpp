@@ -375,6 +375,29 @@ TEST(Undo, ADocumentOpenedMidEntryStartsANewHistory) {
     EXPECT_FALSE(s.doc.IsModified());
 }
 
+// Over a report or a graph an undo would change the sheet out of sight; it waits for the sheet.
+TEST(Undo, WorksOnlyWhereTheSheetIsShown) {
+    Sheet s;
+    s.platform.SetClipboardText("1");
+    s.Select(1, 1);
+    s.view.OnCommand(cmd::kPaste);
+    s.view.OnCommand(cmd::kUndo);
+    s.view.OnCommand(cmd::kRedo);
+    for (WindowMode mode : {WindowMode::kResult, WindowMode::kScatter}) {
+        s.doc.SetWindowMode(mode);
+        EXPECT_FALSE(s.view.IsCommandEnabled(cmd::kUndo));
+        EXPECT_FALSE(s.view.OnCommand(cmd::kUndo));
+        EXPECT_EQ(s.doc.GetCellText(1, 1), "1");
+    }
+    s.doc.SetWindowMode(WindowMode::kData);
+    EXPECT_TRUE(s.view.OnCommand(cmd::kUndo));
+    EXPECT_EQ(s.doc.GetCellText(1, 1), "");
+    s.doc.SetWindowMode(WindowMode::kResult);
+    EXPECT_FALSE(s.view.IsCommandEnabled(cmd::kRedo));
+    s.doc.SetWindowMode(WindowMode::kData);
+    EXPECT_TRUE(s.view.IsCommandEnabled(cmd::kRedo));
+}
+
 TEST(Undo, UndoAndRedoAreNotRecorded) {
     Sheet s;
     s.view.SetRecording(true);
