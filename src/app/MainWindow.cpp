@@ -144,6 +144,8 @@ void MainWindow::RegisterAppCommands() {
     });
     serve(cmd::kPrintPreview, [this] {
         QPrintPreviewDialog preview(printer_.get(), this);
+        // Over the whole window: at Qt's default size a page is shown too small to read.
+        preview.setGeometry(geometry());
         connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintTo(*p); });
         preview.exec();
     });

@@ -927,6 +927,15 @@ private slots:
         results.setOutputFileName(dir.filePath("result.pdf"));
         QCOMPARE(window->PrintTo(results), 3);
         QCOMPARE(PdfPages(dir.filePath("result.pdf")), 3);
+
+        // The preview covers the window, large enough to read a page, not at Qt's small default.
+        QSize previewSize;
+        WhenModal([&](QWidget* modal) {
+            previewSize = modal->size();
+            modal->close();
+        });
+        QVERIFY(view->OnCommand(cmd::kPrintPreview));
+        QCOMPARE(previewSize, window->size());
     }
 
     void propertySheetShowsPagesGroupsAndCombos() {
