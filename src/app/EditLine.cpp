@@ -26,6 +26,8 @@ class EntryValidator : public QValidator {
 public:
     EntryValidator(CKALDOView& view, QObject* parent) : QValidator(parent), view_(view) {}
     State validate(QString& input, int&) const override {
+        // Each full-width digit becomes one ASCII digit: the cursor keeps its place.
+        input = QString::fromStdString(view_.NumberInput(input.toStdString()));
         const Cp932Conversion converted = Utf8ToCp932(input.toStdString());
         const std::string& bytes = converted.text;
         if (converted.report.replaced > 0) {

@@ -434,6 +434,12 @@ private slots:
         QCOMPARE(line->text(), QString("12.5"));
         QCOMPARE(window->statusBar()->currentMessage(),
                  QString::fromUtf8("データ列のセルには数値しか入力できません。"));
+        // Full-width digits from the input method are taken as digits.
+        QInputMethodEvent digits;
+        digits.setCommitString(QString::fromUtf8("３"));
+        QApplication::sendEvent(line, &digits);
+        QCOMPARE(line->text(), QString("12.53"));
+        line->backspace();
         // Delete edits the line, not the sheet.
         QTest::keyClick(line, Qt::Key_Home);
         QTest::keyClick(line, Qt::Key_Delete);

@@ -159,6 +159,10 @@ public:
     // Text typed or committed by an input method (UTF-8), byte by byte through OnChar; characters
     // CP932 cannot hold are typed as '?' and the user is told.
     void OnText(std::string_view utf8);
+    // Text for the current cell as an input method gives it (UTF-8): a cell that takes only
+    // numbers gets the full-width digits, point and signs of Japanese input as their ASCII
+    // forms; any other cell gets the text as it is.
+    std::string NumberInput(std::string_view utf8) const;
     // With shift a press extends the selection from the anchor (in the result window: the
     // selected text from where it started).
     void OnLButtonDown(int x, int y, bool shift = false);

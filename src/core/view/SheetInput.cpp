@@ -98,8 +98,27 @@ void CKALDOView::OnChar(unsigned char ch) {
     platform_.Redraw();
 }
 
+std::string CKALDOView::NumberInput(std::string_view utf8) const {
+    const auto sel = doc_.GetSelection();
+    if (doc_.GetColumn(sel.anchor.col).AcceptsTyped(sel.anchor.row, {}, 'x')) return std::string(utf8);
+    // With the input method on, digits arrive full width (U+FF10..U+FF19, and U+FF0B, U+FF0D,
+    // U+FF0E for + - .): three UTF-8 bytes EF BC xx that map onto ASCII by their last byte.
+    std::string narrow;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto last = i + 2 < utf8.size() ? static_cast<unsigned char>(utf8[i + 2]) : 0;
+        if (utf8.compare(i, 2, "\xEF\xBC") == 0 &&
+            (last == 0x8B || last == 0x8D || last == 0x8E || (last >= 0x90 && last <= 0x99))) {
+            narrow.push_back(static_cast<char>(last - 0x60));
+            i += 2;
+        } else {
+            narrow.push_back(utf8[i]);
+        }
+    }
+    return narrow;
+}
+
 void CKALDOView::OnText(std::string_view utf8) {
-    const Cp932Conversion typed = Utf8ToCp932(utf8);
+    const Cp932Conversion typed = Utf8ToCp932(NumberInput(utf8));
     for (unsigned char b : typed.text) OnChar(b);
     if (typed.report.replaced > 0) Message(ReplacedCharactersMessage(typed.report.replaced));
 }

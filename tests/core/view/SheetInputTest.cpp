@@ -100,6 +100,29 @@ TEST_F(SheetInput, CellRulesApplyToTypedCharacters) {
     }
 }
 
+// With the input method on, numbers arrive full width; a data cell takes them as its digits,
+// a name or label keeps them as typed.
+TEST_F(SheetInput, FullWidthNumbersFromAnInputMethod) {
+    struct Case {
+        int col, row;
+        const char* typed;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {1, 1, "－１２．５", "-12.5"},
+        {1, 2, "＋３ａ", "+3"},  // a full-width letter is still no digit
+        {0, 1, "１２", KTEXT("１２")},
+        {2, 0, "第１回", KTEXT("第１回")},
+    };
+    for (const Case& c : cases) {
+        Select(c.col, c.row);
+        view.OnText(c.typed);
+        view.OnKeyDown(key::kReturn, false, false);
+        EXPECT_EQ(Cell(c.col, c.row), c.expected) << c.typed;
+    }
+    EXPECT_TRUE(platform.Messages().empty());
+}
+
 // A key the cell rules refuse starts no entry: the value stays.
 TEST_F(SheetInput, ARefusedFirstCharacterKeepsTheCell) {
     for (const std::string typed : {"x", "e", "\x93\xfa", "x5"}) {
