@@ -19,6 +19,7 @@ int main(int argc, char* argv[]) {
     window.show();
 
     const QStringList args = QApplication::arguments();
-    if (args.size() > 1 && !window.OpenFile(args[1])) return 1;
+    // A file that cannot be opened has been reported; the program stays, with an empty sheet.
+    if (args.size() > 1) window.OpenFile(args[1]);
     return QApplication::exec();
 }
