@@ -266,18 +266,20 @@ bool ImportTextFile(CKALDODoc& doc, const std::string& path, IPlatform& platform
                            std::to_string(report.firstReplacedField) + " 番目の欄にあります。";
         platform.MessageBox(Utf8ToCp932(text).text, MsgButtons::Ok);
     }
-    if (report.dropped + report.cut > 0) {
-        std::string text;
-        if (report.dropped > 0)
-            text += "セルに入らない欄（データ列の文字、19 バイトに収まらない数値）が " +
-                    std::to_string(report.dropped) + " 個あったので空のセルにしました。";
-        if (report.cut > 0)
-            text += "19 バイトを超えていた " + std::to_string(report.cut) + " 個の欄を 19 バイトまでに切り詰めました。";
-        text += "最初の欄は " + std::to_string(report.firstLostLine) + " 行目の " +
-                std::to_string(report.firstLostField) + " 番目の欄にあります。";
-        platform.MessageBox(Utf8ToCp932(text).text, MsgButtons::Ok);
-    }
+    if (report.dropped + report.cut > 0) platform.MessageBox(LostFieldsMessage(report), MsgButtons::Ok);
     return true;
+}
+
+std::string LostFieldsMessage(const TextImportReport& report) {
+    std::string text;
+    if (report.dropped > 0)
+        text += "セルに入らない欄（データ列の文字、19 バイトに収まらない数値）が " + std::to_string(report.dropped) +
+                " 個あったので空のセルにしました。";
+    if (report.cut > 0)
+        text += "19 バイトを超えていた " + std::to_string(report.cut) + " 個の欄を 19 バイトまでに切り詰めました。";
+    text += "最初の欄は " + std::to_string(report.firstLostLine) + " 行目の " + std::to_string(report.firstLostField) +
+            " 番目の欄にあります。";
+    return Utf8ToCp932(text).text;
 }
 
 std::string ExportSheetText(const CKALDODoc& doc) {

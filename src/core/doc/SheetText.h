@@ -27,6 +27,10 @@ struct TextImportReport {
 // fresh then holds a partial import and is to be thrown away.
 bool ImportSheetText(std::string_view bytes, CKALDODoc& fresh, TextImportReport* report = nullptr);
 
+// Says how many fields were left out or cut (dropped, cut, firstLost*) and where the first
+// was (CP932).
+std::string LostFieldsMessage(const TextImportReport& report);
+
 // The document path a text file turns into: the file name's extension becomes .kld.
 std::string KldPathForTextFile(const std::string& textPath);
 

@@ -5,6 +5,7 @@
 
 #include "dialogs/SortDialog.h"
 #include "doc/KALDODoc.h"
+#include "doc/SheetText.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
 #include "view/CommandGroups.h"
@@ -94,9 +95,19 @@ void PasteSheet(CKALDOView& view) {
                 }
                 int c = ac, r = ar;
                 std::string field;
+                // What a cell does not keep whole is told afterwards, as a text import tells it.
+                TextImportReport lost;
                 auto place = [&] {
-                    const auto cr = field.find('\r');
-                    doc.SetCellText(c, r, CutCp932(std::string_view(field).substr(0, cr), CSheetColumn::kCellBytes));
+                    const std::string_view whole = std::string_view(field).substr(0, field.find('\r'));
+                    doc.SetCellText(c, r, CutCp932(whole, CSheetColumn::kCellBytes));
+                    const bool dropped = !whole.empty() && !doc.HasData(c, r);
+                    if (dropped || whole.size() > static_cast<std::size_t>(CSheetColumn::kCellBytes)) {
+                        if (lost.dropped + lost.cut == 0) {
+                            lost.firstLostLine = r - ar + 1;
+                            lost.firstLostField = c - ac + 1;
+                        }
+                        ++(dropped ? lost.dropped : lost.cut);
+                    }
                     field.clear();
                 };
                 for (char ch : text) {
@@ -114,6 +125,7 @@ void PasteSheet(CKALDOView& view) {
                 if (!field.empty()) place();
                 view.Platform().Redraw();
                 if (clip->report.replaced > 0) view.Message(ReplacedCharactersMessage(clip->report.replaced));
+                if (lost.dropped + lost.cut > 0) view.Message(LostFieldsMessage(lost));
             }
         }
     }

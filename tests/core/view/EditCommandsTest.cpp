@@ -48,6 +48,20 @@ TEST_F(EditCommands, PasteChecksRoomThenPlacesFields) {
     doc.SetSelection(SheetSelection::Single(0, 0));
     view.OnCommand(cmd::kPaste);
     EXPECT_EQ(doc.GetCellText(1, 0), std::string(19, '7'));
+    EXPECT_EQ(platform.Messages().back().text,
+              KTEXT("19 バイトを超えていた 1 個の欄を 19 バイトまでに切り詰めました。最初の欄は 1 行目の 2 "
+                    "番目の欄にあります。"));
+
+    // Fields a data cell cannot hold are not lost without a word.
+    platform.ClearMessages();
+    platform.SetClipboardUtf8("1\t2\n3\t１２\nabc\t4\n");
+    doc.SetSelection(SheetSelection::Single(1, 5));
+    view.OnCommand(cmd::kPaste);
+    EXPECT_EQ(doc.GetCellText(5, 3), "");
+    ASSERT_EQ(platform.Messages().size(), 1u);
+    EXPECT_EQ(platform.Messages()[0].text,
+              KTEXT("セルに入らない欄（データ列の文字、19 バイトに収まらない数値）が 2 個あったので空のセルにしました。"
+                    "最初の欄は 2 行目の 2 番目の欄にあります。"));
 }
 
 class TitleDialog : public CDialogModel {
