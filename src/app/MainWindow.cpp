@@ -376,6 +376,7 @@ void MainWindow::RebuildRecentFiles() {
     }
     // The placeholder shows only while the list is empty, as a disabled entry.
     recentAnchor_->setVisible(recentActions_.empty());
+    recentAnchor_->setEnabled(false);
 }
 
 int MainWindow::PrintTo(QPrinter& printer) {

@@ -581,6 +581,13 @@ private slots:
         QTest::keyClick(window.get(), Qt::Key_Escape);  // the accelerator of the data input window
         QCOMPARE(doc->GetWindowMode(), WindowMode::kData);
         QVERIFY(!window->Action(cmd::kDataWindow)->isEnabled());
+
+        // With no recent files the menu shows their place as an entry that cannot be chosen.
+        QtPlatform::Settings().remove("Recent File List");
+        MainWindow fresh(*view, platform);
+        fresh.UpdateActions();
+        QVERIFY(fresh.Action(cmd::kRecentFile)->isVisible());
+        QVERIFY(!fresh.Action(cmd::kRecentFile)->isEnabled());
     }
 
     void designationDialogRoundTrip() {
