@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "graphs/FileCanvasMetrics.h"
 #include "graphs/GraphFonts.h"
 #include "text/Cp932.h"
 #include "text/Numbers.h"
@@ -123,7 +124,9 @@ int AxisMap::operator()(double v) const {
 GraphFont SelectGraphFont(Canvas& canvas, const std::string& face, int points, const GraphTarget& target) {
     const int size = points > 0 ? points : 1;
     canvas.SetFont(size, face);
-    if (target.metafile) return {size, std::max(size / 2, 1)};
+    // A file picture is not measured: its lines are as high as the file canvases draw the font
+    // (its pixel size on the 96-dpi reference device), so stacked labels do not run into each other.
+    if (target.metafile) return {FileFontPixels(size), std::max(FileCharWidth(size), 1)};
     return {std::max(canvas.TextHeight(), 1), std::max(canvas.AverageCharWidth(), 1)};
 }
 

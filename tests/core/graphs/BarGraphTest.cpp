@@ -81,14 +81,14 @@ TEST_F(SlotGraphTest, BarDefaultsCoverEveryValueOrTheCellMeansPlusSd) {
 
 TEST_F(SlotGraphTest, BarsStandOnTheAxisOrOnTheLevelOfZero) {
     GroupData();
-    const int bottom = 450 - 4 * 10;  // the metafile layout: four X-axis line heights
+    const int bottom = 450 - 4 * 13;  // the file layout: four X-axis lines of a 10-point font
     // With the Y minimum above 0 two groups stand on the bottom edge, more groups reach down to 0.
     Answer("dialog BarGraphXY 2204=2");
     view.OnCommand(cmd::kBar2);
     std::vector<Rect> bars = Bars(Drawn(), kWhite);
     ASSERT_EQ(bars.size(), 2u);
     for (const Rect& r : bars) EXPECT_EQ(r.bottom, bottom);
-    EXPECT_EQ(bars[0].Width(), 2 * (500 / 10));  // half-width a tenth of the plot
+    EXPECT_EQ(bars[0].Width(), 2 * (480 / 10));  // half-width a tenth of the plot
 
     Answer("dialog BarGraphOneFactor 2204=2");
     view.OnCommand(cmd::kBar3);

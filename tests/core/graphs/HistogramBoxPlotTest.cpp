@@ -255,18 +255,19 @@ TEST_F(HistoBoxTest, HistogramDrawsClassesBoundariesTicksAndBars) {
     Select(1, 1);
     Answer("dialog CHistoSheet 1903=10 1904=2 2003=50");
     view.OnCommand(cmd::kHistogram);
-    const RecordingCanvas c = Drawn();  // metafile: line height = point size, char width half of it
-    // left = 7 * 5, plot 530 wide -> g = 88, right = 35 + 6 * 88; top = 4 * 12, bottom 450 - 40
-    // -> u = 36, bottom = 48 + 360.
+    // File picture: a line is as high as the font's pixel size (10 pt: 13, 12 pt: 16), a character
+    // half as wide. left = 7 * 6, plot 516 wide -> g = 86, right = 42 + 6 * 86; top = 4 * 16,
+    // bottom 450 - 4 * 13 -> u = 33, bottom = 64 + 330.
+    const RecordingCanvas c = Drawn();
     ASSERT_FALSE(c.shapes.empty());
-    EXPECT_EQ(c.shapes[0].rect, (Rect{35, 48, 563, 408}));
+    EXPECT_EQ(c.shapes[0].rect, (Rect{42, 64, 558, 394}));
     for (const char* label : {"147.30", "152.30", "177.30"}) EXPECT_NE(c.FindText(label), nullptr) << label;
     for (const char* label : {"  0", "  2", " 10"}) EXPECT_NE(c.FindText(label), nullptr) << label;
     EXPECT_EQ(c.FindText(" 12"), nullptr);
     int bars = 0;
     for (const auto& s : c.shapes)
         if (s.brush == Color{0, 0, 255}) {
-            EXPECT_EQ(s.rect.Width(), 44);  // half of each class
+            EXPECT_EQ(s.rect.Width(), 44);  // half of each class, rounded up
             ++bars;
         }
     EXPECT_EQ(bars, 6);
@@ -406,12 +407,12 @@ TEST_F(HistoBoxTest, BoxPlotAxesTicksAndSlots) {
     EXPECT_EQ(view.GraphSubKind(), 1);
     EXPECT_EQ(view.RecordedText(), "hakohigeone();\r\n");
     const RecordingCanvas c = Drawn();
-    // Metafile: yw = 5 -> left 50, right 550; xh = 10 -> bottom 410; th = 12 -> top 48.
-    EXPECT_EQ(c.shapes.at(0).rect, (Rect{50, 48, 550, 410}));
+    // File picture: yw = 6 -> left 60, right 540; xh = 13 -> bottom 398; th = 16 -> top 64.
+    EXPECT_EQ(c.shapes.at(0).rect, (Rect{60, 64, 540, 398}));
     // Values of both signs: the X axis crosses at 0, 5/11 of the way up.
-    const int zero = 48 + static_cast<int>(362.0 * 6 / 11);
+    const int zero = 64 + static_cast<int>(334.0 * 6 / 11);
     bool xAxis = false;
-    for (const auto& l : c.lines) xAxis |= l.x1 == 50 && l.x2 == 550 && l.y1 == zero && l.y2 == zero;
+    for (const auto& l : c.lines) xAxis |= l.x1 == 60 && l.x2 == 540 && l.y1 == zero && l.y2 == zero;
     EXPECT_TRUE(xAxis);
     // Ticks from the multiple toward zero of the minimum: -4 .. 6.
     for (const char* label : {"-4.00", "0.00", "6.00"}) EXPECT_NE(c.FindText(label), nullptr) << label;
@@ -421,8 +422,8 @@ TEST_F(HistoBoxTest, BoxPlotAxesTicksAndSlots) {
     for (const auto& s : c.shapes)
         if (s.brush == kWhite && s.pen == Color{0, 0, 255}) boxes.push_back(s.rect);
     ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_EQ(boxes[0].left, 50 + 83 - 41);
-    EXPECT_EQ(boxes[1].left, 50 + 3 * 83 - 41);
+    EXPECT_EQ(boxes[0].left, 60 + 80 - 40);
+    EXPECT_EQ(boxes[1].left, 60 + 3 * 80 - 40);
     EXPECT_NE(c.FindText(KTEXT("第3列")), nullptr);
     EXPECT_NE(c.FindText("a"), nullptr);
 }
