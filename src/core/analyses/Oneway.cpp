@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "statlib/Distributions.h"
 #include "statlib/Matrix.h"
+#include "statlib/Moments.h"
 #include "statlib/Numeric.h"
 #include "text/Cp932.h"
 #include "view/KALDOView.h"
@@ -106,13 +107,19 @@ Anova RepeatedAnova(const CKALDODoc& doc, const std::vector<int>& cols) {
     a.k = static_cast<int>(cols.size());
     a.b = static_cast<int>(rows.size());
     if (a.b < 2) return a;
-    std::vector<double> colMean(cols.size(), 0.0), rowMean;
-    double m = 0;
+    // Means as good as the sums allow: a mean built from b rounded shares is off in its last
+    // digits, and a table of equal values then shows rounding as variation between its columns.
+    std::vector<double> colMean, rowMean, all;
     for (const auto& row : rows) {
-        rowMean.push_back(Average(row));
-        for (std::size_t i = 0; i < row.size(); ++i) colMean[i] += row[i] / a.b;
-        m += rowMean.back() / a.b;
+        rowMean.push_back(MeanOfValues(row));
+        all.insert(all.end(), row.begin(), row.end());
     }
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        std::vector<double> column;
+        for (const auto& row : rows) column.push_back(row[i]);
+        colMean.push_back(MeanOfValues(column));
+    }
+    const double m = MeanOfValues(all);
     a.sa = a.sb = a.se = 0;
     for (double mi : colMean) a.sa += a.b * Square(mi - m);
     for (std::size_t j = 0; j < rows.size(); ++j) {
