@@ -33,11 +33,9 @@ struct Anova {
 
 double Square(double x) { return x * x; }
 
-double Average(const std::vector<double>& v) {
-    double s = 0;
-    for (double x : v) s += x;
-    return s / static_cast<double>(v.size());
-}
+// As good as the sum allows: a plain sum over n can leave values that are all equal a rounding
+// apart from their mean, and the rounding then reads as variation.
+double Average(const std::vector<double>& v) { return v.empty() ? kNaN : MeanOfValues(v); }
 
 std::vector<double> ColumnValues(const CKALDODoc& doc, int c) {
     std::vector<double> v;

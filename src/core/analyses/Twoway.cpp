@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "statlib/Distributions.h"
 #include "statlib/Matrix.h"
+#include "statlib/Moments.h"
 #include "statlib/Numeric.h"
 #include "text/Cp932.h"
 #include "view/KALDOView.h"
@@ -26,11 +27,9 @@ using Grid = std::vector<std::vector<double>>;  // [i][j]
 
 double Square(double x) { return x * x; }
 
-double Average(const Values& v) {
-    double s = 0;
-    for (double x : v) s += x;
-    return s / static_cast<double>(v.size());
-}
+// As good as the sum allows: a plain sum over n can leave values that are all equal a rounding
+// apart from their mean, and the rounding then reads as variation.
+double Average(const Values& v) { return v.empty() ? kNaN : MeanOfValues(v); }
 
 // Rounding must not stand in for an error term when the data are exactly additive.
 double Residual(double s) { return NearlyEqual(s, 0) ? 0.0 : s; }
@@ -198,14 +197,10 @@ std::vector<ComparedGroup> LevelGroups(const Design& d, bool factorA) {
     std::vector<ComparedGroup> groups;
     const int levels = factorA ? d.a : d.b;
     for (int l = 1; l <= levels; ++l) {
-        double sum = 0;
-        int n = 0;
+        Values all;
         for (const auto& c : d.cells)
-            if ((factorA ? c.a : c.b) == l) {
-                for (double x : c.values) sum += x;
-                n += c.N();
-            }
-        groups.push_back({l, sum / n, n});
+            if ((factorA ? c.a : c.b) == l) all.insert(all.end(), c.values.begin(), c.values.end());
+        groups.push_back({l, Average(all), static_cast<int>(all.size())});
     }
     return groups;
 }

@@ -138,6 +138,11 @@ TEST_F(Oneway, StatisticsThatAreNotNumbersAreNeverJudged) {
     const Case cases[] = {
         {"one value per group", {{"1"}, {"2"}, {"4"}}, "判定：計算できません（誤差の自由度が０です）\n\n"},
         {"every value the same", {{"3", "3"}, {"3", "3"}, {"3", "3"}}, "判定：計算できません（誤差分散が０です）\n\n"},
+        // 0.1 is not a binary fraction: a mean taken as a plain sum over n leaves the values a
+        // rounding apart from it.
+        {"every value 0.1",
+         {std::vector<std::string>(8, "0.1"), std::vector<std::string>(8, "0.1"), std::vector<std::string>(8, "0.1")},
+         "判定：計算できません（誤差分散が０です）\n\n"},
         {"a column without values", {{"1", "2"}, {}, {"4", "6"}}, "判定：計算できません（値のない列があります）\n\n"},
     };
     for (const auto& c : cases) {
