@@ -301,7 +301,15 @@ void ProfileAnalysis(CKALDODoc& doc, int b) {
             const auto i = static_cast<std::size_t>(p - 1), j = static_cast<std::size_t>(q - 1);
             contrasts.SetElement(p, q, sp[i][j] - sp[i][j + 1] - sp[i + 1][j] + sp[i + 1][j + 1]);
         }
-    const bool invertible = contrasts.Invert(order);
+    // A difference that moves by the same amount in every subject has no variance; what its
+    // variance keeps of the covariances it is formed from is their rounding, which the inversion's
+    // scaling would lift to the size of a real variance and so return a meaningless inverse.
+    bool degenerate = false;
+    for (std::size_t i = 0; i + 1 < bs; ++i) {
+        const double terms = std::fabs(sp[i][i]) + 2 * std::fabs(sp[i][i + 1]) + std::fabs(sp[i + 1][i + 1]);
+        if (!(sp[i][i] - 2 * sp[i][i + 1] + sp[i + 1][i + 1] > 1e-10 * terms)) degenerate = true;
+    }
+    const bool invertible = !degenerate && contrasts.Invert(order);
     auto quadratic = [&](const Values& v) {
         double t2 = 0;
         for (int p = 1; p <= order; ++p)
