@@ -7,6 +7,7 @@
 #include "doc/KALDODoc.h"
 #include "statlib/Distributions.h"
 #include "statlib/Matrix.h"
+#include "statlib/Moments.h"
 #include "text/Cp932.h"
 #include "view/KALDOView.h"
 
@@ -26,18 +27,38 @@ constexpr double kProbeSettled = 1e-8;
 
 using Vector = std::vector<double>;
 
+// The explanatory columns, those far from zero beside their spread taken about their means: the
+// Hessian of columns sharing a large common part (dates, readings near a million) is as good as
+// singular, while the centred one is not. Newton's method is unchanged by the shift, so from
+// corresponding coefficients its steps and log-likelihoods are those of the raw columns.
 struct Design {
     const RegressionData& data;
-    std::vector<const Vector*> x;
+    std::vector<Vector> x;
+    Vector means;
     std::size_t k;
 
     double Eta(const Vector& beta, std::size_t r) const {
         double e = beta[0];
-        for (std::size_t j = 0; j < k; ++j) e += beta[j + 1] * (*x[j])[r];
+        for (std::size_t j = 0; j < k; ++j) e += beta[j + 1] * x[j][r];
         return e;
     }
-    double X(std::size_t r, std::size_t j) const { return j == 0 ? 1.0 : (*x[j - 1])[r]; }
+    double X(std::size_t r, std::size_t j) const { return j == 0 ? 1.0 : x[j - 1][r]; }
+
+    // The coefficients of the raw columns: the slopes are the same, the intercept moves.
+    Vector Raw(Vector beta) const {
+        for (std::size_t j = 0; j < k; ++j) beta[0] -= beta[j + 1] * means[j];
+        return beta;
+    }
 };
+
+// The mean of a column whose mean lies more than ten standard deviations from zero, else 0: such a
+// column costs the Hessian more digits than its spread keeps, while nearer columns lose no more than
+// a couple and are fitted as they stand.
+double Shift(const Vector& v) {
+    const CentralSums sums = CentralSumsOf(v);
+    const double n = static_cast<double>(v.size());
+    return std::abs(sums.mean) > 10 * std::sqrt(sums.squares / n) ? sums.mean : 0.0;
+}
 
 double Probability(double eta) { return 1 / (1 + std::exp(-eta)); }
 
@@ -93,14 +114,21 @@ bool NewtonStep(const Design& d, Vector& beta, double* moved = nullptr) {
 }
 
 // Whether Newton steps from beta settle: they do near a finite maximum, and they do not when the
-// maximum lies at infinity.
-bool Settles(const Design& d, Vector beta) {
+// maximum lies at infinity. The coefficients where they settled go to *settled.
+bool Settles(const Design& d, Vector beta, Vector* settled) {
     for (int i = 0; i < kProbeSteps; ++i) {
-        double moved = 0;
-        if (!NewtonStep(d, beta, &moved)) return false;
-        double size = 1;
-        for (double b : beta) size = std::max(size, std::abs(b));
-        if (moved <= kProbeSettled * size) return true;
+        const Vector before = d.Raw(beta);
+        if (!NewtonStep(d, beta)) return false;
+        const Vector after = d.Raw(beta);
+        double moved = 0, size = 1;
+        for (std::size_t j = 0; j < after.size(); ++j) {
+            moved = std::max(moved, std::abs(after[j] - before[j]));
+            size = std::max(size, std::abs(after[j]));
+        }
+        if (moved <= kProbeSettled * size) {
+            *settled = beta;
+            return true;
+        }
     }
     return false;
 }
@@ -240,8 +268,17 @@ LogisticFit FitLogistic(const RegressionData& data, const std::vector<int>& colu
     f.columns = columns;
     f.k = static_cast<int>(columns.size());
     f.n = data.n;
-    Design d{data, {}, columns.size()};
-    for (int c : columns) d.x.push_back(&data.Values(c));
+    Design d{data, {}, {}, columns.size()};
+    for (int c : columns) {
+        const Vector& v = data.Values(c);
+        const double m = Shift(v);
+        Vector centred(v.size());
+        std::transform(v.begin(), v.end(), centred.begin(), [m](double x) { return x - m; });
+        d.x.push_back(std::move(centred));
+        d.means.push_back(m);
+    }
+    // The start is taken on the shifted columns too: on raw dates the linear predictor would start
+    // near twenty, every fitted probability at 1 and the first step lost.
     Vector beta(d.k + 1, kStart);
 
     // A Hessian that cannot be inverted at the start, where every fitted probability is nearly
@@ -264,11 +301,15 @@ LogisticFit FitLogistic(const RegressionData& data, const std::vector<int>& colu
     if (!converged) f.iterations = kPassLimit + 1;
     // Later on, a Hessian that cannot be inverted or steps that never settle mean that fitted
     // probabilities run to 0 and 1: the maximum lies at infinity.
-    if (broke || !Settles(d, beta)) {
+    Vector settled;
+    if (broke || !Settles(d, beta, &settled)) {
         f.status = LogisticFit::Status::Separated;
         return f;
     }
     f.status = converged ? LogisticFit::Status::Converged : LogisticFit::Status::NotConverged;
+    // The stopping rule leaves an error that the intercept of raw columns far from zero multiplies
+    // by their means (a date times a slope's last digits); the settled coefficients have none.
+    if (converged) beta = settled;
 
     // Standard errors at the reported coefficients, where the Wald statistics belong.
     CMatrix15 c;
@@ -277,13 +318,23 @@ LogisticFit FitLogistic(const RegressionData& data, const std::vector<int>& colu
         f.status = LogisticFit::Status::Separated;
         return f;
     }
-    f.beta = beta;
+    f.beta = d.Raw(beta);
     f.se.assign(d.k + 1, 0.0);
     f.p.assign(d.k + 1, 0.0);
+    // The raw intercept is u'beta with u = (1, -means): its variance is u'C u, C the covariance.
+    Vector u(d.k + 1, 1.0);
+    for (std::size_t j = 0; j < d.k; ++j) u[j + 1] = -d.means[j];
     for (std::size_t j = 0; j <= d.k; ++j) {
-        const double cjj = c.GetInverseElement(static_cast<int>(j + 1), static_cast<int>(j + 1));
+        double cjj = 0;
+        if (j == 0) {
+            for (std::size_t a = 0; a <= d.k; ++a)
+                for (std::size_t b = 0; b <= d.k; ++b)
+                    cjj += u[a] * u[b] * c.GetInverseElement(static_cast<int>(a + 1), static_cast<int>(b + 1));
+        } else {
+            cjj = c.GetInverseElement(static_cast<int>(j + 1), static_cast<int>(j + 1));
+        }
         f.se[j] = std::sqrt(-cjj);
-        f.p[j] = ChiSquareUpperP(1, -beta[j] * beta[j] / cjj);
+        f.p[j] = ChiSquareUpperP(1, -f.beta[j] * f.beta[j] / cjj);
     }
     for (std::size_t r = 0; r < data.y.size(); ++r) {
         const int predicted = Probability(d.Eta(beta, r)) >= 0.5 ? 1 : 0;

@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "statlib/Distributions.h"
 #include "statlib/Matrix.h"
+#include "statlib/Moments.h"
 #include "statlib/Numeric.h"
 #include "text/Cp932.h"
 #include "view/KALDOView.h"
@@ -32,11 +33,9 @@ struct Anova {
 
 double Square(double x) { return x * x; }
 
-double Average(const std::vector<double>& v) {
-    double s = 0;
-    for (double x : v) s += x;
-    return s / static_cast<double>(v.size());
-}
+// As good as the sum allows: a plain sum over n can leave values that are all equal a rounding
+// apart from their mean, and the rounding then reads as variation.
+double Average(const std::vector<double>& v) { return v.empty() ? kNaN : MeanOfValues(v); }
 
 std::vector<double> ColumnValues(const CKALDODoc& doc, int c) {
     std::vector<double> v;
@@ -106,13 +105,19 @@ Anova RepeatedAnova(const CKALDODoc& doc, const std::vector<int>& cols) {
     a.k = static_cast<int>(cols.size());
     a.b = static_cast<int>(rows.size());
     if (a.b < 2) return a;
-    std::vector<double> colMean(cols.size(), 0.0), rowMean;
-    double m = 0;
+    // Means as good as the sums allow: a mean built from b rounded shares is off in its last
+    // digits, and a table of equal values then shows rounding as variation between its columns.
+    std::vector<double> colMean, rowMean, all;
     for (const auto& row : rows) {
-        rowMean.push_back(Average(row));
-        for (std::size_t i = 0; i < row.size(); ++i) colMean[i] += row[i] / a.b;
-        m += rowMean.back() / a.b;
+        rowMean.push_back(MeanOfValues(row));
+        all.insert(all.end(), row.begin(), row.end());
     }
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        std::vector<double> column;
+        for (const auto& row : rows) column.push_back(row[i]);
+        colMean.push_back(MeanOfValues(column));
+    }
+    const double m = MeanOfValues(all);
     a.sa = a.sb = a.se = 0;
     for (double mi : colMean) a.sa += a.b * Square(mi - m);
     for (std::size_t j = 0; j < rows.size(); ++j) {

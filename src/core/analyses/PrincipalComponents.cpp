@@ -143,10 +143,16 @@ int CMatrix20::PositionOfRank(int a) const {
     if (a < 1 || a > n_) return 0;
     // Values equal to seven decimals are ordered by position, the later first, so that each rank
     // has a position of its own and tied eigenvalues still give two orthogonal eigenvectors.
+    // Eigenvalues all below 1 count their decimals relative to the largest: the variances of data
+    // measured in units of 1e-8 are all zero to seven decimals, which would order the components
+    // by position alone.
+    double largest = 0.0;
+    for (int i = 1; i <= n_; ++i) largest = std::max(largest, std::fabs(GetElement(i, i)));
+    const double unit = largest > 0.0 && largest < 1.0 ? largest : 1.0;
     std::vector<int> order(static_cast<std::size_t>(n_));
     std::iota(order.begin(), order.end(), 1);
     std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
-        const double rx = CRanking::Round7(GetElement(x, x)), ry = CRanking::Round7(GetElement(y, y));
+        const double rx = CRanking::Round7(GetElement(x, x) / unit), ry = CRanking::Round7(GetElement(y, y) / unit);
         return rx != ry ? rx > ry : x > y;
     });
     return order[static_cast<std::size_t>(a - 1)];

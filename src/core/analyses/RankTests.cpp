@@ -176,12 +176,15 @@ void SignedRankTest(CKALDODoc& doc) {
     ranking.Reset();
     std::vector<double> differences;
     const int last = doc.GetLastUsedRow();
-    for (int r = 1; r <= last; ++r) {
-        if (!doc.IsValid(cx, r) || !doc.IsValid(cy, r)) continue;
-        const double d = doc.GetCellValue(cx, r) - doc.GetCellValue(cy, r);
-        // As ranked: differences that cancel must sum to 0, not to a rounding residue.
-        differences.push_back(CRanking::Round7(d));
+    for (int r = 1; r <= last; ++r)
+        if (doc.IsValid(cx, r) && doc.IsValid(cy, r))
+            differences.push_back(doc.GetCellValue(cx, r) - doc.GetCellValue(cy, r));
+    const double scale = CRanking::ScaleFor(differences);
+    for (double& d : differences) {
+        d *= scale;
         if (!NearlyEqual(d, 0)) ranking.Add(d);
+        // As ranked: differences that cancel must sum to 0, not to a rounding residue.
+        d = CRanking::Round7(d);
     }
     const int n = ranking.Count();
     const double plus = ranking.PositiveAbsRankSum(), minus = ranking.NegativeAbsRankSum();
@@ -225,8 +228,10 @@ void MannWhitneyTest(CKALDODoc& doc) {
     const std::vector<double> x = ValidValues(doc, cx), y = ValidValues(doc, cy);
     CRanking& ranking = doc.Ranking();
     ranking.Reset();
-    for (double v : x) ranking.Add(v);
-    for (double v : y) ranking.Add(v);
+    std::vector<double> both = x;
+    both.insert(both.end(), y.begin(), y.end());
+    const double scale = CRanking::ScaleFor(both);
+    for (double v : both) ranking.Add(v * scale);
     const double nx = static_cast<double>(x.size()), ny = static_cast<double>(y.size()), nt = nx + ny;
     const double superiority = RankSumSuperiority(x, y);
 
@@ -276,11 +281,14 @@ void KruskalWallisTest(CKALDODoc& doc, int tukey, int scheffe) {
     CRanking& ranking = doc.Ranking();
     ranking.Reset();
     std::vector<int> sizes;
+    std::vector<double> all;
     for (int c : columns) {
         const std::vector<double> values = ValidValues(doc, c);
-        for (double v : values) ranking.Add(v);
+        all.insert(all.end(), values.begin(), values.end());
         sizes.push_back(static_cast<int>(values.size()));
     }
+    const double scale = CRanking::ScaleFor(all);
+    for (double v : all) ranking.Add(v * scale);
     const double n = ranking.Count();
     std::vector<double> meanRank(columns.size());
     double squares = 0;
@@ -350,7 +358,10 @@ void FriedmanTest(CKALDODoc& doc, int tukey, int scheffe) {
         // After the exclusion a row holds a value in every designated column or in none.
         if (!std::all_of(columns.begin(), columns.end(), [&](int c) { return doc.IsValid(c, r); })) continue;
         ranking.Reset();
-        for (int c : columns) ranking.Add(doc.GetCellValue(c, r));
+        std::vector<double> row;
+        for (int c : columns) row.push_back(doc.GetCellValue(c, r));
+        const double scale = CRanking::ScaleFor(row);
+        for (double v : row) ranking.Add(v * scale);
         for (int j = 0; j < k; ++j) {
             const double rank = ranking.Rank(j);
             squares += rank * rank;

@@ -67,7 +67,7 @@ struct LogisticFit {
     bool Usable() const { return status == Status::Converged || status == Status::NotConverged; }
 };
 
-// Newton-Raphson from coefficients of 1e-6.
+// Newton-Raphson from coefficients of 1e-6 on the explanatory columns taken about their means.
 LogisticFit FitLogistic(const RegressionData& data, const std::vector<int>& columns);
 
 void LogisticRegressionAll(CKALDODoc& doc);

@@ -195,8 +195,9 @@ struct Ranks {
 
 void FillRanks(const CKALDODoc& doc, Ranks& ranks) {
     const Pairs p = ReadPairs(doc);
-    for (double v : p.x) ranks.x.Add(v);
-    for (double v : p.y) ranks.y.Add(v);
+    const double sx = CRanking::ScaleFor(p.x), sy = CRanking::ScaleFor(p.y);
+    for (double v : p.x) ranks.x.Add(v * sx);
+    for (double v : p.y) ranks.y.Add(v * sy);
     ranks.n = static_cast<int>(p.x.size());
 }
 

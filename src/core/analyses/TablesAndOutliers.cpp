@@ -11,6 +11,7 @@
 #include "statlib/CriticalValues.h"
 #include "statlib/Distributions.h"
 #include "statlib/ExactTests.h"
+#include "statlib/Moments.h"
 #include "text/Cp932.h"
 #include "view/KALDOView.h"
 
@@ -71,11 +72,9 @@ Column ValidCells(const CKALDODoc& doc, int c) {
     return column;
 }
 
-double MeanOf(const std::vector<double>& v) {
-    double sum = 0;
-    for (double x : v) sum += x;
-    return sum / static_cast<double>(v.size());
-}
+// As good as the sum allows: a plain sum over n can leave values that are all equal a rounding
+// apart from their mean, and the rounding then reads as variation.
+double MeanOf(const std::vector<double>& v) { return v.empty() ? kNaN : MeanOfValues(v); }
 
 double SquaredDeviations(const std::vector<double>& v, double mean) {
     double sum = 0;

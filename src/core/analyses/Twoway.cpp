@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "statlib/Distributions.h"
 #include "statlib/Matrix.h"
+#include "statlib/Moments.h"
 #include "statlib/Numeric.h"
 #include "text/Cp932.h"
 #include "view/KALDOView.h"
@@ -26,11 +27,9 @@ using Grid = std::vector<std::vector<double>>;  // [i][j]
 
 double Square(double x) { return x * x; }
 
-double Average(const Values& v) {
-    double s = 0;
-    for (double x : v) s += x;
-    return s / static_cast<double>(v.size());
-}
+// As good as the sum allows: a plain sum over n can leave values that are all equal a rounding
+// apart from their mean, and the rounding then reads as variation.
+double Average(const Values& v) { return v.empty() ? kNaN : MeanOfValues(v); }
 
 // Rounding must not stand in for an error term when the data are exactly additive.
 double Residual(double s) { return NearlyEqual(s, 0) ? 0.0 : s; }
@@ -198,14 +197,10 @@ std::vector<ComparedGroup> LevelGroups(const Design& d, bool factorA) {
     std::vector<ComparedGroup> groups;
     const int levels = factorA ? d.a : d.b;
     for (int l = 1; l <= levels; ++l) {
-        double sum = 0;
-        int n = 0;
+        Values all;
         for (const auto& c : d.cells)
-            if ((factorA ? c.a : c.b) == l) {
-                for (double x : c.values) sum += x;
-                n += c.N();
-            }
-        groups.push_back({l, sum / n, n});
+            if ((factorA ? c.a : c.b) == l) all.insert(all.end(), c.values.begin(), c.values.end());
+        groups.push_back({l, Average(all), static_cast<int>(all.size())});
     }
     return groups;
 }
@@ -306,7 +301,15 @@ void ProfileAnalysis(CKALDODoc& doc, int b) {
             const auto i = static_cast<std::size_t>(p - 1), j = static_cast<std::size_t>(q - 1);
             contrasts.SetElement(p, q, sp[i][j] - sp[i][j + 1] - sp[i + 1][j] + sp[i + 1][j + 1]);
         }
-    const bool invertible = contrasts.Invert(order);
+    // A difference that moves by the same amount in every subject has no variance; what its
+    // variance keeps of the covariances it is formed from is their rounding, which the inversion's
+    // scaling would lift to the size of a real variance and so return a meaningless inverse.
+    bool degenerate = false;
+    for (std::size_t i = 0; i + 1 < bs; ++i) {
+        const double terms = std::fabs(sp[i][i]) + 2 * std::fabs(sp[i][i + 1]) + std::fabs(sp[i + 1][i + 1]);
+        if (!(sp[i][i] - 2 * sp[i][i + 1] + sp[i + 1][i + 1] > 1e-10 * terms)) degenerate = true;
+    }
+    const bool invertible = !degenerate && contrasts.Invert(order);
     auto quadratic = [&](const Values& v) {
         double t2 = 0;
         for (int p = 1; p <= order; ++p)

@@ -55,6 +55,15 @@ double CRanking::Round7(double x) {
     return rounded;
 }
 
+double CRanking::ScaleFor(std::span<const double> values) {
+    double largest = 0.0;
+    for (double v : values)
+        if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
+    double scale = 1.0;
+    while (largest > 0.0 && largest * scale < 1.0 && scale < 1e300) scale *= 10.0;
+    return scale;
+}
+
 void CRanking::Reset() {
     value_.clear();
     rank_.clear();

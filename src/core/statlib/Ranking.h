@@ -2,6 +2,7 @@
 // The ranking object: values rounded to 7 decimals, with the mid-rank of each value and of each
 // absolute value. Ranks are worked out by sorting when first asked for, so filling and ranking
 // n values costs O(n log n); the results are those of counting smaller and equal values.
+#include <span>
 #include <vector>
 
 namespace kaldo {
@@ -37,6 +38,11 @@ public:
     void UseAbsolute();
 
     static double Round7(double x);
+    // The power of ten that lifts values all below 1 in magnitude until the largest is at least 1,
+    // else 1. Ranks do not change under it, and seven decimals of the lifted values keep what
+    // seven decimals keep of ordinary data: rounded as they stand, data in units of 1e-8 would
+    // all tie at 0 or 1e-7.
+    static double ScaleFor(std::span<const double> values);
 
 private:
     void EnsureRanks() const;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -164,6 +165,9 @@ TEST(CMatrix20Test, EigenvaluesByRankWithDistinctVectorsForTies) {
         {"pair", {{2, 1}, {1, 2}}, {3, 1}},
         // Values of 1e-6 would satisfy an absolute criterion with no rotation at all.
         {"small", {{2e-6, 1e-6}, {1e-6, 2e-6}}, {3e-6, 1e-6}},
+        // Variances of data in units of 1e-8: every eigenvalue is zero to seven decimals.
+        {"tiny", {{1e-16, 0, 0}, {0, 3e-16, 0}, {0, 0, 2e-16}}, {3e-16, 2e-16, 1e-16}},
+        {"tiny pair", {{2e-16, 1e-16}, {1e-16, 2e-16}}, {3e-16, 1e-16}},
     };
     for (const auto& c : cases) {
         CMatrix20 m;
@@ -174,7 +178,8 @@ TEST(CMatrix20Test, EigenvaluesByRankWithDistinctVectorsForTies) {
         m.Decompose(n);
         ASSERT_TRUE(m.IsOk()) << c.name;
         for (int a = 1; a <= n; ++a) {
-            EXPECT_NEAR(m.Eigenvalue(a), c.eigenvalues[static_cast<std::size_t>(a - 1)], 1e-12) << c.name << a;
+            const double expected = c.eigenvalues[static_cast<std::size_t>(a - 1)];
+            EXPECT_NEAR(m.Eigenvalue(a), expected, std::min(1e-12, 1e-6 * expected)) << c.name << a;
             for (int b = a + 1; b <= n; ++b) {
                 double dot = 0;
                 for (int j = 1; j <= n; ++j) dot += m.EigenvectorComponent(a, j) * m.EigenvectorComponent(b, j);

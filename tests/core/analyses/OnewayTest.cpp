@@ -138,6 +138,11 @@ TEST_F(Oneway, StatisticsThatAreNotNumbersAreNeverJudged) {
     const Case cases[] = {
         {"one value per group", {{"1"}, {"2"}, {"4"}}, "判定：計算できません（誤差の自由度が０です）\n\n"},
         {"every value the same", {{"3", "3"}, {"3", "3"}, {"3", "3"}}, "判定：計算できません（誤差分散が０です）\n\n"},
+        // 0.1 is not a binary fraction: a mean taken as a plain sum over n leaves the values a
+        // rounding apart from it.
+        {"every value 0.1",
+         {std::vector<std::string>(8, "0.1"), std::vector<std::string>(8, "0.1"), std::vector<std::string>(8, "0.1")},
+         "判定：計算できません（誤差分散が０です）\n\n"},
         {"a column without values", {{"1", "2"}, {}, {"4", "6"}}, "判定：計算できません（値のない列があります）\n\n"},
     };
     for (const auto& c : cases) {
@@ -334,6 +339,32 @@ TEST_F(Oneway, MissingValueQuestionAndRecording) {
     EXPECT_EQ(RunCommand(cmd::kIcc, "cancel\n"), "");
     EXPECT_EQ(MessagesShown(), std::vector<std::string>{question});
     EXPECT_EQ(view.RecordedText(), "");
+}
+
+// A table of one value has no variation for the coefficient to share out, however the value rounds
+// in binary; raters who agree on rows that differ agree perfectly.
+TEST_F(Oneway, IccOfEqualValuesIsNotANumber) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> a, b, c;
+        const char* line;
+    };
+    const std::vector<std::string> threes(10, "3"), tenths(10, "0.1"), rows{"1", "4", "2", "8", "5"};
+    const Case cases[] = {
+        {"every value 3", threes, threes, threes, "級内相関係数ICC(2,1)=計算できません\n"},
+        {"every value 0.1", tenths, tenths, tenths, "級内相関係数ICC(2,1)=計算できません\n"},
+        {"raters agree", rows, rows, rows, "級内相関係数ICC(2,1)=1.000000\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        s.Fill(1, "a", c.a);
+        s.Fill(2, "b", c.b);
+        s.Fill(3, "c", c.c);
+        s.MarkGroups({1, 2, 3});
+        const std::string report = Utf8(s.RunCommand(cmd::kIcc));
+        EXPECT_NE(report.find(c.line), std::string::npos) << report;
+    }
 }
 
 TEST_F(Oneway, IccNeedsThreeColumns) {

@@ -156,6 +156,47 @@ TEST_F(RankReports, ComparisonsOnlyWhenChosen) {
     EXPECT_EQ(doc.GetResult().find(KTEXT("多重比較")), std::string::npos);
 }
 
+// Ranks do not depend on the unit: the same data in units of 1e-8 (concentrations in mol/L, say)
+// give the same report, rather than ties at 0 and 1e-7 from rounding to seven decimals.
+TEST_F(RankReports, DataInSmallUnitsRankAsInOrdinaryUnits) {
+    struct Case {
+        int command;
+        std::vector<const char*> sets;
+        bool oneFactor;
+        const char* answers;
+    };
+    const Case cases[] = {
+        {cmd::kWilcoxon, {"bp_before", "bp_after"}, false, ""},
+        {cmd::kMannWhitney, {"scores_a", "scores_b"}, false, ""},
+        {cmd::kMannWhitney, {"rt_nine", "rt_twelve"}, false, ""},
+        {cmd::kKruskalWallis, {"fert_a", "fert_b", "fert_c"}, true, "dialog CKruskalDialog 1015=1 1017=1\n"},
+        {cmd::kFriedman, {"edge_a", "edge_b", "edge_c"}, true, "dialog CFriedmanDialog 1015=1 1017=1\n"},
+        {cmd::kSpearman, {"bp_before", "bp_after"}, false, ""},
+        {cmd::kKendall, {"bp_before", "bp_after"}, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sets[0]);
+        std::string reports[2];
+        for (int small = 0; small < 2; ++small) {
+            doc.ResetContents();
+            doc.ClearResult();
+            std::vector<int> columns;
+            for (std::size_t i = 0; i < c.sets.size(); ++i) {
+                std::vector<std::string> cells;
+                for (const auto& v : testing::RankDataSet(c.sets[i]))
+                    cells.push_back(small ? Format("%.16f", std::stod(v) * 1e-8) : v);
+                const int column = c.oneFactor ? 2 + static_cast<int>(i) : (i == 0 ? 3 : 7);
+                Fill(column, c.sets[i], cells);
+                if (c.oneFactor) doc.SetOneFactorMark(column, 1);
+            }
+            doc.SetTwoGroupX(3);
+            doc.SetTwoGroupY(7);
+            reports[small] = Cp932ToUtf8(RunCommand(c.command, c.answers));
+        }
+        EXPECT_EQ(reports[1], reports[0]);
+    }
+}
+
 TEST(RankParts, ProbabilitiesOfSuperiorityCountThePairs) {
     // Against counting every pair.
     const std::vector<std::vector<double>> samples = {

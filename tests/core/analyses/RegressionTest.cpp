@@ -1,11 +1,13 @@
 #include "analyses/Regression.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 #include <gtest/gtest.h>
 
 #include "AnalysisTestSupport.h"
+#include "analyses/Report.h"
 #include "view/CommandIds.h"
 
 namespace kaldo {
@@ -313,6 +315,34 @@ TEST_F(Regression, LogisticFirstPassAndHalfProbabilities) {
     EXPECT_TRUE(Contains(report, "\n反復回数1\n")) << Cp932ToUtf8(report);
     EXPECT_TRUE(Contains(report, "回帰式の的中率：4件中2件＝50.00%\n")) << Cp932ToUtf8(report);
     EXPECT_TRUE(Contains(report, "a1\t0.000000\t")) << Cp932ToUtf8(report);
+}
+
+// Hours read as a million plus hours, or as dates, leave every slope line as it was; only the
+// intercept moves, to R's value, instead of the fit being refused as singular or separated.
+TEST_F(Regression, LogisticOnColumnsFarFromZero) {
+    struct Case {
+        double offset;
+        const char* intercept;
+    };
+    const Case cases[] = {
+        {1e6, "a0\t-207618.700383\t708745.900129\t0.769569\n"},
+        {20261214, "a0\t-4206192.859060\t14359967.820260\t0.769590\n"},
+    };
+    const std::vector<std::string> hours = Column("hours");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        doc.ResetContents();
+        Place({{1, "pass"}, {2, "hours"}, {3, "mock"}});
+        std::vector<std::string> shifted;
+        for (const auto& h : hours) shifted.push_back(Format("%.2f", c.offset + std::strtod(h.c_str(), nullptr)));
+        Fill(2, "hours", shifted);
+        const std::string report = Cp932ToUtf8(RunCommand(cmd::kLogistic, "ok\n"));
+        EXPECT_NE(report.find(c.intercept), std::string::npos) << report;
+        for (const char* line : {"a1\t0.207597\t0.708742\t0.769591\t1.230717\t0.306815-4.936739\n",
+                                 "a2\t0.405697\t0.206343\t0.049283\t1.500348\t1.001274-2.248181\n", "反復回数7\n",
+                                 "回帰式の的中率：19件中16件＝84.21%\n"})
+            EXPECT_NE(report.find(line), std::string::npos) << line << report;
+    }
 }
 
 // The fit on its own: standardized coefficients are a_i * sqrt(S_ii / Syy) and R2 is SR / Syy.

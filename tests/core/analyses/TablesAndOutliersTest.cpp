@@ -88,6 +88,28 @@ TEST_F(TableReports, Outliers) {
     EXPECT_EQ(Cp932ToUtf8(doc.GetResult()).find("棄却できません"), std::string::npos);
 }
 
+// A column of one value that is not a binary fraction has no spread either: neither its extremes
+// nor its variance may be judged from the rounding of its mean.
+TEST_F(TableReports, TenthsWithoutSpreadAreNotJudged) {
+    const std::vector<std::string> tenths(8, "0.1");
+    for (int command : {cmd::kThompson, cmd::kSmirnov}) {
+        Start(false);
+        Fill(4, "tenths", tenths);
+        SelectCell(4, 2);
+        ASSERT_TRUE(view.OnCommand(command));
+        const std::string report = Cp932ToUtf8(doc.GetResult());
+        EXPECT_EQ(report.find("棄却でき"), std::string::npos) << report;
+        EXPECT_NE(report.find("計算できません（分散が０です）"), std::string::npos) << report;
+    }
+    Start(false);
+    for (int c = 2; c <= 4; ++c) {
+        Fill(c, "tenths", tenths);
+        doc.SetOneFactorMark(c, 1);
+    }
+    ASSERT_TRUE(view.OnCommand(cmd::kBartlett));
+    EXPECT_NE(Cp932ToUtf8(doc.GetResult()).find("B=計算できません"), std::string::npos) << Cp932ToUtf8(doc.GetResult());
+}
+
 TEST(FisherExactParts, TablesAgainstTheirMargins) {
     struct Case {
         int a, b, c, d;
