@@ -176,31 +176,23 @@ std::string CUndoHistory::UndoName() const {
 
 std::string CUndoHistory::RedoName() const { return redo_.empty() ? std::string() : redo_.back().name; }
 
-bool CUndoHistory::Undo() {
-    if (depth_ > 0) return false;
-    Seal();
-    if (undo_.empty()) return false;
-    UndoStep step = std::move(undo_.back());
-    undo_.pop_back();
-    held_ -= step.values.Bytes();
-    step.values = Apply(step.values);
-    if (!step.touchesDocument && step.values.TouchesDocument()) doc_.modified_ = true;
-    doc_.SetSelection(step.selectionBefore);
-    Push(std::move(step), redo_);
-    return true;
-}
+bool CUndoHistory::Undo() { return Replay(undo_, redo_, &UndoStep::selectionBefore); }
 
-bool CUndoHistory::Redo() {
+bool CUndoHistory::Redo() { return Replay(redo_, undo_, &UndoStep::selectionAfter); }
+
+// Takes the newest step of from, puts its values back (keeping those it replaces for the way
+// back), restores the selection it names and files it in to.
+bool CUndoHistory::Replay(std::deque<UndoStep>& from, std::deque<UndoStep>& to, SheetSelection UndoStep::*selection) {
     if (depth_ > 0) return false;
     Seal();
-    if (redo_.empty()) return false;
-    UndoStep step = std::move(redo_.back());
-    redo_.pop_back();
+    if (from.empty()) return false;
+    UndoStep step = std::move(from.back());
+    from.pop_back();
     held_ -= step.values.Bytes();
     step.values = Apply(step.values);
     if (!step.touchesDocument && step.values.TouchesDocument()) doc_.modified_ = true;
-    doc_.SetSelection(step.selectionAfter);
-    Push(std::move(step), undo_);
+    doc_.SetSelection(step.*selection);
+    Push(std::move(step), to);
     return true;
 }
 

@@ -121,6 +121,7 @@ private:
     Open& OpenForNote();
     void Close();
     std::uint64_t CurrentId() const { return undo_.empty() ? baseId_ : undo_.back().id; }
+    bool Replay(std::deque<UndoStep>& from, std::deque<UndoStep>& to, SheetSelection UndoStep::*selection);
     UndoValues Apply(UndoValues& values);
     void Push(UndoStep step, std::deque<UndoStep>& to);
     void KeepWithinBudget(bool undoing);
