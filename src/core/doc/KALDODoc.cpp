@@ -73,6 +73,7 @@ void CKALDODoc::Swap(CKALDODoc& other) {
     std::swap(ranking_, other.ranking_);
     std::swap(des_, other.des_);
     std::swap(result_, other.result_);
+    std::swap(resultLines_, other.resultLines_);
     std::swap(widths_, other.widths_);
     std::swap(selection_, other.selection_);
     std::swap(windowMode_, other.windowMode_);
@@ -98,7 +99,7 @@ void CKALDODoc::ResetContents() {
     scroll_.fill({});
     selection_ = {};
     typing_ = false;
-    result_.clear();
+    ClearResult();
     ClearDesignations();
     saveAsked = false;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The one document: the sheet of 101 columns, the data designations, the result store, the
 // column widths and the view state that is kept with the data.
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -172,9 +174,21 @@ public:
 
     // ---- result store
     const std::string& GetResult() const { return result_; }
-    void AppendResult(std::string_view text) { result_.append(text); }
-    void ClearResult() { result_.clear(); }
-    void SetResult(std::string text) { result_ = std::move(text); }
+    // Line feeds in the store, kept as it grows: scrolling to the end after every report of a
+    // long macro must not read the whole store again.
+    std::size_t GetResultLineCount() const { return resultLines_; }
+    void AppendResult(std::string_view text) {
+        result_.append(text);
+        resultLines_ += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    }
+    void ClearResult() {
+        result_.clear();
+        resultLines_ = 0;
+    }
+    void SetResult(std::string text) {
+        result_ = std::move(text);
+        resultLines_ = static_cast<std::size_t>(std::count(result_.begin(), result_.end(), '\n'));
+    }
 
     // ---- view state kept in the document
     WindowMode GetWindowMode() const { return windowMode_; }
@@ -230,6 +244,7 @@ private:
     CRanking ranking_;
     Designations des_;
     std::string result_;
+    std::size_t resultLines_ = 0;
     std::array<int, kColumns> widths_{};
     SheetSelection selection_;
     WindowMode windowMode_ = WindowMode::kData;

@@ -44,8 +44,7 @@ bool CKALDOView::PrepareResultStore() {
 }
 
 void CKALDOView::ScrollResultToEnd() {
-    const std::string& text = doc_.GetResult();
-    doc_.SetScroll(Pane::kResult, {0, static_cast<double>(std::count(text.begin(), text.end(), '\n')) * textHeight_});
+    doc_.SetScroll(Pane::kResult, {0, static_cast<double>(doc_.GetResultLineCount()) * textHeight_});
 }
 
 bool CKALDOView::SaveResultText() {

@@ -171,6 +171,24 @@ TEST_F(ResultStore, ScrollToEndPutsTheNextReportAtTheTop) {
     view.ScrollResultToEnd();
     EXPECT_EQ(doc.GetScroll(Pane::kResult).y, 36);
     EXPECT_EQ(doc.GetScroll(Pane::kResult).x, 0);
+
+    // The line count follows every way the store changes.
+    doc.AppendResult("4");
+    doc.AppendResult("\n5\n");
+    view.ScrollResultToEnd();
+    EXPECT_EQ(doc.GetScroll(Pane::kResult).y, 60);
+    doc.SetResult("a\nb\n");
+    view.ScrollResultToEnd();
+    EXPECT_EQ(doc.GetScroll(Pane::kResult).y, 24);
+    CKALDODoc other;
+    doc.Swap(other);
+    view.ScrollResultToEnd();
+    EXPECT_EQ(doc.GetScroll(Pane::kResult).y, 0);
+    doc.Swap(other);
+    doc.ClearResult();
+    doc.AppendResult("x\n");
+    view.ScrollResultToEnd();
+    EXPECT_EQ(doc.GetScroll(Pane::kResult).y, 12);
 }
 
 }  // namespace
