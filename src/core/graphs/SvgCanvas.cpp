@@ -217,6 +217,12 @@ void SvgCanvas::Line(int x1, int y1, int x2, int y2) {
 void SvgCanvas::Outline(const Rect& r, const std::string& fill) {
     const Rect n = Normalized(r);
     if (n.Width() <= 0 || n.Height() <= 0) return;
+    if (n.Width() == 1 || n.Height() == 1) {
+        // Its outline would be a rect of no width, which SVG does not draw at all; the screen
+        // and the metafile show such a box, the thin bar of a crowded histogram, as a line.
+        FillRect(n, penColor_);
+        return;
+    }
     body_ += "<rect";
     AppendHalfAttr(body_, "x", Centre(n.left));
     AppendHalfAttr(body_, "y", Centre(n.top));

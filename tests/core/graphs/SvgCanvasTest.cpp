@@ -91,6 +91,19 @@ TEST(SvgCanvas, DrawsNothingForEmptyShapesAndClosesAnOpenClip) {
               "</g>\n");
 }
 
+// A box one pixel wide or high is the line of its pen, as on the screen, not a rect of no width
+// that an SVG viewer leaves out.
+TEST(SvgCanvas, BoxesOnePixelThinAreDrawnInThePenColour) {
+    SvgCanvas canvas(20, 20);
+    canvas.SetPen({0, 0, 255}, 1);
+    canvas.SetBrush(Color{255, 0, 0});
+    canvas.Box({3, 2, 4, 12});
+    canvas.Rectangle({12, 5, 2, 6});
+    EXPECT_EQ(Body(canvas.Document()),
+              "<rect x=\"3\" y=\"2\" width=\"1\" height=\"10\" fill=\"#0000ff\"/>\n"
+              "<rect x=\"2\" y=\"5\" width=\"10\" height=\"1\" fill=\"#0000ff\"/>\n");
+}
+
 // Column names and titles are typed by users and end up in the file.
 TEST(SvgCanvas, EscapesTextSoNoInputCanBreakTheDocument) {
     struct Case {
