@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "analyses/RegressionLine.h"
+#include "analyses/Report.h"
 #include "doc/KALDODoc.h"
 #include "graphs/GraphFamily.h"
 #include "graphs/GraphFrame.h"
@@ -119,12 +120,15 @@ Fit FitForm(const Pairs& data, int kind) {
 }
 
 double CurveAt(int kind, const Fit& f, double x) {
+    // The power and exponential forms are taken from the fitted line's intercept rather than
+    // from a, which overflows for data such as dates although the curve stays within the plot.
+    const double c = f.ls.intercept;
     switch (kind) {
         case 2: return f.a * std::log10(x) + f.b;
         case 3: return f.a * std::log(x) + f.b;
-        case 4: return f.a * std::pow(x, f.b);
-        case 5: return f.a * std::pow(10.0, f.b * x);
-        case 6: return f.a * std::exp(f.b * x);
+        case 4: return std::pow(10.0, c + f.b * std::log10(x));
+        case 5: return std::pow(10.0, c + f.b * x);
+        case 6: return std::exp(c + f.b * x);
         case 7: return f.a / x + f.b;
         default: return f.a * x + f.b;
     }
@@ -146,6 +150,8 @@ std::string EquationText(int kind, const Fit& f) {
         {"y=%.6f*exp(%.6fx)", nullptr, nullptr},
         {"y=%.6f/x+%.6f", "y=%.6f/x", "y=%.6f/x%.6f"},
     };
+    // As the regression report does, a coefficient out of the range of numbers gives no equation.
+    if (!std::isfinite(f.a) || !std::isfinite(f.b)) return "y=" + NotComputable();
     const Forms& form = forms[kind];
     if (!form.zero) return Format2(form.plus, f.a, f.b);
     if (std::fabs(f.b) < 1e-28) return Format(form.zero, f.a);
@@ -218,26 +224,31 @@ std::vector<std::string> TextBlock(const CKALDODoc& doc, const ScatterSettings& 
     return lines;
 }
 
+// A multiple of the tick is computed as i * t, which lands a hair off the limit it should meet
+// (3 * 0.1 is above 0.3); comparisons against the limits allow this much.
+double TickSlack(double t) { return t * 1e-9; }
+
 // Ticks at multiples of t inside (low, high], from the first one that can show.
 template <class F>
 void ForTicks(double from, double to, double t, F each) {
     if (!(t > 0)) return;
     double start = std::floor(from / t) - 1;
     if (!(start > -1e15)) return;
+    const double last = to + TickSlack(t);
     int guard = 0;
-    for (double i = start; i * t <= to && guard < 200000; i += 1, ++guard) each(i * t);
+    for (double i = start; i * t <= last && guard < 200000; i += 1, ++guard) each(i * t);
 }
 
 // The ticks of an axis from min to max: 0, t, 2t, ... above min up to max, and -t, -2t, ...
 // down to min below max; each with whether it is the outermost of its side.
 template <class F>
 void ForAxisTicks(double min, double max, double tick, F each) {
-    const double t = std::fabs(tick);
+    const double t = std::fabs(tick), slack = TickSlack(t);
     ForTicks(std::max(0.0, min), max, t, [&](double v) {
-        if (v >= 0 && v > min) each(v, max - v < t);
+        if (v >= 0 && v > min + slack) each(v, max - v < t - slack);
     });
     ForTicks(-std::min(0.0, max), -min, t, [&](double m) {
-        if (m > 0 && -m < max) each(-m, -m - min < t);
+        if (m > 0 && -m < max - slack) each(-m, -m - min < t - slack);
     });
 }
 

@@ -142,8 +142,10 @@ void DrawAxes(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t, con
     SelectGraphFont(canvas, g.y.fontName, g.y.fontSize, t);
     const int xw = f.xf.charWidth;
     const int out = rightSide ? xw : -xw;
-    const double slack = tick * 1e-9;  // a multiple such as 11 * 0.1 lands a hair beyond 1.1
-    for (double q = std::trunc(min / tick); q <= std::trunc(max / tick); q += 1) {
+    // A multiple such as 11 * 0.1 lands a hair beyond 1.1, and 0.3 / 0.1 a hair below 3: one more
+    // multiple on each side is tried, and the limits allow the hair.
+    const double slack = tick * 1e-9;
+    for (double q = std::trunc(min / tick) - 1; q <= std::trunc(max / tick) + 1; q += 1) {
         const double v = q * tick + 0.0;  // so that trunc(-0.4) labels 0 as "0.00", not "-0.00"
         if (v < min - slack || v > max + slack) continue;
         const int y = f.Y(v);

@@ -210,6 +210,26 @@ TEST_F(SlotGraphTest, ValueAxisFromJustBelowZeroLabelsZero) {
     EXPECT_FALSE(platform.Failed()) << platform.Failure();
 }
 
+// A maximum that is a multiple of the tick gets its tick, although 0.3 / 0.1 is a hair below 3.
+TEST_F(SlotGraphTest, ValueAxisTicksReachAMaximumThatIsAMultipleOfTheTick) {
+    GroupData();
+    doc.SetTwoGroupX(1);
+    doc.SetTwoGroupY(2);
+    struct Case {
+        int command;
+        std::string sheet;
+    };
+    const Case cases[] = {{cmd::kLine2, "COresenSheet"}, {cmd::kBar2, "BarGraphXY"}, {cmd::kBox2, "CHakohigeSheet"}};
+    for (const Case& c : cases) {
+        Answer("dialog " + c.sheet + " 2203=0.3 2204=-0.7 2205=0.1");
+        view.OnCommand(c.command);
+        ASSERT_TRUE(IsGraphMode(doc.GetWindowMode())) << c.sheet << ": " << LastMessage();
+        const auto canvas = Drawn();
+        for (const char* label : {"0.30", "-0.70", "0.00"}) EXPECT_NE(canvas.FindText(label), nullptr) << c.sheet;
+        doc.SetWindowMode(WindowMode::kData);
+    }
+}
+
 TEST_F(SlotGraphTest, ErrorBarsShowSdSeOrNothingAndSkipGroupsWithOneValue) {
     GroupData();
     doc.SetOneFactorMark(4, 1);

@@ -191,6 +191,37 @@ TEST_F(GraphTest, RegressionFormsWriteTheirEquationsAndRefuseDataTheyCannotTake)
     EXPECT_EQ(platform.Messages().size(), messages);
 }
 
+// Dates fitted by the power and exponential forms: a = 10^intercept or e^intercept is out of
+// the range of numbers, yet the curve through the data stays inside the plot.
+TEST_F(GraphTest, FormsWhoseCoefficientOverflowsWriteNoNumberAndStillDrawTheCurve) {
+    Column(1, {"20261214", "20261215", "20261216", "20261217"});
+    Column(2, {"1", "0.37", "0.135", "0.05"});
+    for (int kind : {4, 5, 6}) {
+        Answer("dialog CScatterSheet " + std::to_string(graphid::kRegressionFirst + kind) + "=1");
+        view.OnCommand(cmd::kScatter);
+        ASSERT_EQ(view.GraphSettings().scatter.regression, kind);
+        const RecordingCanvas canvas = Drawn();
+        EXPECT_NE(canvas.FindText(KTEXT("y=計算できません")), nullptr) << kind;
+        for (const auto& t : canvas.texts) EXPECT_EQ(t.text.find("inf"), std::string::npos) << t.text;
+        int curve = 0;
+        for (const auto& l : canvas.lines) curve += l.color == Color{0, 0, 255};
+        EXPECT_GT(curve, 10) << kind;
+    }
+}
+
+// Limits that are multiples of the tick keep their outermost ticks and labels, although i * 0.1
+// misses 0.3 by a hair.
+TEST_F(GraphTest, TicksReachLimitsThatAreMultiplesOfTheTick) {
+    Column(1, {"0.1", "0.2", "0.25"});
+    Column(2, {"0.1", "-0.2", "0.15"});
+    Answer("dialog CScatterSheet 1307=0.3 1308=-0.3 1309=0.1 1407=0.7 1408=-0.7 1409=0.1");
+    view.OnCommand(cmd::kScatter);
+    ASSERT_EQ(doc.GetWindowMode(), WindowMode::kScatter) << LastMessage();
+    const RecordingCanvas canvas = Drawn();
+    for (const char* label : {"0.30", "-0.30", "0.70", "-0.70"}) EXPECT_NE(canvas.FindText(label), nullptr) << label;
+    for (const char* label : {"0.20", "-0.20", "0.60", "-0.60"}) EXPECT_EQ(canvas.FindText(label), nullptr) << label;
+}
+
 TEST_F(GraphTest, ConstantDataNeverMakeNaNCoordinates) {
     Column(1, {"0", "0", "0"});
     Column(2, {"5", "5", "5"});
