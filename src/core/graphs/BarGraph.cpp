@@ -217,6 +217,7 @@ public:
             if (doc.CountValid(d.x) <= 2 || doc.CountValid(d.y) <= 2) refusal = KTEXT("データの個数が足りません。");
         } else if (kind == kBars) {
             if (doc.OneFactorGroups().size() < 3) refusal = KTEXT("３群以上のデータ設定をおこなってください。");
+            else if (!slotgraph::AnyValue(doc, doc.OneFactorGroups())) refusal = KTEXT("データの個数が足りません。");
         } else if (!doc.IsTwoFactorComplete()) {
             refusal = KTEXT("データ設定が正しくありません。");
         }

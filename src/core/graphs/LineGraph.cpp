@@ -429,6 +429,8 @@ public:
             case kMeans:
             case kPaired:
                 if (doc.OneFactorGroups().size() < 3) refusal = KTEXT("３群以上のデータ設定をおこなってください。");
+                else if (!slotgraph::AnyValue(doc, doc.OneFactorGroups()))
+                    refusal = KTEXT("データの個数が足りません。");
                 else if (kind == kPaired && !doc.IsOneFactorPaired()) refusal = KTEXT("データが対応していません。");
                 break;
             default:

@@ -22,6 +22,10 @@ std::string Fixed2(double v) { return kaldo::FormatText("%.2f", v); }
 
 }  // namespace
 
+bool AnyValue(const CKALDODoc& doc, const std::vector<int>& columns) {
+    return std::any_of(columns.begin(), columns.end(), [&](int c) { return doc.CountValid(c) > 0; });
+}
+
 GroupStatistics Describe(const CKALDODoc& doc, int column) {
     GroupStatistics s;
     s.column = column;

@@ -19,6 +19,10 @@ namespace slotgraph {
 // is 0 below two values.
 GroupStatistics Describe(const CKALDODoc& doc, int column);
 
+// Whether any of the columns holds a value: the one-factor graphs draw groups with few values as
+// far as they go, but a designation with no value at all has nothing to scale or draw.
+bool AnyValue(const CKALDODoc& doc, const std::vector<int>& columns);
+
 // The proposed value axis for data from bottom to top: both ends widened by a tenth of the
 // span, 0 taken in when the data stand on one side of it, and a tick by the scale rule. Data
 // that are all 0 give 0..1.

@@ -78,6 +78,22 @@ TEST_F(SlotGraphTest, LineCommandsRefuseTheirDataInOrder) {
     EXPECT_FALSE(doc.IsModified());
 }
 
+// Three designated columns with no value between them would give an empty picture and no word.
+TEST_F(SlotGraphTest, OneFactorGraphsRefuseADesignationWithNoValue) {
+    for (int c : {5, 6, 7}) doc.SetOneFactorMark(c, 1);
+    for (int command : {cmd::kLine3, cmd::kLine3Paired, cmd::kBar3}) {
+        view.OnCommand(command);
+        EXPECT_EQ(LastMessage(), KTEXT("データの個数が足りません。")) << command;
+        EXPECT_EQ(doc.GetWindowMode(), WindowMode::kData) << command;
+    }
+    Column(6, "", {"4"});  // one value is drawn as far as it goes
+    for (int command : {cmd::kLine3, cmd::kBar3}) {
+        view.OnCommand(command);
+        EXPECT_TRUE(IsGraphMode(doc.GetWindowMode())) << command << ": " << LastMessage();
+        doc.SetWindowMode(WindowMode::kData);
+    }
+}
+
 TEST_F(SlotGraphTest, LineDefaultsCoverMeanPlusSdOrEveryPairedValue) {
     GroupData();
     struct Case {
