@@ -120,13 +120,14 @@ Fit FitForm(const Pairs& data, int kind) {
 }
 
 double CurveAt(int kind, const Fit& f, double x) {
-    // The power and exponential forms are taken from the fitted line's intercept rather than
-    // from a, which overflows for data such as dates although the curve stays within the plot.
+    // The exponential forms, and the power form when a overflows, are taken from the fitted
+    // line's intercept rather than from a, which overflows for data such as dates although the
+    // curve stays within the plot; a finite a keeps x^b defined for negative x and whole b.
     const double c = f.ls.intercept;
     switch (kind) {
         case 2: return f.a * std::log10(x) + f.b;
         case 3: return f.a * std::log(x) + f.b;
-        case 4: return std::pow(10.0, c + f.b * std::log10(x));
+        case 4: return std::isfinite(f.a) ? f.a * std::pow(x, f.b) : std::pow(10.0, c + f.b * std::log10(x));
         case 5: return std::pow(10.0, c + f.b * x);
         case 6: return std::exp(c + f.b * x);
         case 7: return f.a / x + f.b;
