@@ -13,6 +13,14 @@ namespace {
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+bool IsDotsName(std::string_view name) {
+    if (name.size() < 3 || name.substr(0, 2) != "..") return false;
+    if (name == "...") return true;
+    for (char c : name.substr(2))
+        if (!IsDigit(c)) return false;
+    return true;
+}
+
 bool IsReservedWord(std::string_view name) {
     static constexpr std::array<std::string_view, 19> kReserved{
         "if",    "else",        "repeat",   "while",         "function",   "for", "next",
@@ -20,14 +28,7 @@ bool IsReservedWord(std::string_view name) {
         "NA",    "NA_integer_", "NA_real_", "NA_character_", "NA_complex_"};
     for (auto word : kReserved)
         if (name == word) return true;
-    // "..." and "..1", "..2", ... stand for function arguments.
-    if (name.size() >= 3 && name.substr(0, 2) == "..") {
-        if (name == "...") return true;
-        for (char c : name.substr(2))
-            if (!IsDigit(c)) return false;
-        return true;
-    }
-    return false;
+    return IsDotsName(name);
 }
 
 // Escapes the bytes that end or escape a quoted run; the bytes of double-byte characters pass
@@ -72,6 +73,8 @@ bool IsPlainRName(std::string_view name) {
         if (!IsAsciiLetter(c) && !IsDigit(c) && c != '.' && c != '_') return false;
     return true;
 }
+
+bool IsUsableRName(std::string_view name) { return !name.empty() && !IsDotsName(name); }
 
 std::string RName(std::string_view name) {
     if (IsPlainRName(name)) return std::string(name);

@@ -15,6 +15,9 @@ class CKALDODoc;
 std::string RName(std::string_view name);
 // True when RName leaves the name as it is.
 bool IsPlainRName(std::string_view name);
+// False for "..." and "..1", "..2", ...: R reads them as a function's arguments even in
+// backquotes, so no variable of that name can be read back.
+bool IsUsableRName(std::string_view name);
 // A string literal in double quotes.
 std::string RString(std::string_view text);
 

@@ -58,6 +58,8 @@ protected:
         Fill(22, "dup", {"3", "4"});
         Fill(23, "empty", {});
         Fill(24, "TRUE", {"5", "3", "2", "6", "1", "4"});
+        Fill(25, "...", {"1", "2"});
+        Fill(26, "..2", {"3", "4"});
     }
     void Fill(int col, const std::string& name, const std::vector<std::string>& cells) {
         doc.SetCellText(col, 0, Utf8ToCp932(name).text);
@@ -290,6 +292,12 @@ TEST_F(RScript, RefusedCommandsTransferNothing) {
          "",
          {1, 10, 1, 12},
          "選択されたセル範囲が適切ではありません。セル範囲（２ｘ２以上）を選択し直してください。"},
+        {"fisher over an empty cell", 32958, "", {1, 6, 2, 7}, "選択されたセル範囲に欠損値があり，計算できません。"},
+        {"chi-square over an empty cell",
+         32959,
+         "",
+         {1, 5, 3, 6},
+         "選択されたセル範囲に欠損値があり，計算できません。"},
         {"a column with no name",
          32975,
          "dialog RHistogramDialog 1000=19 1001=1",
@@ -300,6 +308,16 @@ TEST_F(RScript, RefusedCommandsTransferNothing) {
          "dialog RParametricFDialog 1000=20 1001=1 1000=21 1001=1",
          {1, 1, 1, 1},
          "同じ列ラベル名の列が選択されています。列ラベル名を変えてください。"},
+        {"a name R reads as the arguments of a function",
+         32952,
+         "dialog RBasicDialog 1000=0 1001=1 1000=24 1001=1",
+         {1, 1, 1, 1},
+         "Rの変数名に使えない列ラベル名の列が選択されています。列ラベル名を変えてください。"},
+        {"the dependent named as an argument",
+         32965,
+         "dialog RMultiregDialog 1000=25 1001=1 1000=9 1002=1",
+         {1, 1, 1, 1},
+         "Rの変数名に使えない列ラベル名の列が選択されています。列ラベル名を変えてください。"},
         {"a column with no data",
          32952,
          "dialog RBasicDialog 1000=0 1001=1 1000=22 1001=1",
