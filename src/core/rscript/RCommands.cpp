@@ -141,9 +141,11 @@ void GroupsCommand(CKALDOView& view, const std::string& caption, bool paired, bo
     if (!ChooseList<Dialog>(view, caption, columns)) return;
     CRScriptWriter w(view.GetDocument());
     if (!Prepare(view, w, columns, paired)) return;
-    w.ResponseVector();
-    w.GroupVector();
-    if (repeats) w.RepeatVector();
+    // Paired columns lose a row with a cell that is no number, as the reports do; independent
+    // groups lose the one value, which R drops as an NA.
+    w.ResponseVector(paired);
+    w.GroupVector(paired);
+    if (repeats) w.RepeatVector(paired);
     for (const auto& line : lines) w.Append(line);
     Transfer(view);
 }

@@ -1,5 +1,6 @@
 #include "rscript/RScriptWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -173,26 +174,37 @@ void CRScriptWriter::DataFrame() {
     Append("\nrcodedata<-data.frame(" + FlaggedNames(",") + (plain ? ")\n" : ",check.names=FALSE)\n"));
 }
 
-void CRScriptWriter::ResponseVector() {
+std::vector<int> CRScriptWriter::UsedRows(int col, bool complete) const {
     const auto columns = Flagged();
-    Append("\nrtaishoudata<-c(");
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-        const int c = columns[k];
-        const int last = LastRow(c);
-        for (int r = 1; r <= last; ++r) {
-            if (doc_.GetCellText(c, r).empty()) continue;
-            Append(NumberCell(c, r));
-            Append(r == last && k + 1 == columns.size() ? ")\n" : ",");
-        }
+    std::vector<int> rows;
+    for (int r = 1; r <= LastRow(col); ++r) {
+        if (doc_.GetCellText(col, r).empty()) continue;
+        if (complete && std::any_of(columns.begin(), columns.end(), [&](int c) { return NumberCell(c, r) == "NA"; }))
+            continue;
+        rows.push_back(r);
     }
+    return rows;
 }
 
-void CRScriptWriter::GroupVector() {
+void CRScriptWriter::ResponseVector(bool complete) {
+    std::string text = "\nrtaishoudata<-c(";
+    bool first = true;
+    for (int c : Flagged()) {
+        for (int r : UsedRows(c, complete)) {
+            if (!first) text += ',';
+            text += NumberCell(c, r);
+            first = false;
+        }
+    }
+    Append(text + ")\n");
+}
+
+void CRScriptWriter::GroupVector(bool complete) {
     std::string text = "\nrgroupdata<-c(";
     bool first = true;
     for (int c : Flagged()) {
         const std::string label = RString(doc_.GetColumnName(c));
-        for (int n = NonEmptyCount(c); n > 0; --n) {
+        for (auto n = UsedRows(c, complete).size(); n > 0; --n) {
             if (!first) text += ',';
             text += label;
             first = false;
@@ -201,13 +213,13 @@ void CRScriptWriter::GroupVector() {
     Append(text + ")\n");
 }
 
-void CRScriptWriter::RepeatVector() {
+void CRScriptWriter::RepeatVector(bool complete) {
     const auto columns = Flagged();
-    const int n = columns.empty() ? 0 : NonEmptyCount(columns.back());
+    const std::size_t n = columns.empty() ? 0 : UsedRows(columns.back(), complete).size();
     std::string text = "\nrrepeatdata<-c(";
     bool first = true;
     for (std::size_t k = 0; k < columns.size(); ++k) {
-        for (int i = 1; i <= n; ++i) {
+        for (std::size_t i = 1; i <= n; ++i) {
             if (!first) text += ',';
             text += "\"" + std::to_string(i) + "\"";
             first = false;

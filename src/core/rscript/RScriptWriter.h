@@ -42,15 +42,18 @@ public:
     void NumericVector(int col);
     void TextVector(int col);
     void DataFrame();
-    void ResponseVector();
-    void GroupVector();
-    void RepeatVector();
+    // With complete, only the rows where every flagged column holds a number: the rows that the
+    // reports' row exclusion leaves to an analysis of paired columns.
+    void ResponseVector(bool complete = false);
+    void GroupVector(bool complete = false);
+    void RepeatVector(bool complete = false);
     void FriedmanMatrix();
     // The flagged columns' R names joined by separator.
     std::string FlaggedNames(std::string_view separator) const;
 
 private:
     std::vector<int> Flagged() const;
+    std::vector<int> UsedRows(int col, bool complete) const;
     void Vector(int col, bool quoted);
 
     CKALDODoc& doc_;

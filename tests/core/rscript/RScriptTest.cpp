@@ -134,6 +134,34 @@ TEST_F(RScript, CellsReachRAsNumbersOrNA) {
     EXPECT_EQ(w.NonEmptyCount(6), 3);
 }
 
+// Paired columns lose the whole row of a cell that is no number, as the reports' row exclusion
+// does; independent groups keep it as an NA, which R drops alone.
+TEST_F(RScript, PairedGroupsLeaveOutRowsWithoutANumber) {
+    Fill(30, "p", {"1", "-", "3", ""});
+    Fill(31, "q", {"4", "5", "6", ""});
+    struct Case {
+        bool complete;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {true,
+         "\nrtaishoudata<-c(1,3,4,6)\n\nrgroupdata<-c(\"p\",\"p\",\"q\",\"q\")\n"
+         "\nrrepeatdata<-c(\"1\",\"2\",\"1\",\"2\")\n"},
+        {false,
+         "\nrtaishoudata<-c(1,NA,3,4,5,6)\n\nrgroupdata<-c(\"p\",\"p\",\"p\",\"q\",\"q\",\"q\")\n"
+         "\nrrepeatdata<-c(\"1\",\"2\",\"3\",\"1\",\"2\",\"3\")\n"},
+    };
+    for (const auto& c : cases) {
+        CRScriptWriter w(doc);
+        w.Begin();
+        w.FlagAll({30, 31});
+        w.ResponseVector(c.complete);
+        w.GroupVector(c.complete);
+        w.RepeatVector(c.complete);
+        EXPECT_EQ(doc.rScript, c.expected) << c.complete;
+    }
+}
+
 // ---------------------------------------------------------------- dialogs
 
 TEST_F(RScript, ListDialogAddsEachColumnOnceAndListsTheChoiceInColumnOrder) {
