@@ -280,7 +280,7 @@ void OnTable(CKALDOView& view, bool fisher) {
         return;
     }
     std::string text = fisher ? "\nfisher.test(matrix(c(" : "\nchisq.test(matrix(c(";
-    for (std::size_t i = 0; i < cells.size(); ++i) text += cells[i] + (i + 1 < cells.size() ? "," : "");
+    text += RList(cells, ",", text.size());
     text += "),nrow=" + std::to_string(rows) + ",ncol=" + std::to_string(cols) + "))\n";
     w.Append(text);
     Transfer(view);

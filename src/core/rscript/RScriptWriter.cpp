@@ -84,6 +84,26 @@ std::string RName(std::string_view name) {
 
 std::string RString(std::string_view text) { return "\"" + Escaped(text, '"') + "\""; }
 
+std::string RList(const std::vector<std::string>& items, std::string_view separator, std::size_t lineStart) {
+    // A character of two bytes here takes three in UTF-8, where R counts the line.
+    constexpr std::size_t kLineLimit = 1000;
+    std::string text;
+    std::size_t line = lineStart;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) {
+            text.append(separator.data(), separator.size());
+            line += separator.size();
+            if (line + items[i].size() > kLineLimit) {
+                text += '\n';
+                line = 0;
+            }
+        }
+        text += items[i];
+        line += items[i].size();
+    }
+    return text;
+}
+
 // ---------------------------------------------------------------- buffer and flags
 
 void CRScriptWriter::Begin() {
@@ -145,26 +165,21 @@ bool CRScriptWriter::FlaggedColumnsCorrespond() const {
 // ---------------------------------------------------------------- writers
 
 void CRScriptWriter::Vector(int col, bool quoted) {
-    const int last = LastRow(col);
-    Append("\n" + RName(doc_.GetColumnName(col)) + "<-c(");
-    for (int r = 1; r <= last; ++r) {
-        if (doc_.GetCellText(col, r).empty()) continue;
-        Append(quoted ? RString(doc_.GetCellText(col, r)) : NumberCell(col, r));
-        Append(r == last ? ")\n" : ",");
-    }
-    if (last == 0) Append(")\n");
+    const std::string head = RName(doc_.GetColumnName(col)) + "<-c(";
+    std::vector<std::string> items;
+    for (int r = 1; r <= LastRow(col); ++r)
+        if (!doc_.GetCellText(col, r).empty())
+            items.push_back(quoted ? RString(doc_.GetCellText(col, r)) : NumberCell(col, r));
+    Append("\n" + head + RList(items, ",", head.size()) + ")\n");
 }
 
 void CRScriptWriter::NumericVector(int col) { Vector(col, false); }
 void CRScriptWriter::TextVector(int col) { Vector(col, true); }
 
 std::string CRScriptWriter::FlaggedNames(std::string_view separator) const {
-    std::string names;
-    for (int c : Flagged()) {
-        if (!names.empty()) names.append(separator.data(), separator.size());
-        names += RName(doc_.GetColumnName(c));
-    }
-    return names;
+    std::vector<std::string> names;
+    for (int c : Flagged()) names.push_back(RName(doc_.GetColumnName(c)));
+    return RList(names, separator, 40);  // after the longest head that precedes the names
 }
 
 void CRScriptWriter::DataFrame() {
@@ -187,45 +202,25 @@ std::vector<int> CRScriptWriter::UsedRows(int col, bool complete) const {
 }
 
 void CRScriptWriter::ResponseVector(bool complete) {
-    std::string text = "\nrtaishoudata<-c(";
-    bool first = true;
-    for (int c : Flagged()) {
-        for (int r : UsedRows(c, complete)) {
-            if (!first) text += ',';
-            text += NumberCell(c, r);
-            first = false;
-        }
-    }
-    Append(text + ")\n");
+    std::vector<std::string> items;
+    for (int c : Flagged())
+        for (int r : UsedRows(c, complete)) items.push_back(NumberCell(c, r));
+    Append("\nrtaishoudata<-c(" + RList(items, ",", 16) + ")\n");
 }
 
 void CRScriptWriter::GroupVector(bool complete) {
-    std::string text = "\nrgroupdata<-c(";
-    bool first = true;
-    for (int c : Flagged()) {
-        const std::string label = RString(doc_.GetColumnName(c));
-        for (auto n = UsedRows(c, complete).size(); n > 0; --n) {
-            if (!first) text += ',';
-            text += label;
-            first = false;
-        }
-    }
-    Append(text + ")\n");
+    std::vector<std::string> items;
+    for (int c : Flagged()) items.insert(items.end(), UsedRows(c, complete).size(), RString(doc_.GetColumnName(c)));
+    Append("\nrgroupdata<-c(" + RList(items, ",", 14) + ")\n");
 }
 
 void CRScriptWriter::RepeatVector(bool complete) {
     const auto columns = Flagged();
     const std::size_t n = columns.empty() ? 0 : UsedRows(columns.back(), complete).size();
-    std::string text = "\nrrepeatdata<-c(";
-    bool first = true;
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-        for (std::size_t i = 1; i <= n; ++i) {
-            if (!first) text += ',';
-            text += "\"" + std::to_string(i) + "\"";
-            first = false;
-        }
-    }
-    Append(text + ")\n");
+    std::vector<std::string> items;
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        for (std::size_t i = 1; i <= n; ++i) items.push_back("\"" + std::to_string(i) + "\"");
+    Append("\nrrepeatdata<-c(" + RList(items, ",", 15) + ")\n");
 }
 
 void CRScriptWriter::FriedmanMatrix() {

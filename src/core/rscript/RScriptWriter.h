@@ -21,6 +21,11 @@ bool IsUsableRName(std::string_view name);
 // A string literal in double quotes.
 std::string RString(std::string_view text);
 
+// The items joined by separator, a line break following a separator wherever the line would
+// otherwise grow past a limit: R's console takes a line of at most 4095 bytes, and R reads a call
+// left open at the end of a line on the next. The line starts with lineStart bytes already on it.
+std::string RList(const std::vector<std::string>& items, std::string_view separator, std::size_t lineStart = 0);
+
 class CRScriptWriter {
 public:
     explicit CRScriptWriter(CKALDODoc& doc) : doc_(doc) {}

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -120,6 +121,28 @@ TEST(RText, StringsEscapeQuotesBackslashesAndControlBytes) {
     EXPECT_EQ(RString("a\"b\\c"), "\"a\\\"b\\\\c\"");
     EXPECT_EQ(RString("a`b\tc"), "\"a`b\\x09c\"");
     EXPECT_EQ(RString("\x95\x5C"), "\"\x95\x5C\"");
+}
+
+// R's console cuts a pasted line at 4095 bytes: long lists go on over lines, broken after a
+// separator so that R reads the call on.
+TEST(RText, LongListsBreakAfterASeparator) {
+    EXPECT_EQ(RList({"1", "2", "3"}, ","), "1,2,3");
+    EXPECT_EQ(RList({}, ","), "");
+    EXPECT_EQ(RList({std::string(600, 'a'), std::string(600, 'b')}, "*"),
+              std::string(600, 'a') + "*\n" + std::string(600, 'b'));
+    EXPECT_EQ(RList({"1", std::string(995, '2')}, ",", 10), "1,\n" + std::string(995, '2'));
+
+    CKALDODoc doc;
+    doc.SetCellText(1, 0, "x");
+    for (int r = 1; r < doc.GetRowCount(); ++r) doc.SetCellText(1, r, "1000000.12345");
+    CRScriptWriter w(doc);
+    w.Begin();
+    w.NumericVector(1);
+    std::istringstream lines(doc.rScript);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) EXPECT_LE(line.size(), 1000u);
+    EXPECT_GT(count, 4);
+    EXPECT_EQ(std::count(doc.rScript.begin(), doc.rScript.end(), ','), doc.GetRowCount() - 2);
 }
 
 TEST_F(RScript, CellsReachRAsNumbersOrNA) {
