@@ -3,6 +3,7 @@
 #include "rscript/RCommands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -274,9 +275,24 @@ void OnTable(CKALDOView& view, bool fisher) {
         for (int c = c0; c <= c1; ++c)
             for (int r = r0; r <= r1; ++r) cells.push_back(w.NumberCell(c, r));
     }
-    // R refuses a table with a missing count, as the program's own tests do.
-    if (std::find(cells.begin(), cells.end(), "NA") != cells.end()) {
+    // R stops at a missing or negative count and rounds a fraction for Fisher's test; the
+    // program's own tests refuse these tables with the same messages.
+    bool missing = false, wrong = false;
+    for (int c = c0; c <= c1; ++c)
+        for (int r = r0; r <= r1; ++r) {
+            if (w.NumberCell(c, r) == "NA") {
+                missing = true;
+                continue;
+            }
+            const double v = doc.GetCellValue(c, r);
+            if (v < 0 || (fisher && v != std::floor(v))) wrong = true;
+        }
+    if (missing && !fisher) {
         view.Message(KTEXT("選択されたセル範囲に欠損値があり，計算できません。"));
+        return;
+    }
+    if (missing || wrong) {
+        view.Message(KTEXT("データが正しくありません。"));
         return;
     }
     std::string text = fisher ? "\nfisher.test(matrix(c(" : "\nchisq.test(matrix(c(";

@@ -61,6 +61,8 @@ protected:
         Fill(24, "TRUE", {"5", "3", "2", "6", "1", "4"});
         Fill(25, "...", {"1", "2"});
         Fill(26, "..2", {"3", "4"});
+        Fill(27, "neg", {"5", "-2"});
+        Fill(28, "pos", {"4", "6"});
     }
     void Fill(int col, const std::string& name, const std::vector<std::string>& cells) {
         doc.SetCellText(col, 0, Utf8ToCp932(name).text);
@@ -343,7 +345,9 @@ TEST_F(RScript, RefusedCommandsTransferNothing) {
          "",
          {1, 10, 1, 12},
          "選択されたセル範囲が適切ではありません。セル範囲（２ｘ２以上）を選択し直してください。"},
-        {"fisher over an empty cell", 32958, "", {1, 6, 2, 7}, "選択されたセル範囲に欠損値があり，計算できません。"},
+        {"fisher over an empty cell", 32958, "", {1, 6, 2, 7}, "データが正しくありません。"},
+        {"fisher over a fraction", 32958, "", {1, 1, 2, 2}, "データが正しくありません。"},
+        {"chi-square over a negative count", 32959, "", {1, 27, 2, 28}, "データが正しくありません。"},
         {"chi-square over an empty cell",
          32959,
          "",
