@@ -3,6 +3,7 @@
 #include "rscript/RCommands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -36,12 +37,17 @@ bool Refuse(CKALDOView& view, const std::string& message) {
     return false;
 }
 
-// Each chosen column needs a name R can tell apart from the others' and at least one cell.
+// Each chosen column needs a name R can read back and tell apart from the others', and at least
+// one cell.
 bool ColumnsUsable(CKALDOView& view, const CRScriptWriter& w, const std::vector<int>& columns) {
     const CKALDODoc& doc = view.GetDocument();
     for (int c : columns)
         if (doc.GetColumnName(c).empty())
             return Refuse(view, KTEXT("列ラベル名のない列が選択されています。列ラベル名を設定してください。"));
+    for (int c : columns)
+        if (!IsUsableRName(doc.GetColumnName(c)))
+            return Refuse(view,
+                          KTEXT("Rの変数名に使えない列ラベル名の列が選択されています。列ラベル名を変えてください。"));
     for (std::size_t i = 0; i < columns.size(); ++i)
         for (std::size_t k = i + 1; k < columns.size(); ++k)
             if (columns[i] != columns[k] && doc.GetColumnName(columns[i]) == doc.GetColumnName(columns[k]))
@@ -94,8 +100,10 @@ void VectorsCommand(CKALDOView& view, const std::string& caption, bool mustCorre
 }
 
 void FinishBasic(CKALDOView& view, CRScriptWriter& w, const std::vector<int>& columns) {
-    // Quartiles by the (n + 1)p rule of the report, not summary's default.
-    for (int c : columns) w.Append("\nsummary(" + Name(view, c) + ",quantile.type=6)\nsd(" + Name(view, c) + ")");
+    // Quartiles by the (n + 1)p rule of the report, not summary's default. A cell that is no
+    // number reaches R as NA, which the report leaves out and sd would return.
+    for (int c : columns)
+        w.Append("\nsummary(" + Name(view, c) + ",quantile.type=6)\nsd(" + Name(view, c) + ",na.rm=TRUE)");
     w.Append("\n");
 }
 void FinishBartlett(CKALDOView&, CRScriptWriter& w, const std::vector<int>&) {
@@ -111,10 +119,12 @@ void FinishFriedman(CKALDOView&, CRScriptWriter& w, const std::vector<int>&) {
 void FinishPrincipal(CKALDOView&, CRScriptWriter& w, const std::vector<int>&) {
     w.DataFrame();
     // prcomp divides by n - 1 as the report does; the squared standard deviations are the
-    // report's eigenvalues and the rotations its eigenvectors (up to sign).
-    w.Append("\npcacovdata<-prcomp(rcodedata)\nsummary(pcacovdata)\npcacovdata$sdev^2\npcacovdata$rotation\n");
+    // report's eigenvalues and the rotations its eigenvectors (up to sign). prcomp stops at an NA;
+    // the report leaves such a row out.
+    w.Append("\npcacovdata<-prcomp(na.omit(rcodedata))\nsummary(pcacovdata)\npcacovdata$sdev^2\npcacovdata$rotation\n");
     w.Append(
-        "\npcacordata<-prcomp(rcodedata,scale.=TRUE)\nsummary(pcacordata)\npcacordata$sdev^2\npcacordata$rotation\n");
+        "\npcacordata<-prcomp(na.omit(rcodedata),scale.=TRUE)\nsummary(pcacordata)\npcacordata$sdev^2\npcacordata$"
+        "rotation\n");
 }
 void FinishScatterMatrix(CKALDOView&, CRScriptWriter& w, const std::vector<int>&) {
     w.DataFrame();
@@ -132,9 +142,11 @@ void GroupsCommand(CKALDOView& view, const std::string& caption, bool paired, bo
     if (!ChooseList<Dialog>(view, caption, columns)) return;
     CRScriptWriter w(view.GetDocument());
     if (!Prepare(view, w, columns, paired)) return;
-    w.ResponseVector();
-    w.GroupVector();
-    if (repeats) w.RepeatVector();
+    // Paired columns lose a row with a cell that is no number, as the reports do; independent
+    // groups lose the one value, which R drops as an NA.
+    w.ResponseVector(paired);
+    w.GroupVector(paired);
+    if (repeats) w.RepeatVector(paired);
     for (const auto& line : lines) w.Append(line);
     Transfer(view);
 }
@@ -263,8 +275,28 @@ void OnTable(CKALDOView& view, bool fisher) {
         for (int c = c0; c <= c1; ++c)
             for (int r = r0; r <= r1; ++r) cells.push_back(w.NumberCell(c, r));
     }
+    // R stops at a missing or negative count and rounds a fraction for Fisher's test; the
+    // program's own tests refuse these tables with the same messages.
+    bool missing = false, wrong = false;
+    for (int c = c0; c <= c1; ++c)
+        for (int r = r0; r <= r1; ++r) {
+            if (w.NumberCell(c, r) == "NA") {
+                missing = true;
+                continue;
+            }
+            const double v = doc.GetCellValue(c, r);
+            if (v < 0 || (fisher && v != std::floor(v))) wrong = true;
+        }
+    if (missing && !fisher) {
+        view.Message(KTEXT("選択されたセル範囲に欠損値があり，計算できません。"));
+        return;
+    }
+    if (missing || wrong) {
+        view.Message(KTEXT("データが正しくありません。"));
+        return;
+    }
     std::string text = fisher ? "\nfisher.test(matrix(c(" : "\nchisq.test(matrix(c(";
-    for (std::size_t i = 0; i < cells.size(); ++i) text += cells[i] + (i + 1 < cells.size() ? "," : "");
+    text += RList(cells, ",", text.size());
     text += "),nrow=" + std::to_string(rows) + ",ncol=" + std::to_string(cols) + "))\n";
     w.Append(text);
     Transfer(view);

@@ -1,5 +1,6 @@
 #include "rscript/RScriptWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -13,6 +14,14 @@ namespace {
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+bool IsDotsName(std::string_view name) {
+    if (name.size() < 3 || name.substr(0, 2) != "..") return false;
+    if (name == "...") return true;
+    for (char c : name.substr(2))
+        if (!IsDigit(c)) return false;
+    return true;
+}
+
 bool IsReservedWord(std::string_view name) {
     static constexpr std::array<std::string_view, 19> kReserved{
         "if",    "else",        "repeat",   "while",         "function",   "for", "next",
@@ -20,14 +29,7 @@ bool IsReservedWord(std::string_view name) {
         "NA",    "NA_integer_", "NA_real_", "NA_character_", "NA_complex_"};
     for (auto word : kReserved)
         if (name == word) return true;
-    // "..." and "..1", "..2", ... stand for function arguments.
-    if (name.size() >= 3 && name.substr(0, 2) == "..") {
-        if (name == "...") return true;
-        for (char c : name.substr(2))
-            if (!IsDigit(c)) return false;
-        return true;
-    }
-    return false;
+    return IsDotsName(name);
 }
 
 // Escapes the bytes that end or escape a quoted run; the bytes of double-byte characters pass
@@ -73,12 +75,34 @@ bool IsPlainRName(std::string_view name) {
     return true;
 }
 
+bool IsUsableRName(std::string_view name) { return !name.empty() && !IsDotsName(name); }
+
 std::string RName(std::string_view name) {
     if (IsPlainRName(name)) return std::string(name);
     return "`" + Escaped(name, '`') + "`";
 }
 
 std::string RString(std::string_view text) { return "\"" + Escaped(text, '"') + "\""; }
+
+std::string RList(const std::vector<std::string>& items, std::string_view separator, std::size_t lineStart) {
+    // A character of two bytes here takes three in UTF-8, where R counts the line.
+    constexpr std::size_t kLineLimit = 1000;
+    std::string text;
+    std::size_t line = lineStart;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) {
+            text.append(separator.data(), separator.size());
+            line += separator.size();
+            if (line + items[i].size() > kLineLimit) {
+                text += '\n';
+                line = 0;
+            }
+        }
+        text += items[i];
+        line += items[i].size();
+    }
+    return text;
+}
 
 // ---------------------------------------------------------------- buffer and flags
 
@@ -141,26 +165,21 @@ bool CRScriptWriter::FlaggedColumnsCorrespond() const {
 // ---------------------------------------------------------------- writers
 
 void CRScriptWriter::Vector(int col, bool quoted) {
-    const int last = LastRow(col);
-    Append("\n" + RName(doc_.GetColumnName(col)) + "<-c(");
-    for (int r = 1; r <= last; ++r) {
-        if (doc_.GetCellText(col, r).empty()) continue;
-        Append(quoted ? RString(doc_.GetCellText(col, r)) : NumberCell(col, r));
-        Append(r == last ? ")\n" : ",");
-    }
-    if (last == 0) Append(")\n");
+    const std::string head = RName(doc_.GetColumnName(col)) + "<-c(";
+    std::vector<std::string> items;
+    for (int r = 1; r <= LastRow(col); ++r)
+        if (!doc_.GetCellText(col, r).empty())
+            items.push_back(quoted ? RString(doc_.GetCellText(col, r)) : NumberCell(col, r));
+    Append("\n" + head + RList(items, ",", head.size()) + ")\n");
 }
 
 void CRScriptWriter::NumericVector(int col) { Vector(col, false); }
 void CRScriptWriter::TextVector(int col) { Vector(col, true); }
 
 std::string CRScriptWriter::FlaggedNames(std::string_view separator) const {
-    std::string names;
-    for (int c : Flagged()) {
-        if (!names.empty()) names.append(separator.data(), separator.size());
-        names += RName(doc_.GetColumnName(c));
-    }
-    return names;
+    std::vector<std::string> names;
+    for (int c : Flagged()) names.push_back(RName(doc_.GetColumnName(c)));
+    return RList(names, separator, 40);  // after the longest head that precedes the names
 }
 
 void CRScriptWriter::DataFrame() {
@@ -170,47 +189,38 @@ void CRScriptWriter::DataFrame() {
     Append("\nrcodedata<-data.frame(" + FlaggedNames(",") + (plain ? ")\n" : ",check.names=FALSE)\n"));
 }
 
-void CRScriptWriter::ResponseVector() {
+std::vector<int> CRScriptWriter::UsedRows(int col, bool complete) const {
     const auto columns = Flagged();
-    Append("\nrtaishoudata<-c(");
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-        const int c = columns[k];
-        const int last = LastRow(c);
-        for (int r = 1; r <= last; ++r) {
-            if (doc_.GetCellText(c, r).empty()) continue;
-            Append(NumberCell(c, r));
-            Append(r == last && k + 1 == columns.size() ? ")\n" : ",");
-        }
+    std::vector<int> rows;
+    for (int r = 1; r <= LastRow(col); ++r) {
+        if (doc_.GetCellText(col, r).empty()) continue;
+        if (complete && std::any_of(columns.begin(), columns.end(), [&](int c) { return NumberCell(c, r) == "NA"; }))
+            continue;
+        rows.push_back(r);
     }
+    return rows;
 }
 
-void CRScriptWriter::GroupVector() {
-    std::string text = "\nrgroupdata<-c(";
-    bool first = true;
-    for (int c : Flagged()) {
-        const std::string label = RString(doc_.GetColumnName(c));
-        for (int n = NonEmptyCount(c); n > 0; --n) {
-            if (!first) text += ',';
-            text += label;
-            first = false;
-        }
-    }
-    Append(text + ")\n");
+void CRScriptWriter::ResponseVector(bool complete) {
+    std::vector<std::string> items;
+    for (int c : Flagged())
+        for (int r : UsedRows(c, complete)) items.push_back(NumberCell(c, r));
+    Append("\nrtaishoudata<-c(" + RList(items, ",", 16) + ")\n");
 }
 
-void CRScriptWriter::RepeatVector() {
+void CRScriptWriter::GroupVector(bool complete) {
+    std::vector<std::string> items;
+    for (int c : Flagged()) items.insert(items.end(), UsedRows(c, complete).size(), RString(doc_.GetColumnName(c)));
+    Append("\nrgroupdata<-c(" + RList(items, ",", 14) + ")\n");
+}
+
+void CRScriptWriter::RepeatVector(bool complete) {
     const auto columns = Flagged();
-    const int n = columns.empty() ? 0 : NonEmptyCount(columns.back());
-    std::string text = "\nrrepeatdata<-c(";
-    bool first = true;
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-        for (int i = 1; i <= n; ++i) {
-            if (!first) text += ',';
-            text += "\"" + std::to_string(i) + "\"";
-            first = false;
-        }
-    }
-    Append(text + ")\n");
+    const std::size_t n = columns.empty() ? 0 : UsedRows(columns.back(), complete).size();
+    std::vector<std::string> items;
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        for (std::size_t i = 1; i <= n; ++i) items.push_back("\"" + std::to_string(i) + "\"");
+    Append("\nrrepeatdata<-c(" + RList(items, ",", 15) + ")\n");
 }
 
 void CRScriptWriter::FriedmanMatrix() {

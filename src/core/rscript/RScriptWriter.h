@@ -15,8 +15,16 @@ class CKALDODoc;
 std::string RName(std::string_view name);
 // True when RName leaves the name as it is.
 bool IsPlainRName(std::string_view name);
+// False for "..." and "..1", "..2", ...: R reads them as a function's arguments even in
+// backquotes, so no variable of that name can be read back.
+bool IsUsableRName(std::string_view name);
 // A string literal in double quotes.
 std::string RString(std::string_view text);
+
+// The items joined by separator, a line break following a separator wherever the line would
+// otherwise grow past a limit: R's console takes a line of at most 4095 bytes, and R reads a call
+// left open at the end of a line on the next. The line starts with lineStart bytes already on it.
+std::string RList(const std::vector<std::string>& items, std::string_view separator, std::size_t lineStart = 0);
 
 class CRScriptWriter {
 public:
@@ -39,15 +47,18 @@ public:
     void NumericVector(int col);
     void TextVector(int col);
     void DataFrame();
-    void ResponseVector();
-    void GroupVector();
-    void RepeatVector();
+    // With complete, only the rows where every flagged column holds a number: the rows that the
+    // reports' row exclusion leaves to an analysis of paired columns.
+    void ResponseVector(bool complete = false);
+    void GroupVector(bool complete = false);
+    void RepeatVector(bool complete = false);
     void FriedmanMatrix();
     // The flagged columns' R names joined by separator.
     std::string FlaggedNames(std::string_view separator) const;
 
 private:
     std::vector<int> Flagged() const;
+    std::vector<int> UsedRows(int col, bool complete) const;
     void Vector(int col, bool quoted);
 
     CKALDODoc& doc_;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -58,6 +59,10 @@ protected:
         Fill(22, "dup", {"3", "4"});
         Fill(23, "empty", {});
         Fill(24, "TRUE", {"5", "3", "2", "6", "1", "4"});
+        Fill(25, "...", {"1", "2"});
+        Fill(26, "..2", {"3", "4"});
+        Fill(27, "neg", {"5", "-2"});
+        Fill(28, "pos", {"4", "6"});
     }
     void Fill(int col, const std::string& name, const std::vector<std::string>& cells) {
         doc.SetCellText(col, 0, Utf8ToCp932(name).text);
@@ -120,6 +125,28 @@ TEST(RText, StringsEscapeQuotesBackslashesAndControlBytes) {
     EXPECT_EQ(RString("\x95\x5C"), "\"\x95\x5C\"");
 }
 
+// R's console cuts a pasted line at 4095 bytes: long lists go on over lines, broken after a
+// separator so that R reads the call on.
+TEST(RText, LongListsBreakAfterASeparator) {
+    EXPECT_EQ(RList({"1", "2", "3"}, ","), "1,2,3");
+    EXPECT_EQ(RList({}, ","), "");
+    EXPECT_EQ(RList({std::string(600, 'a'), std::string(600, 'b')}, "*"),
+              std::string(600, 'a') + "*\n" + std::string(600, 'b'));
+    EXPECT_EQ(RList({"1", std::string(995, '2')}, ",", 10), "1,\n" + std::string(995, '2'));
+
+    CKALDODoc doc;
+    doc.SetCellText(1, 0, "x");
+    for (int r = 1; r < doc.GetRowCount(); ++r) doc.SetCellText(1, r, "1000000.12345");
+    CRScriptWriter w(doc);
+    w.Begin();
+    w.NumericVector(1);
+    std::istringstream lines(doc.rScript);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) EXPECT_LE(line.size(), 1000u);
+    EXPECT_GT(count, 4);
+    EXPECT_EQ(std::count(doc.rScript.begin(), doc.rScript.end(), ','), doc.GetRowCount() - 2);
+}
+
 TEST_F(RScript, CellsReachRAsNumbersOrNA) {
     Fill(30, "s", {"1", "-", ".", "+.5", "007", "", "3."});
     CRScriptWriter w(doc);
@@ -130,6 +157,34 @@ TEST_F(RScript, CellsReachRAsNumbersOrNA) {
     EXPECT_EQ(w.NumberCell(0, 1), "NA");
     EXPECT_EQ(w.LastRow(6), 4);
     EXPECT_EQ(w.NonEmptyCount(6), 3);
+}
+
+// Paired columns lose the whole row of a cell that is no number, as the reports' row exclusion
+// does; independent groups keep it as an NA, which R drops alone.
+TEST_F(RScript, PairedGroupsLeaveOutRowsWithoutANumber) {
+    Fill(30, "p", {"1", "-", "3", ""});
+    Fill(31, "q", {"4", "5", "6", ""});
+    struct Case {
+        bool complete;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {true,
+         "\nrtaishoudata<-c(1,3,4,6)\n\nrgroupdata<-c(\"p\",\"p\",\"q\",\"q\")\n"
+         "\nrrepeatdata<-c(\"1\",\"2\",\"1\",\"2\")\n"},
+        {false,
+         "\nrtaishoudata<-c(1,NA,3,4,5,6)\n\nrgroupdata<-c(\"p\",\"p\",\"p\",\"q\",\"q\",\"q\")\n"
+         "\nrrepeatdata<-c(\"1\",\"2\",\"3\",\"1\",\"2\",\"3\")\n"},
+    };
+    for (const auto& c : cases) {
+        CRScriptWriter w(doc);
+        w.Begin();
+        w.FlagAll({30, 31});
+        w.ResponseVector(c.complete);
+        w.GroupVector(c.complete);
+        w.RepeatVector(c.complete);
+        EXPECT_EQ(doc.rScript, c.expected) << c.complete;
+    }
 }
 
 // ---------------------------------------------------------------- dialogs
@@ -290,6 +345,14 @@ TEST_F(RScript, RefusedCommandsTransferNothing) {
          "",
          {1, 10, 1, 12},
          "選択されたセル範囲が適切ではありません。セル範囲（２ｘ２以上）を選択し直してください。"},
+        {"fisher over an empty cell", 32958, "", {1, 6, 2, 7}, "データが正しくありません。"},
+        {"fisher over a fraction", 32958, "", {1, 1, 2, 2}, "データが正しくありません。"},
+        {"chi-square over a negative count", 32959, "", {1, 27, 2, 28}, "データが正しくありません。"},
+        {"chi-square over an empty cell",
+         32959,
+         "",
+         {1, 5, 3, 6},
+         "選択されたセル範囲に欠損値があり，計算できません。"},
         {"a column with no name",
          32975,
          "dialog RHistogramDialog 1000=19 1001=1",
@@ -300,6 +363,16 @@ TEST_F(RScript, RefusedCommandsTransferNothing) {
          "dialog RParametricFDialog 1000=20 1001=1 1000=21 1001=1",
          {1, 1, 1, 1},
          "同じ列ラベル名の列が選択されています。列ラベル名を変えてください。"},
+        {"a name R reads as the arguments of a function",
+         32952,
+         "dialog RBasicDialog 1000=0 1001=1 1000=24 1001=1",
+         {1, 1, 1, 1},
+         "Rの変数名に使えない列ラベル名の列が選択されています。列ラベル名を変えてください。"},
+        {"the dependent named as an argument",
+         32965,
+         "dialog RMultiregDialog 1000=25 1001=1 1000=9 1002=1",
+         {1, 1, 1, 1},
+         "Rの変数名に使えない列ラベル名の列が選択されています。列ラベル名を変えてください。"},
         {"a column with no data",
          32952,
          "dialog RBasicDialog 1000=0 1001=1 1000=22 1001=1",

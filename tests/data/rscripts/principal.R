@@ -7,12 +7,12 @@ c<-c(0.5,1.9,4.1,2.2,6.6,5.8)
 
 rcodedata<-data.frame(a,b,c)
 
-pcacovdata<-prcomp(rcodedata)
+pcacovdata<-prcomp(na.omit(rcodedata))
 summary(pcacovdata)
 pcacovdata$sdev^2
 pcacovdata$rotation
 
-pcacordata<-prcomp(rcodedata,scale.=TRUE)
+pcacordata<-prcomp(na.omit(rcodedata),scale.=TRUE)
 summary(pcacordata)
 pcacordata$sdev^2
 pcacordata$rotation
