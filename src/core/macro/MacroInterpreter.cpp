@@ -472,6 +472,13 @@ bool CMacroInterpreter::Execute(const MacroStep& step, const MacroOpEntry* entry
             if (!PopCell(c, r, step, outcome)) return false;
             if (op == MacroOp::PushCell) return push(std::string(doc.GetCellText(c, r)));
             if (op == MacroOp::IsData) return push(doc.HasData(c, r) ? "1" : "0");
+            // A cell keeps the first 19 bytes; a number whose whole part is longer would be cut
+            // to a different number (1e20 to 1e18) without a word.
+            if (op == MacroOp::Cell && value.size() > CSheetColumn::kCellBytes && CSheetColumn::IsNumericForm(value)) {
+                const std::size_t point = value.find('.');
+                if (point == std::string::npos || point > static_cast<std::size_t>(CSheetColumn::kCellBytes))
+                    return Fail(outcome, step, KTEXT("数値の桁数が多すぎてセルに入りません：") + value);
+            }
             doc.ClearCell(c, r);
             if (op == MacroOp::Cell) doc.SetCellText(c, r, value);
             doc.SetModifiedFlag();

@@ -104,6 +104,31 @@ TEST_F(Interpreter, CellsOutsideTheSheetStopTheRunNamingTheStatement) {
     EXPECT_EQ(doc.GetLastUsedRow(), 0);
 }
 
+TEST_F(Interpreter, NumbersWhoseWholePartDoesNotFitACellStopTheRun) {
+    struct Case {
+        const char* value;
+        bool stops;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"100000000000000000000.000000", true, ""},
+        {"-10000000000000000000.000000", true, ""},
+        {"12345678901234567890", true, ""},
+        {"1234567890123456789.000000", false, "1234567890123456789"},
+        {"1234567890123.456789", false, "1234567890123.45678"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        doc.ClearCell(1, 1);
+        platform.ClearMessages();
+        const MacroRunOutcome outcome =
+            Run({{"push", "1"}, {"push", "1"}, {"push", c.value}, {"cell", "", "cell(1,1)=x;"}});
+        EXPECT_EQ(outcome.status, c.stops ? Status::RuntimeError : Status::Completed);
+        EXPECT_EQ(platform.Messages().size(), c.stops ? 1u : 0u);
+        EXPECT_EQ(doc.GetCellText(1, 1), c.stored);
+    }
+}
+
 TEST_F(Interpreter, DesignationCommandsUseTheSetters) {
     std::vector<MacroStep> program = {
         {"push", "150"}, {"setxvalue", ""},     {"push", "7"},        {"push", "1"},    {"setonefactor", ""},
