@@ -26,6 +26,22 @@ ClassLimits ProposedLimits(double min, double max, int k) {
     return {min - w / 2, max + w / 2};
 }
 
+int ProposedCountTick(int peak) {
+    if (peak < 6) return 1;
+    if (peak <= 50) return 5;
+    for (int t = 10;; t *= 10)
+        for (int m : {1, 2, 5})
+            if (peak <= 10LL * m * t) return m * t;
+}
+
+int TickStride(double pixelsPerTick, double least) {
+    if (!(pixelsPerTick > 0)) return 1;
+    for (long long t = 1; t < 1000000000; t *= 10)
+        for (int m : {1, 2, 5})
+            if (pixelsPerTick * static_cast<double>(m * t) >= least) return static_cast<int>(m * t);
+    return 1000000000;
+}
+
 int TrialPeakCount(const std::vector<double>& values, double min, double max) {
     if (!(max > min)) return static_cast<int>(values.size());
     const double d = (max - min) / 5;

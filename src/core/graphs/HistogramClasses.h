@@ -20,6 +20,15 @@ ClassLimits ProposedLimits(double min, double max, int k);
 // last bin); with no spread every value is in one bin.
 int TrialPeakCount(const std::vector<double>& values, double min, double max);
 
+// The count axis's tick for a peak count: 1 below 6, 5 up to 50; above that the smallest of
+// 10, 20, 50, 100, 200, ... that keeps the axis to ten intervals, so a large column's axis does
+// not carry a label for every five counts.
+int ProposedCountTick(int peak);
+
+// The step, in ticks, between the ticks that are drawn (at least `least` pixels apart, with ticks
+// `pixelsPerTick` apart): 1, 2, 5, 10, 20, ... so that the drawn ones stay on round multiples.
+int TickStride(double pixelsPerTick, double least);
+
 // A limit as the sheet shows it: two decimals unless the shown text, read back, would cut off
 // the data (a lower limit above the data's minimum, an upper limit below its maximum), in which
 // case as many more decimals as it takes.

@@ -22,8 +22,9 @@ namespace {
 
 using namespace graphid;
 
-// The page's range of the Y axis maximum; a proposal above it would be refused by the page itself.
-constexpr int kMostYMax = 1000;
+// The page's range of the Y axis maximum and tick: a class may hold every row of the largest
+// sheet. A proposal above it would be refused by the page itself.
+constexpr int kMostYMax = 1000000;
 
 std::vector<double> ColumnValues(const CKALDODoc& doc, int c) {
     std::vector<double> v;
@@ -92,13 +93,20 @@ void DrawHistogram(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t
 
     canvas.SetPen(GraphColor(g.y.color, ColorUse::Axis), std::clamp(g.y.width, 0, 50));
     SelectGraphFont(canvas, g.y.fontName, g.y.fontSize, t);
-    const int tick = std::max(h.yTick, 1);
+    const long long tick = std::max(h.yTick, 1);
     const int outward = h.side == 1 ? yw : -yw;
-    char label[16];
-    for (int value = 0; value <= yMax; value += tick) {
-        const int y = yOf(value);
+    // Ticks closer than two pixels, and labels closer than a line, would merge into a smear:
+    // only every few are drawn, on round multiples of the tick, and labels only on drawn ticks.
+    const double pixelsPerTick = static_cast<double>(tick) * unit;
+    const int markStride = TickStride(pixelsPerTick, 2);
+    const long long labelEvery = TickStride(pixelsPerTick * markStride, std::max(yf.lineHeight, 1));
+    const long long markStep = tick * markStride;
+    char label[24];
+    for (long long value = 0, n = 0; value <= yMax; value += markStep, ++n) {
+        const int y = yOf(static_cast<double>(value));
         canvas.Line(axisX, y, axisX + outward, y);
-        std::snprintf(label, sizeof label, "%3d", value);
+        if (n % labelEvery != 0) continue;
+        std::snprintf(label, sizeof label, "%3lld", value);
         GraphText(canvas, axisX + outward, y, label, h.side == 1 ? TextAlign::Left : TextAlign::Right,
                   TextVAlign::Bottom);
     }
@@ -141,7 +149,7 @@ public:
         AddCombo(kHistoYColor, KTEXT("色"), graphlist::AxisColors(), g.y.color);
         AddCombo(kHistoYWidth, KTEXT("太さ"), graphlist::Widths(), IntText(g.y.width));
         AddIntEdit(kHistoYMax, KTEXT("最大設定"), h.yMax, 1, kMostYMax);
-        AddIntEdit(kHistoYTick, KTEXT("目盛り設定"), h.yTick, 1, 100);
+        AddIntEdit(kHistoYTick, KTEXT("目盛り設定"), h.yTick, 1, kMostYMax);
         AddGroup(kHistoSideGroup, KTEXT("位置"));
         AddRadios(kHistoSideFirst, {KTEXT("左側"), KTEXT("右側")}, h.side == 1 ? 1 : 0, kHistoSideGroup);
         AddCombo(kHistoYFont, KTEXT("フォント名"), graphlist::FontNames(), g.y.fontName);
@@ -208,7 +216,7 @@ public:
         const double max = doc.Maximum(column), min = doc.Minimum(column);
         const int peak = TrialPeakCount(values, min, max);
         h.yMax = std::clamp(peak, 1, kMostYMax);
-        h.yTick = peak < 6 ? 1 : 5;
+        h.yTick = ProposedCountTick(peak);
         h.classes = ProposedClassCount(static_cast<int>(values.size()));
         const ClassLimits limits = ProposedLimits(min, max, h.classes);
         h.lower = limits.lower;

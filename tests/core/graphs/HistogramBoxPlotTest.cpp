@@ -165,8 +165,8 @@ TEST_F(HistoBoxTest, HistogramIntegerEntriesOutOfRangeKeepTheSheetOnTheirPage) {
     const Case cases[] = {
         {kHistoClasses, "21", 0, "Enter an integer between 5 and 20."},
         {kHistoClasses, "4", 0, "Enter an integer between 5 and 20."},
-        {kHistoYMax, "1001", 1, "Enter an integer between 1 and 1000."},
-        {kHistoYTick, "0", 1, "Enter an integer between 1 and 100."},
+        {kHistoYMax, "1000001", 1, "Enter an integer between 1 and 1000000."},
+        {kHistoYTick, "0", 1, "Enter an integer between 1 and 1000000."},
         {kHistoBarWidth, "101", 2, "Enter an integer between 0 and 100."},
     };
     for (const Case& c : cases) {
@@ -293,6 +293,21 @@ TEST_F(HistoBoxTest, HistogramFrequenciesAboveTheMaximumStayWithinTheTarget) {
     const RecordingCanvas c = Drawn();
     EXPECT_NE(c.FindText("1000"), nullptr);
     EXPECT_GT(c.shapes[0].rect.Height(), 100);
+
+    // Ticks of one count on a tall axis, and a maximum above what the page once allowed: the
+    // count labels stay a line apart on round values, the top one included.
+    for (const char* answer : {"dialog CHistoSheet 1903=1000 1904=1", "dialog CHistoSheet 1903=20000 1904=5"}) {
+        SCOPED_TRACE(answer);
+        Answer(answer);
+        view.OnLButtonDblClk(100, 100);
+        const RecordingCanvas d = Drawn();
+        std::vector<int> ys;
+        for (const auto& t : d.texts)
+            if (t.text.find_first_not_of(" 0123456789") == std::string::npos) ys.push_back(t.y);
+        ASSERT_GE(ys.size(), 3u);
+        for (std::size_t i = 1; i < ys.size(); ++i) EXPECT_GE(ys[i - 1] - ys[i], 16);
+        EXPECT_NE(d.FindText(std::string(answer).find("20000") != std::string::npos ? "20000" : "1000"), nullptr);
+    }
 }
 
 // ---------------------------------------------------------------- box plots

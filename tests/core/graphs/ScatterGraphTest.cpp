@@ -79,6 +79,14 @@ TEST(GraphFrame, HistogramClassRule) {
     EXPECT_EQ(ProposedClassCount(400), 10);  // 21 is over 20
     EXPECT_EQ(ProposedClassCount(16), 5);
     EXPECT_EQ(ProposedClassCount(100), 11);
+    // The count axis: ten intervals at most past 50, on 1-2-5 steps.
+    const std::pair<int, int> ticks[] = {{1, 1},     {5, 1},       {6, 5},        {50, 5},
+                                         {51, 10},   {100, 10},    {101, 20},     {201, 50},
+                                         {501, 100}, {8000, 1000}, {20001, 5000}, {1000000, 100000}};
+    for (const auto& [peak, tick] : ticks) EXPECT_EQ(ProposedCountTick(peak), tick) << peak;
+    EXPECT_EQ(TickStride(20, 16), 1);
+    EXPECT_EQ(TickStride(0.4, 16), 50);
+    EXPECT_EQ(TickStride(3, 16), 10);
     const ClassLimits l = ProposedLimits(0, 8, 5);
     EXPECT_DOUBLE_EQ(l.lower, -1);
     EXPECT_DOUBLE_EQ(l.upper, 9);
