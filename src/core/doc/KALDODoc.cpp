@@ -313,7 +313,10 @@ void SelectQuantilePositions(std::vector<double>& v) {
 }  // namespace
 
 CKALDODoc::Quartiles CKALDODoc::QuartilesOf(std::vector<double> values) {
-    for (double& x : values) x = CRanking::Round7(x);
+    // Rounded to seven decimals as the ranking is, after the same lift of values all below 1:
+    // data in units of 1e-8 would otherwise all round to 0 and the box lie apart from its whiskers.
+    const double scale = CRanking::ScaleFor(values);
+    for (double& x : values) x = CRanking::Round7(x * scale) / scale;
     SelectQuantilePositions(values);
     const auto at = [&](std::size_t i) { return values[i]; };
     const std::size_t n = values.size();

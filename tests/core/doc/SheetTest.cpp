@@ -93,6 +93,11 @@ TEST(Sheet, ColumnStatistics) {
     EXPECT_DOUBLE_EQ(doc.FirstQuartile(4), 2);
     EXPECT_DOUBLE_EQ(doc.ThirdQuartile(4), 6);
     EXPECT_DOUBLE_EQ(doc.Median(4), 4);
+    // The same column in units of 1e-8 keeps its quartiles instead of rounding them to 0.
+    for (int i = 1; i <= 8; ++i) doc.SetCellText(9, i, "0.0000000" + std::to_string(i));
+    EXPECT_DOUBLE_EQ(doc.FirstQuartile(9), 2.25e-8);
+    EXPECT_DOUBLE_EQ(doc.ThirdQuartile(9), 6.75e-8);
+    EXPECT_DOUBLE_EQ(doc.Median(9), 4.5e-8);
     EXPECT_DOUBLE_EQ(doc.Mean(4), 4);
     EXPECT_DOUBLE_EQ(doc.StdDevSample(4), std::sqrt(28.0 / 6));
     EXPECT_DOUBLE_EQ(doc.StdDevPopulation(4), 2);
