@@ -214,11 +214,15 @@ public:
         h.column = column;
         const std::vector<double> values = ColumnValues(doc, column);
         const double max = doc.Maximum(column), min = doc.Minimum(column);
-        const int peak = TrialPeakCount(values, min, max);
-        h.yMax = std::clamp(peak, 1, kMostYMax);
-        h.yTick = ProposedCountTick(peak);
         h.classes = ProposedClassCount(static_cast<int>(values.size()));
         const ClassLimits limits = ProposedLimits(min, max, h.classes);
+        // The five-bin trial count, or more when a proposed class holds more than any trial bin
+        // (five classes are wider than five bins): a default axis shows every bar whole.
+        const std::vector<int> counts = CountClasses(values, limits.lower, limits.upper, h.classes);
+        int peak = TrialPeakCount(values, min, max);
+        for (int count : counts) peak = std::max(peak, count);
+        h.yMax = std::clamp(peak, 1, kMostYMax);
+        h.yTick = ProposedCountTick(peak);
         h.lower = limits.lower;
         h.upper = limits.upper;
         h.side = 0;

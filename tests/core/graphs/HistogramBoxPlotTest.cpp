@@ -108,6 +108,8 @@ TEST_F(HistoBoxTest, HistogramProposalsFromTheData) {
         {{"10.001", "10.004", "10.008", "10.012"}, "", 5, 1, 1, "10.013", "10.00", "第1列のヒストグラム"},
         // No spread: classes of a tenth of the value, all values in the middle one.
         {{"3", "3", "3", "3"}, "", 5, 4, 1, "3.75", "2.25", "第1列のヒストグラム"},
+        // Two values in one class but in two bins of the trial count: the axis holds the class.
+        {{"0", "1.55", "2.45", "4"}, "", 5, 2, 1, "4.50", "-0.50", "第1列のヒストグラム"},
     };
     for (const Case& c : cases) {
         doc.ResetContents();
