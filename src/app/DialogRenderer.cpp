@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -41,6 +42,19 @@ QComboBox* MakeCombo() {
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(10);
     return combo;
+}
+
+// An edit box; a shown value (a data range) can be selected and copied but not changed, and has
+// the dialog's background so that it does not look like a box waiting for input.
+QLineEdit* MakeEdit(bool enabled) {
+    auto* edit = new QLineEdit;
+    edit->setReadOnly(!enabled);
+    if (!enabled) {
+        QPalette palette = edit->palette();
+        palette.setBrush(QPalette::Base, palette.window());
+        edit->setPalette(palette);
+    }
+    return edit;
 }
 
 // A list shows its entries, at least five lines and at most ten before it scrolls, so what is set
@@ -113,9 +127,7 @@ void DialogRenderer::Build() {
             }
             case ControlKind::Edit: {
                 if (!c.label.empty()) target->addWidget(new QLabel(Q(c.label)));
-                auto* edit = new QLineEdit;
-                edit->setReadOnly(!c.enabled);
-                widget = edit;
+                widget = MakeEdit(c.enabled);
                 break;
             }
             case ControlKind::Check: widget = new QCheckBox(Q(c.label)); break;
@@ -247,9 +259,7 @@ void DialogRenderer::AddSheetRow(QFormLayout* form, const DialogControl& c, std:
     switch (c.kind) {
         case ControlKind::Label: widget = new QLabel(Q(c.label)); break;
         case ControlKind::Edit: {
-            auto* edit = new QLineEdit;
-            edit->setReadOnly(!c.enabled);  // data ranges are shown, not edited, but can be copied
-            widget = edit;
+            widget = MakeEdit(c.enabled);
             labelBeside = true;
             break;
         }

@@ -983,6 +983,9 @@ private slots:
         // A data range is shown, selectable, and not editable.
         QLineEdit* range = Edit(dialog, TestSheet::kDataMax);
         QVERIFY(range->isReadOnly() && range->isEnabled());
+        QCOMPARE(range->palette().color(QPalette::Base), range->palette().color(QPalette::Window));
+        QVERIFY(Edit(dialog, TestSheet::kClasses)->palette().color(QPalette::Base) !=
+                range->palette().color(QPalette::Window));
         QCOMPARE(range->text(), QString("9.50"));
         QVERIFY(!dialog.findChild<QPushButton*>("apply"));
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "doc/KALDODoc.h"
 #include "graphs/GraphFamily.h"
@@ -87,8 +89,21 @@ void DrawHistogram(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t
 
     SelectGraphFont(canvas, g.x.fontName, g.x.fontSize, t);
     const double c = (h.upper - h.lower) / k;
-    for (int p = 0; p <= k; ++p)
-        GraphText(canvas, left + p * gap, bottom + xf.lineHeight / 2, Format("%.2f", h.lower + p * c),
+    std::vector<std::string> xLabels;
+    int widest = 0;
+    for (int p = 0; p <= k; ++p) {
+        xLabels.push_back(Format("%.2f", h.lower + p * c));
+        // The metafile targets do not measure their fonts: half the point size a character.
+        const int width =
+            t.metafile ? static_cast<int>(xLabels.back().size()) * xf.charWidth : canvas.TextExtent(xLabels.back()).cx;
+        widest = std::max(widest, width);
+    }
+    // Twenty classes in a narrow window would run their boundaries into one another: only every
+    // few are labelled then, with a character's room between neighbours.
+    int boundaryEvery = 1;
+    while (boundaryEvery < k && boundaryEvery * gap < widest + std::max(xf.charWidth, 1)) ++boundaryEvery;
+    for (int p = 0; p <= k; p += boundaryEvery)
+        GraphText(canvas, left + p * gap, bottom + xf.lineHeight / 2, xLabels[static_cast<std::size_t>(p)],
                   TextAlign::Center);
 
     canvas.SetPen(GraphColor(g.y.color, ColorUse::Axis), std::clamp(g.y.width, 0, 50));

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "doc/KALDODoc.h"
+#include "graphs/HistogramClasses.h"
 #include "text/Cp932.h"
 #include "text/Numbers.h"
 #include "view/KALDOView.h"
@@ -149,11 +150,16 @@ void DrawAxes(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t, con
     // A multiple such as 11 * 0.1 lands a hair beyond 1.1, and 0.3 / 0.1 a hair below 3: one more
     // multiple on each side is tried, and the limits allow the hair.
     const double slack = tick * 1e-9;
+    // Labels closer than a line would print over one another in a small window: only those on
+    // round multiples of the tick (every 2nd, 5th, 10th, ...) are written then.
+    const double pixelsPerTick = tick * (f.bottom - f.top) / (max - min);
+    const double labelEvery = TickStride(pixelsPerTick, std::max(f.yf.lineHeight, 1));
     for (double q = std::trunc(min / tick) - 1; q <= std::trunc(max / tick) + 1; q += 1) {
         const double v = q * tick + 0.0;  // so that trunc(-0.4) labels 0 as "0.00", not "-0.00"
         if (v < min - slack || v > max + slack) continue;
         const int y = f.Y(v);
         canvas.Line(axisX, y, axisX + out, y);
+        if (std::fmod(q, labelEvery) != 0) continue;
         GraphText(canvas, axisX + 2 * out, y, Fixed2(v), rightSide ? TextAlign::Left : TextAlign::Right,
                   TextVAlign::Bottom);
     }

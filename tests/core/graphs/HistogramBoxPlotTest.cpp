@@ -312,6 +312,39 @@ TEST_F(HistoBoxTest, HistogramFrequenciesAboveTheMaximumStayWithinTheTarget) {
     }
 }
 
+TEST_F(HistoBoxTest, HistogramClassBoundariesAreLabelledOnlyWhereTheyFit) {
+    Column(1, kHeights);
+    Select(1, 1);
+    // 1000 and 100: boundaries of seven characters, 20 classes too close to label each one.
+    Answer("dialog CHistoSheet 1810=20 1809=100 1808=1000");
+    Answer("no");
+    view.OnCommand(cmd::kHistogram);
+    ASSERT_EQ(Histogram().classes, 20);
+    struct Target {
+        bool screen, metafile;
+        int charWidth;  // the recording canvas measures 8 a character; metafiles count half a point
+    };
+    for (const Target& t : {Target{true, false, 8}, Target{false, true, 5}}) {
+        SCOPED_TRACE(t.screen);
+        const RecordingCanvas c = Drawn(t.screen, t.metafile);
+        std::vector<int> centres;
+        for (const auto& text : c.texts)
+            if (text.text.find('.') != std::string::npos)
+                centres.push_back(text.x + static_cast<int>(text.text.size()) * 8 / 2);
+        ASSERT_GE(centres.size(), 3u);
+        EXPECT_LT(centres.size(), 21u);
+        EXPECT_NE(c.FindText("100.00"), nullptr);
+        for (std::size_t i = 1; i < centres.size(); ++i) EXPECT_GE(centres[i] - centres[i - 1], 7 * t.charWidth);
+    }
+    // Few classes keep a label on every boundary.
+    Answer("dialog CHistoSheet 1810=5");
+    Answer("no");
+    view.OnLButtonDblClk(100, 100);
+    int labels = 0;
+    for (const auto& text : Drawn().texts) labels += text.text.find('.') != std::string::npos;
+    EXPECT_EQ(labels, 6);
+}
+
 // ---------------------------------------------------------------- box plots
 
 TEST_F(HistoBoxTest, BoxPlotProposesItsValueAxisFromTheData) {

@@ -246,6 +246,35 @@ TEST_F(SlotGraphTest, ValueAxisTicksReachAMaximumThatIsAMultipleOfTheTick) {
     }
 }
 
+// A small window: sixteen ticks keep their marks, but only labels a line apart are written, on
+// round multiples of the tick; a window of usual size labels every tick.
+TEST_F(SlotGraphTest, ValueAxisLabelsThatWouldOverlapAreThinned) {
+    GroupData();
+    doc.SetTwoGroupX(1);
+    doc.SetTwoGroupY(2);
+    const int commands[] = {cmd::kLine2, cmd::kBar2, cmd::kBox2};
+    const std::string sheets[] = {"COresenSheet", "BarGraphXY", "CHakohigeSheet"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(sheets[i]);
+        Answer("dialog " + sheets[i] + " 2203=75 2204=0 2205=5");
+        view.OnCommand(commands[i]);
+        ASSERT_TRUE(IsGraphMode(doc.GetWindowMode())) << LastMessage();
+        for (const int height : {240, 720}) {
+            RecordingCanvas canvas(400, height);
+            view.DrawGraph(canvas, {400, height, 16, true, false});
+            std::vector<int> ys;
+            for (const auto& t : canvas.texts)
+                if (t.text.size() > 3 && t.text.find_first_not_of("0123456789.") == std::string::npos)
+                    ys.push_back(t.y);
+            std::sort(ys.begin(), ys.end());
+            for (std::size_t k = 1; k < ys.size(); ++k) EXPECT_GE(ys[k] - ys[k - 1], 16) << height;
+            EXPECT_NE(canvas.FindText("0.00"), nullptr);
+            EXPECT_EQ(ys.size() == 16, height == 720) << ys.size();
+        }
+        doc.SetWindowMode(WindowMode::kData);
+    }
+}
+
 TEST_F(SlotGraphTest, ErrorBarsShowSdSeOrNothingAndSkipGroupsWithOneValue) {
     GroupData();
     doc.SetOneFactorMark(4, 1);
