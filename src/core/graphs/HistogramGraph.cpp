@@ -68,9 +68,11 @@ void DrawHistogram(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t
     const int gap = (right - left) / k;
     right = left + k * gap;
     // Whole pixels per count keep the ticks evenly spaced; a maximum taller than the plot in
-    // pixels would get none, and then takes the fraction.
+    // pixels would get none, and one that whole pixels would shrink by more than a tenth (230
+    // counts in 400 pixels fill 230) takes the fraction.
     double unit = static_cast<double>((bottom - top) / yMax);
-    if (unit >= 1) bottom = top + yMax * static_cast<int>(unit);
+    if (unit >= 1 && 10 * yMax * static_cast<int>(unit) >= 9 * (bottom - top))
+        bottom = top + yMax * static_cast<int>(unit);
     else unit = static_cast<double>(bottom - top) / yMax;
     const auto yOf = [&](double count) {
         // A frequency above the maximum rises above the plot, but not beyond the target's top.

@@ -310,6 +310,13 @@ TEST_F(HistoBoxTest, HistogramFrequenciesAboveTheMaximumStayWithinTheTarget) {
         for (std::size_t i = 1; i < ys.size(); ++i) EXPECT_GE(ys[i - 1] - ys[i], 16);
         EXPECT_NE(d.FindText(std::string(answer).find("20000") != std::string::npos ? "20000" : "1000"), nullptr);
     }
+    // Whole pixels per count would shrink a maximum of a few hundred counts to half the plot.
+    Answer("dialog CHistoSheet 1903=10 1904=1");
+    view.OnLButtonDblClk(100, 100);
+    const int full = Drawn().shapes[0].rect.Height();
+    Answer("dialog CHistoSheet 1903=230 1904=50");
+    view.OnLButtonDblClk(100, 100);
+    EXPECT_GE(Drawn().shapes[0].rect.Height() * 10, full * 9);
 }
 
 TEST_F(HistoBoxTest, HistogramClassBoundariesAreLabelledOnlyWhereTheyFit) {
