@@ -228,7 +228,7 @@ bool ImportTextFile(CKALDODoc& doc, const std::string& path, IPlatform& platform
     bool fits = false;
     try {
         std::string bytes, error;
-        if (!ReadWholeFile(path, bytes, &error)) {
+        if (!ReadWholeFile(path, bytes, &error, static_cast<std::size_t>(limit))) {
             platform.MessageBox(
                 KTEXT("ファイル「") + PathForMessage(path) + KTEXT("」を開けません。") + "\n" + Utf8ToCp932(error).text,
                 MsgButtons::Ok);

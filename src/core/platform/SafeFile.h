@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,7 +22,10 @@ void SetWriteFailureObserver(WriteFailureObserver observer);
 // Tells the observer of a failed write made another way (a picture the face writes).
 void ReportWriteFailure(const std::string& path, const std::string& why);
 
-// Reads a whole file; false with the reason in *error when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error);
+// Reads a whole file; false with the reason in *error when it cannot be read or holds more than
+// limit bytes. A device or pipe is read up to kStreamReadLimit at most.
+inline constexpr std::size_t kStreamReadLimit = std::size_t{256} << 20;
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error,
+                   std::size_t limit = static_cast<std::size_t>(-1));
 
 }  // namespace kaldo
