@@ -189,6 +189,14 @@ bool ImportSheetText(std::string_view bytes, CKALDODoc& fresh, TextImportReport*
             }
             std::size_t start = pos;
             while (pos < text.size() && !IsSeparator(text[pos]) && text[pos] != '\n' && text[pos] != '\r') ++pos;
+            // A spreadsheet quotes a field that holds a comma ("1,234"); the comma still separates
+            // here, and every later field of the line lands one column further right.
+            const std::string_view trimmed = TrimSpaces(text.substr(start, pos - start));
+            if (!trimmed.empty() && trimmed.front() == '"' && (trimmed.size() == 1 || trimmed.back() != '"') &&
+                out.openQuotes++ == 0) {
+                out.firstOpenQuoteLine = r + 1;
+                out.firstOpenQuoteField = c + 1;
+            }
             const Stored stored = StoreField(fresh, c, r, text.substr(start, pos - start), buffer);
             if (stored != Stored::Whole) {
                 if (out.dropped + out.cut == 0) {
@@ -267,7 +275,17 @@ bool ImportTextFile(CKALDODoc& doc, const std::string& path, IPlatform& platform
         platform.MessageBox(Utf8ToCp932(text).text, MsgButtons::Ok);
     }
     if (report.dropped + report.cut > 0) platform.MessageBox(LostFieldsMessage(report), MsgButtons::Ok);
+    if (report.openQuotes > 0) platform.MessageBox(OpenQuotesMessage(report), MsgButtons::Ok);
     return true;
+}
+
+std::string OpenQuotesMessage(const TextImportReport& report) {
+    return Utf8ToCp932("引用符の中のカンマ、タブ、改行も欄の区切りになるので、引用符で始まる " +
+                       std::to_string(report.openQuotes) +
+                       " 個の欄が分かれ、同じ行の後の欄が右にずれました。最初の欄は " +
+                       std::to_string(report.firstOpenQuoteLine) + " 行目の " +
+                       std::to_string(report.firstOpenQuoteField) + " 番目の欄にあります。")
+        .text;
 }
 
 std::string LostFieldsMessage(const TextImportReport& report) {

@@ -325,6 +325,19 @@ TEST_F(SheetTextFileTest, FieldsACellCannotHoldAreToldOnceWithCountsAndTheFirstP
                   "最初の欄は 3 行目の 2 番目の欄にあります。"});
 }
 
+// A spreadsheet's "1,234" splits at its comma; the user hears that later fields moved right.
+TEST_F(SheetTextFileTest, QuotedFieldsSplitAtTheirSeparatorsAreTold) {
+    std::string path = folder / "quoted.csv";
+    WriteFile(path, "name,x,y\n\"a\",\"1,234\",5\n\"two\nlines\",2,3\n\"ok\",\"7\",8\n");
+    ASSERT_TRUE(ImportTextFile(doc, path, platform));
+    EXPECT_EQ(doc.GetCellText(3, 1), "5");
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Messages()[1],
+              "引用符の中のカンマ、タブ、改行も欄の区切りになるので、引用符で始まる 2 個の欄が分かれ、同じ行の後の欄が"
+              "右にずれました。最初の欄は 2 行目の 2 番目の欄にあります。");
+    EXPECT_EQ(doc.GetCellText(1, 4), "7") << "a field wholly in quotes is no warning";
+}
+
 TEST_F(SheetTextFileTest, ExportWritesTheFileAndAFailureSaysWhy) {
     std::string path = folder / "out.txt";
     ASSERT_TRUE(ExportTextFile(doc, path, platform));
