@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "doc/KALDODoc.h"
 #include "doc/KldArchive.h"
@@ -139,6 +140,24 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
 
 // The text as CP932: a byte-order mark (UTF-8 or UTF-16), or valid UTF-8 holding non-ASCII
 // bytes, makes it Unicode text to convert.
+// A NUL byte would end a cell's text where it stands and take the rest of the field with it;
+// it becomes '?', told like a character with no CP932 form.
+std::string_view ReplaceNuls(std::string_view text, std::string& converted, TextImportReport& report) {
+    const std::size_t first = text.find('\0');
+    if (first == std::string_view::npos) return text;
+    if (text.data() != converted.data()) converted.assign(text);
+    int line = 0, field = 0;
+    Locate(converted, first, line, field);
+    if (report.replaced == 0 ||
+        std::pair(line, field) < std::pair(report.firstReplacedLine, report.firstReplacedField)) {
+        report.firstReplacedLine = line;
+        report.firstReplacedField = field;
+    }
+    for (char& ch : converted)
+        if (ch == '\0') ch = '?', ++report.replaced;
+    return converted;
+}
+
 std::string_view DecodeText(std::string_view bytes, std::string& converted, TextImportReport& report) {
     std::string utf16;
     const bool littleEndian = bytes.substr(0, 2) == "\xFF\xFE", bigEndian = bytes.substr(0, 2) == "\xFE\xFF";
@@ -169,7 +188,7 @@ bool ImportSheetText(std::string_view bytes, CKALDODoc& fresh, TextImportReport*
     fresh.ResetContents();
 
     std::string converted;
-    std::string_view text = DecodeText(bytes, converted, out);
+    std::string_view text = ReplaceNuls(DecodeText(bytes, converted, out), converted, out);
     // Blank lines at the end hold nothing; they must not make a full sheet's file too long.
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
     if (text.empty()) return true;

@@ -313,6 +313,17 @@ TEST_F(SheetTextFileTest, ReplacedCharactersAreToldOnceWithTheFirstPlace) {
                               "1 個あったので空のセルにしました。最初の欄は 2 行目の 2 番目の欄にあります。"}));
 }
 
+// A NUL byte would silently end the cell's text; it is replaced and told instead.
+TEST_F(SheetTextFileTest, NulBytesBecomeQuestionMarksAndAreTold) {
+    std::string path = folder / "nul.csv";
+    WriteFile(path, std::string("name,x\nb\0c,3\n", 13));
+    ASSERT_TRUE(ImportTextFile(doc, path, platform));
+    EXPECT_EQ(doc.GetCellText(0, 1), "b?c");
+    EXPECT_EQ(doc.GetCellText(1, 1), "3");
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Shift-JIS で表せない文字が 1 個あったので「?」に置き換えました。"
+                                                   "最初の文字は 2 行目の 1 番目の欄にあります。"});
+}
+
 TEST_F(SheetTextFileTest, FieldsACellCannotHoldAreToldOnceWithCountsAndTheFirstPlace) {
     std::string path = folder / "lost.csv";
     WriteFile(path, "name,x\na,1\nb,abc\nc," + std::string(20, '9') + "\n" + std::string(20, 'L') +
