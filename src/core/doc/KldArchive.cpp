@@ -376,6 +376,11 @@ bool ReadKld(std::string_view bytes, CKALDODoc& fresh, std::string* whyUtf8, Kld
         return false;
     };
 
+    if (bytes.empty()) {
+        // Not a cut-off document but no document at all (a file made empty, /dev/null).
+        in.Fail("ファイルが空です。");
+        return fail();
+    }
     int version;
     if (!in.Int(version)) return fail();
     if (version > kKldVersion) {

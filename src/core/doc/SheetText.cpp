@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "doc/KALDODoc.h"
 #include "doc/KldArchive.h"
@@ -139,6 +140,24 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
 
 // The text as CP932: a byte-order mark (UTF-8 or UTF-16), or valid UTF-8 holding non-ASCII
 // bytes, makes it Unicode text to convert.
+// A NUL byte would end a cell's text where it stands and take the rest of the field with it;
+// it becomes '?', told like a character with no CP932 form.
+std::string_view ReplaceNuls(std::string_view text, std::string& converted, TextImportReport& report) {
+    const std::size_t first = text.find('\0');
+    if (first == std::string_view::npos) return text;
+    if (text.data() != converted.data()) converted.assign(text);
+    int line = 0, field = 0;
+    Locate(converted, first, line, field);
+    if (report.replaced == 0 ||
+        std::pair(line, field) < std::pair(report.firstReplacedLine, report.firstReplacedField)) {
+        report.firstReplacedLine = line;
+        report.firstReplacedField = field;
+    }
+    for (char& ch : converted)
+        if (ch == '\0') ch = '?', ++report.replaced;
+    return converted;
+}
+
 std::string_view DecodeText(std::string_view bytes, std::string& converted, TextImportReport& report) {
     std::string utf16;
     const bool littleEndian = bytes.substr(0, 2) == "\xFF\xFE", bigEndian = bytes.substr(0, 2) == "\xFE\xFF";
@@ -169,7 +188,7 @@ bool ImportSheetText(std::string_view bytes, CKALDODoc& fresh, TextImportReport*
     fresh.ResetContents();
 
     std::string converted;
-    std::string_view text = DecodeText(bytes, converted, out);
+    std::string_view text = ReplaceNuls(DecodeText(bytes, converted, out), converted, out);
     // Blank lines at the end hold nothing; they must not make a full sheet's file too long.
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
     if (text.empty()) return true;
@@ -189,6 +208,14 @@ bool ImportSheetText(std::string_view bytes, CKALDODoc& fresh, TextImportReport*
             }
             std::size_t start = pos;
             while (pos < text.size() && !IsSeparator(text[pos]) && text[pos] != '\n' && text[pos] != '\r') ++pos;
+            // A spreadsheet quotes a field that holds a comma ("1,234"); the comma still separates
+            // here, and every later field of the line lands one column further right.
+            const std::string_view trimmed = TrimSpaces(text.substr(start, pos - start));
+            if (!trimmed.empty() && trimmed.front() == '"' && (trimmed.size() == 1 || trimmed.back() != '"') &&
+                out.openQuotes++ == 0) {
+                out.firstOpenQuoteLine = r + 1;
+                out.firstOpenQuoteField = c + 1;
+            }
             const Stored stored = StoreField(fresh, c, r, text.substr(start, pos - start), buffer);
             if (stored != Stored::Whole) {
                 if (out.dropped + out.cut == 0) {
@@ -228,7 +255,7 @@ bool ImportTextFile(CKALDODoc& doc, const std::string& path, IPlatform& platform
     bool fits = false;
     try {
         std::string bytes, error;
-        if (!ReadWholeFile(path, bytes, &error)) {
+        if (!ReadWholeFile(path, bytes, &error, static_cast<std::size_t>(limit))) {
             platform.MessageBox(
                 KTEXT("ファイル「") + PathForMessage(path) + KTEXT("」を開けません。") + "\n" + Utf8ToCp932(error).text,
                 MsgButtons::Ok);
@@ -267,7 +294,17 @@ bool ImportTextFile(CKALDODoc& doc, const std::string& path, IPlatform& platform
         platform.MessageBox(Utf8ToCp932(text).text, MsgButtons::Ok);
     }
     if (report.dropped + report.cut > 0) platform.MessageBox(LostFieldsMessage(report), MsgButtons::Ok);
+    if (report.openQuotes > 0) platform.MessageBox(OpenQuotesMessage(report), MsgButtons::Ok);
     return true;
+}
+
+std::string OpenQuotesMessage(const TextImportReport& report) {
+    return Utf8ToCp932("引用符の中のカンマ、タブ、改行も欄の区切りになるので、引用符で始まる " +
+                       std::to_string(report.openQuotes) +
+                       " 個の欄が分かれ、同じ行の後の欄が右にずれました。最初の欄は " +
+                       std::to_string(report.firstOpenQuoteLine) + " 行目の " +
+                       std::to_string(report.firstOpenQuoteField) + " 番目の欄にあります。")
+        .text;
 }
 
 std::string LostFieldsMessage(const TextImportReport& report) {

@@ -21,6 +21,9 @@ struct TextImportReport {
     std::size_t cut = 0;      // fields stored cut to 19 bytes
     int firstLostLine = 0;    // 1-based line and field of the first dropped or cut field
     int firstLostField = 0;
+    std::size_t openQuotes = 0;  // fields whose opening quote a separator or line end cut off
+    int firstOpenQuoteLine = 0;
+    int firstOpenQuoteField = 0;
 };
 
 // Places the fields of text into fresh (reset first). False when the text does not fit the sheet;
@@ -30,6 +33,10 @@ bool ImportSheetText(std::string_view bytes, CKALDODoc& fresh, TextImportReport*
 // Says how many fields were left out or cut (dropped, cut, firstLost*) and where the first
 // was (CP932).
 std::string LostFieldsMessage(const TextImportReport& report);
+
+// Says that quoted fields were split at the separators inside them, so that later fields of
+// their lines moved right (CP932).
+std::string OpenQuotesMessage(const TextImportReport& report);
 
 // The document path a text file turns into: the file name's extension becomes .kld.
 std::string KldPathForTextFile(const std::string& textPath);

@@ -1,5 +1,6 @@
 #include "platform/SafeFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -53,8 +54,17 @@ bool WriteAll(int fd, std::string_view bytes) {
 // Writes into the file itself: a device or FIFO takes the bytes as a stream; a regular file first
 // gets room for all of them, so that a full disk refuses the save before a byte is changed.
 std::string WriteInPlace(const std::string& path, std::string_view bytes, bool regular) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return std::strerror(errno);
+    // A FIFO with no reader would block the open for good; a reader started along with the
+    // program is given a moment to open its end, then the save fails.
+    int fd = -1;
+    for (int tries = 0; tries < 100; ++tries) {
+        fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0 || errno != ENXIO) break;
+        usleep(20000);
+    }
+    if (fd < 0) return errno == ENXIO ? "no program is reading from the pipe" : std::strerror(errno);
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     auto fail = [&](int err) {
         close(fd);
         return std::string(std::strerror(err));
@@ -90,6 +100,8 @@ std::string WriteTarget(const std::string& path, std::string_view bytes) {
     if (exists && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) return WriteInPlace(target, bytes, false);
     if (exists && S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
     if (exists && !S_ISREG(st.st_mode)) return "not a regular file";
+    // A file made read-only is kept from being replaced, even by a user (root) who could.
+    if (exists && (access(target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)) return std::strerror(EACCES);
 
     fs::path dir = fs::path(target).parent_path();
     if (dir.empty()) dir = ".";
@@ -148,22 +160,37 @@ std::string WriteFileAtomically(const std::string& path, std::string_view bytes)
     return why;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error, std::size_t limit) {
+    // Opening a FIFO that no program writes to would block for good; without blocking it reads
+    // as empty.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (error) *error = std::strerror(errno);
         return false;
     }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool known = fstat(fd, &st) == 0;
+    if (known && S_ISDIR(st.st_mode)) {
         close(fd);
         if (error) *error = std::strerror(EISDIR);
         return false;
     }
+    // A device or pipe may never end (/dev/zero): it is read only up to a size no document
+    // reaches through one.
+    if (!known || !S_ISREG(st.st_mode)) limit = std::min(limit, kStreamReadLimit);
     bytes.clear();
-    if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    if (st.st_size > 0) bytes.reserve(std::min(static_cast<std::size_t>(st.st_size), limit));
     char buffer[65536];
     for (;;) {
+        if (bytes.size() > limit) {
+            close(fd);
+            bytes.clear();
+            bytes.shrink_to_fit();
+            if (error) *error = std::strerror(EFBIG);
+            return false;
+        }
         ssize_t n = read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -8,9 +9,10 @@ namespace kaldo {
 // Writes bytes to path so that an existing file is never left half-written: through a temporary
 // file in the same folder that is flushed to disk and then renamed over the old file. A symbolic
 // link is followed and the file it points to is replaced, so the link stays a link. A character
-// device or FIFO (/dev/null, a pipe) is written as it is, never replaced by a regular file. A
-// writable file in a folder the user may not write to is rewritten in place, after room for the
-// new contents is reserved. Returns an empty string on success, otherwise the reason (UTF-8).
+// device or FIFO (/dev/null, a pipe) is written as it is, never replaced by a regular file; a FIFO
+// that nothing reads within two seconds fails the write. A file without write permission is
+// refused. A writable file in a folder the user may not write to is rewritten in place, after
+// room for the new contents is reserved. Returns an empty string on success, otherwise the reason (UTF-8).
 std::string WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // Called with the path and reason of every write above that fails, whoever asked for it, so that
@@ -21,7 +23,10 @@ void SetWriteFailureObserver(WriteFailureObserver observer);
 // Tells the observer of a failed write made another way (a picture the face writes).
 void ReportWriteFailure(const std::string& path, const std::string& why);
 
-// Reads a whole file; false with the reason in *error when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error);
+// Reads a whole file; false with the reason in *error when it cannot be read or holds more than
+// limit bytes. A device or pipe is read up to kStreamReadLimit at most.
+inline constexpr std::size_t kStreamReadLimit = std::size_t{256} << 20;
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error,
+                   std::size_t limit = static_cast<std::size_t>(-1));
 
 }  // namespace kaldo

@@ -404,7 +404,7 @@ TEST_F(KldFileTest, BadFilesAreRefusedWithAReasonAndTheDocumentStaysAsItWas) {
         const char* reason;
     };
     const Case cases[] = {
-        {"empty", "", "途中で終わって"},
+        {"empty", "", "ファイルが空です。"},
         {"cut.kld", good.substr(0, 2000), "途中で終わって"},
         {"string.kld", Image().Int(2210).Unsigned(200, 1).bytes + "short", "ファイルの終わりを越えて"},
         {"column.kld", withSheet(101, 0, std::string(102, '\0')), "100 を超えて"},

@@ -313,6 +313,17 @@ TEST_F(SheetTextFileTest, ReplacedCharactersAreToldOnceWithTheFirstPlace) {
                               "1 個あったので空のセルにしました。最初の欄は 2 行目の 2 番目の欄にあります。"}));
 }
 
+// A NUL byte would silently end the cell's text; it is replaced and told instead.
+TEST_F(SheetTextFileTest, NulBytesBecomeQuestionMarksAndAreTold) {
+    std::string path = folder / "nul.csv";
+    WriteFile(path, std::string("name,x\nb\0c,3\n", 13));
+    ASSERT_TRUE(ImportTextFile(doc, path, platform));
+    EXPECT_EQ(doc.GetCellText(0, 1), "b?c");
+    EXPECT_EQ(doc.GetCellText(1, 1), "3");
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Shift-JIS で表せない文字が 1 個あったので「?」に置き換えました。"
+                                                   "最初の文字は 2 行目の 1 番目の欄にあります。"});
+}
+
 TEST_F(SheetTextFileTest, FieldsACellCannotHoldAreToldOnceWithCountsAndTheFirstPlace) {
     std::string path = folder / "lost.csv";
     WriteFile(path, "name,x\na,1\nb,abc\nc," + std::string(20, '9') + "\n" + std::string(20, 'L') +
@@ -323,6 +334,19 @@ TEST_F(SheetTextFileTest, FieldsACellCannotHoldAreToldOnceWithCountsAndTheFirstP
                   "セルに入らない欄（データ列の文字、19 バイトに収まらない数値）が 2 個あったので空のセルにしました。"
                   "19 バイトを超えていた 2 個の欄を 19 バイトまでに切り詰めました。"
                   "最初の欄は 3 行目の 2 番目の欄にあります。"});
+}
+
+// A spreadsheet's "1,234" splits at its comma; the user hears that later fields moved right.
+TEST_F(SheetTextFileTest, QuotedFieldsSplitAtTheirSeparatorsAreTold) {
+    std::string path = folder / "quoted.csv";
+    WriteFile(path, "name,x,y\n\"a\",\"1,234\",5\n\"two\nlines\",2,3\n\"ok\",\"7\",8\n");
+    ASSERT_TRUE(ImportTextFile(doc, path, platform));
+    EXPECT_EQ(doc.GetCellText(3, 1), "5");
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Messages()[1],
+              "引用符の中のカンマ、タブ、改行も欄の区切りになるので、引用符で始まる 2 個の欄が分かれ、同じ行の後の欄が"
+              "右にずれました。最初の欄は 2 行目の 2 番目の欄にあります。");
+    EXPECT_EQ(doc.GetCellText(1, 4), "7") << "a field wholly in quotes is no warning";
 }
 
 TEST_F(SheetTextFileTest, ExportWritesTheFileAndAFailureSaysWhy) {

@@ -1,12 +1,12 @@
 #include "platform/SafeFile.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -59,11 +59,14 @@ TEST(SafeFile, SpecialFilesAreWrittenInPlace) {
     TempFolder folder;
     const std::string fifo = folder / "pipe";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::string received;
-    std::thread reader([&] { received = ReadFile(fifo); });
+    // The reader is there before the writer; the bytes fit the pipe's buffer.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     EXPECT_EQ(WriteFileAtomically(fifo, "through the pipe"), "");
-    reader.join();
-    EXPECT_EQ(received, "through the pipe");
+    char received[64] = {};
+    EXPECT_EQ(read(reader, received, sizeof received), 16);
+    close(reader);
+    EXPECT_STREQ(received, "through the pipe");
     EXPECT_TRUE(fs::is_fifo(fifo));
 
     // A null device of our own where we may make one; elsewhere the real one, which no one but
@@ -76,6 +79,41 @@ TEST(SafeFile, SpecialFilesAreWrittenInPlace) {
     fs::create_directory(folder.Path() / "dir");
     EXPECT_NE(WriteFileAtomically(folder / "dir", "x"), "");
     EXPECT_TRUE(fs::is_directory(folder.Path() / "dir"));
+}
+
+// A FIFO that no program has open neither blocks a read nor a write, and an endless device is
+// read only up to the limit.
+TEST(SafeFile, PipesWithNoOneAtTheOtherEndAndEndlessDevicesDoNotHang) {
+    TempFolder folder;
+    const std::string fifo = folder / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string bytes = "old", error;
+    EXPECT_TRUE(ReadWholeFile(fifo, bytes, &error));
+    EXPECT_EQ(bytes, "");
+    EXPECT_NE(WriteFileAtomically(fifo, "nobody reads this"), "");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    EXPECT_FALSE(ReadWholeFile("/dev/zero", bytes, &error, 100000));
+    EXPECT_NE(error, "");
+    EXPECT_TRUE(bytes.empty());
+    WriteFile(folder / "ten", "0123456789");
+    EXPECT_FALSE(ReadWholeFile(folder / "ten", bytes, &error, 9));
+    EXPECT_TRUE(ReadWholeFile(folder / "ten", bytes, &error, 10));
+    EXPECT_EQ(bytes, "0123456789");
+}
+
+// A file without write permission keeps its contents, whoever saves (root included).
+TEST(SafeFile, AReadOnlyFileIsNotReplaced) {
+    TempFolder folder;
+    const std::string path = folder / "kept.kld";
+    WriteFile(path, "kept");
+    fs::permissions(path, fs::perms(0444));
+    EXPECT_NE(WriteFileAtomically(path, "new"), "");
+    EXPECT_EQ(ReadFile(path), "kept");
+    EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>{"kept.kld"});
+    fs::create_symlink("kept.kld", folder.Path() / "link");
+    EXPECT_NE(WriteFileAtomically(folder / "link", "new"), "");
+    EXPECT_EQ(ReadFile(path), "kept");
 }
 
 // The temporary name does not grow with the file's own, which may already be at the limit.
