@@ -2,6 +2,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -200,65 +201,53 @@ TEST_F(SlotGraphTest, LineSheetRefusesAxisEntriesAndKeepsTheGraph) {
     EXPECT_DOUBLE_EQ(view.GraphSettings().value.tick, 0.004);
 }
 
-// The value axis of the line, bar and box plot graphs labels the tick at 0 of an axis that
-// starts just below 0 as "0.00", not "-0.00".
-TEST_F(SlotGraphTest, ValueAxisFromJustBelowZeroLabelsZero) {
-    GroupData();
-    doc.SetTwoGroupX(1);
-    doc.SetTwoGroupY(2);
-    struct Case {
-        int command;
-        std::string sheet;
-    };
-    const Case cases[] = {{cmd::kLine2, "COresenSheet"}, {cmd::kBar2, "BarGraphXY"}, {cmd::kBox2, "CHakohigeSheet"}};
-    for (const Case& c : cases) {
-        Answer("dialog " + c.sheet + " 2203=10 2204=-0.5 2205=1");
-        view.OnCommand(c.command);
-        ASSERT_TRUE(IsGraphMode(doc.GetWindowMode())) << c.sheet << ": " << LastMessage();
+// The line, bar and box plot graphs of two groups share their value axis.
+class ValueAxisTest : public SlotGraphTest {
+protected:
+    // Draws each of the three after its sheet takes entries, and checks it.
+    template <class Check>
+    void ForEachGraph(const std::string& entries, Check check) {
+        GroupData();
+        doc.SetTwoGroupX(1);
+        doc.SetTwoGroupY(2);
+        const std::pair<int, const char*> graphs[] = {
+            {cmd::kLine2, "COresenSheet"}, {cmd::kBar2, "BarGraphXY"}, {cmd::kBox2, "CHakohigeSheet"}};
+        for (const auto& [command, sheet] : graphs) {
+            SCOPED_TRACE(sheet);
+            Answer(std::string("dialog ") + sheet + " " + entries);
+            view.OnCommand(command);
+            ASSERT_TRUE(IsGraphMode(doc.GetWindowMode())) << LastMessage();
+            check();
+            doc.SetWindowMode(WindowMode::kData);
+        }
+        EXPECT_FALSE(platform.Failed()) << platform.Failure();
+    }
+};
+
+// An axis that starts just below 0 labels the tick at 0 as "0.00", not "-0.00".
+TEST_F(ValueAxisTest, FromJustBelowZeroLabelsZero) {
+    ForEachGraph("2203=10 2204=-0.5 2205=1", [&] {
         int zeros = 0;
         for (const auto& t : Drawn().texts) {
-            EXPECT_NE(t.text, "-0.00") << c.sheet;
+            EXPECT_NE(t.text, "-0.00");
             zeros += t.text == "0.00";
         }
-        EXPECT_EQ(zeros, 1) << c.sheet;
-        doc.SetWindowMode(WindowMode::kData);
-    }
-    EXPECT_FALSE(platform.Failed()) << platform.Failure();
+        EXPECT_EQ(zeros, 1);
+    });
 }
 
 // A maximum that is a multiple of the tick gets its tick, although 0.3 / 0.1 is a hair below 3.
-TEST_F(SlotGraphTest, ValueAxisTicksReachAMaximumThatIsAMultipleOfTheTick) {
-    GroupData();
-    doc.SetTwoGroupX(1);
-    doc.SetTwoGroupY(2);
-    struct Case {
-        int command;
-        std::string sheet;
-    };
-    const Case cases[] = {{cmd::kLine2, "COresenSheet"}, {cmd::kBar2, "BarGraphXY"}, {cmd::kBox2, "CHakohigeSheet"}};
-    for (const Case& c : cases) {
-        Answer("dialog " + c.sheet + " 2203=0.3 2204=-0.7 2205=0.1");
-        view.OnCommand(c.command);
-        ASSERT_TRUE(IsGraphMode(doc.GetWindowMode())) << c.sheet << ": " << LastMessage();
+TEST_F(ValueAxisTest, TicksReachAMaximumThatIsAMultipleOfTheTick) {
+    ForEachGraph("2203=0.3 2204=-0.7 2205=0.1", [&] {
         const auto canvas = Drawn();
-        for (const char* label : {"0.30", "-0.70", "0.00"}) EXPECT_NE(canvas.FindText(label), nullptr) << c.sheet;
-        doc.SetWindowMode(WindowMode::kData);
-    }
+        for (const char* label : {"0.30", "-0.70", "0.00"}) EXPECT_NE(canvas.FindText(label), nullptr) << label;
+    });
 }
 
 // A small window: sixteen ticks keep their marks, but only labels a line apart are written, on
 // round multiples of the tick; a window of usual size labels every tick.
-TEST_F(SlotGraphTest, ValueAxisLabelsThatWouldOverlapAreThinned) {
-    GroupData();
-    doc.SetTwoGroupX(1);
-    doc.SetTwoGroupY(2);
-    const int commands[] = {cmd::kLine2, cmd::kBar2, cmd::kBox2};
-    const std::string sheets[] = {"COresenSheet", "BarGraphXY", "CHakohigeSheet"};
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(sheets[i]);
-        Answer("dialog " + sheets[i] + " 2203=75 2204=0 2205=5");
-        view.OnCommand(commands[i]);
-        ASSERT_TRUE(IsGraphMode(doc.GetWindowMode())) << LastMessage();
+TEST_F(ValueAxisTest, LabelsThatWouldOverlapAreThinned) {
+    ForEachGraph("2203=75 2204=0 2205=5", [&] {
         for (const int height : {240, 720}) {
             RecordingCanvas canvas(400, height);
             view.DrawGraph(canvas, {400, height, 16, true, false});
@@ -271,8 +260,7 @@ TEST_F(SlotGraphTest, ValueAxisLabelsThatWouldOverlapAreThinned) {
             EXPECT_NE(canvas.FindText("0.00"), nullptr);
             EXPECT_EQ(ys.size() == 16, height == 720) << ys.size();
         }
-        doc.SetWindowMode(WindowMode::kData);
-    }
+    });
 }
 
 TEST_F(SlotGraphTest, ErrorBarsShowSdSeOrNothingAndSkipGroupsWithOneValue) {
