@@ -7,10 +7,15 @@ namespace kaldo {
 const char* BatchUsage() {
     return "usage: kaldo-batch [options] MACRO.klm\n"
            "       kaldo-batch [options] -e 'MACRO TEXT'\n"
-           "  -o, --open FILE     open FILE first: a .kld file as a document, any other file is\n"
+           "  -o, --open FILE     open FILE first: a .kld file as a document; an Excel (.xlsx, .xlsm,\n"
+           "                      .xls), OpenDocument (.ods), SPSS (.sav, .zsav, .por), Stata (.dta)\n"
+           "                      or SAS (.sas7bdat, .xpt) file as a new document; any other file is\n"
            "                      imported as tab- or comma-separated text\n"
+           "      --sheet SHEET   the worksheet of the workbook to open: its name or its number from 1\n"
+           "                      (default: the first)\n"
            "  -a, --answers FILE  answers for the dialogs, questions and file dialogs of the run\n"
-           "  -s, --save FILE     save the document as .kld after the run\n"
+           "  -s, --save FILE     save the document after the run: as .xlsx, .sav, .dta or UTF-8 .csv\n"
+           "                      when FILE has that extension, as .kld otherwise\n"
            "  -r, --result FILE   write the result store to FILE after the run (CP932, CR LF)\n"
            "      --rows N        number of data rows of the sheet (default: the profile setting, 499)\n"
            "      --encoding ENC  encoding of standard output: utf-8 (default) or cp932\n"
@@ -92,6 +97,11 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
             if (!needsFile(o.saveFile)) return false;
         } else if (arg == "-r" || arg == "--result") {
             if (!needsFile(o.resultFile)) return false;
+        } else if (arg == "--sheet") {
+            std::string text;
+            if (!needs(text)) return false;
+            if (text.empty()) return fail("--sheet needs a worksheet name or number");
+            o.sheet = text;
         } else if (arg == "--clipboard") {
             if (!needsFile(o.clipboardFile)) return false;
         } else if (arg == "--command") {

@@ -9,6 +9,7 @@
 
 #include "ScriptedPlatform.h"
 #include "commands/AllCommands.h"
+#include "doc/DataFiles.h"
 #include "doc/KALDODoc.h"
 #include "doc/KldArchive.h"
 #include "doc/SheetText.h"
@@ -45,11 +46,33 @@ std::string OneLine(const std::string& utf8) {
     return out;
 }
 
-bool EndsWithKld(const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string ext = path.substr(path.size() - 4);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext == ".kld";
+// The worksheet --sheet names (the first without it); a name or number no worksheet answers to
+// gives up the open and says which there are.
+SheetChooser SheetFromOptions(const BatchOptions& options, std::ostream& err) {
+    return [&options, &err](const std::vector<std::string>& names) -> std::optional<std::size_t> {
+        if (!options.sheet) return 0;
+        std::vector<std::string> utf8;
+        for (const auto& name : names) utf8.push_back(Cp932ToUtf8(name));
+        const std::optional<std::size_t> found = FindWorksheet(utf8, *options.sheet);
+        if (!found) {
+            err << "kaldo-batch: the workbook has no worksheet " << *options.sheet << "; it has:";
+            for (std::size_t i = 0; i < utf8.size(); ++i) err << (i ? ", " : " ") << i + 1 << " " << utf8[i];
+            err << "\n";
+        }
+        return found;
+    };
+}
+
+// The file image -s asks for, by the name's extension; nothing (and a message) when it cannot be made.
+std::optional<std::string> SavedImage(const CKALDODoc& doc, const std::string& path, bool quiet, std::ostream& err) {
+    const SaveFormat format = SaveFormatForPath(path);
+    if (format == SaveFormat::Kld) return WriteKld(doc);
+    std::string why;
+    std::vector<std::string> renamed;
+    std::optional<std::string> image = ForeignFileImage(doc, format, &renamed, &why);
+    if (!image) err << "kaldo-batch: cannot make " << path << ": " << why << "\n";
+    else if (!quiet) err << "kaldo-batch: " << OneLine(Cp932ToUtf8(ForeignSaveNote(format, renamed))) << "\n";
+    return image;
 }
 
 int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
@@ -81,9 +104,7 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     doc.History().Enable(false);
 
     if (!options.openFile.empty()) {
-        bool opened = EndsWithKld(options.openFile) ? OpenDocumentFile(doc, options.openFile, platform)
-                                                    : ImportTextFile(doc, options.openFile, platform);
-        if (!opened) {
+        if (!OpenDataFile(doc, options.openFile, platform, SheetFromOptions(options, err))) {
             err << "kaldo-batch: cannot open " << options.openFile << "\n";
             return 1;
         }
@@ -181,7 +202,15 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
             status = 1;
         }
     };
-    if (!options.saveFile.empty()) write(options.saveFile, WriteKld(doc), "the document");
+    if (!options.saveFile.empty()) {
+        if (runFailed) {
+            write(options.saveFile, std::string(), "the document");
+        } else if (std::optional<std::string> image = SavedImage(doc, options.saveFile, options.quiet, err)) {
+            write(options.saveFile, *image, "the document");
+        } else {
+            status = 1;
+        }
+    }
     write(options.resultFile, WithCrLf(doc.GetResult()), "the result store");
     if (!options.clipboardFile.empty())
         write(options.clipboardFile, Cp932ToUtf8(platform.Clipboard()), "the clipboard");

@@ -229,6 +229,8 @@ public:
     // True when the first Save must ask for a name (a title made from an imported text file
     // whose .kld already exists).
     bool saveAsked = false;
+    // A save in another program's format has told once what such a file does not keep.
+    bool foreignSaveTold = false;
 
 private:
     friend class CUndoHistory;

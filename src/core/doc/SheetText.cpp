@@ -63,36 +63,8 @@ std::string_view Unquote(std::string_view f, std::string& buffer) {
     return buffer;
 }
 
-enum class Stored { Whole, Cut, Dropped };
-
 Stored StoreField(CKALDODoc& doc, int c, int r, std::string_view raw, std::string& buffer) {
-    std::string_view field = Unquote(TrimSpaces(raw), buffer);
-    CSheetColumn& column = doc.GetColumn(c);
-    if (field.empty()) {
-        // An empty field still counts towards the sheet's last row, as a written one does.
-        if (r > column.GetLastRow()) column.SetLastRow(r);
-        return Stored::Whole;
-    }
-    const std::size_t limit = CSheetColumn::kCellBytes;
-    if (column.GetKind() != CSheetColumn::kNumeric || r == 0) {
-        doc.SetCellText(c, r, field);
-        return field.size() > limit ? Stored::Cut : Stored::Whole;
-    }
-    bool cut = false;
-    std::optional<std::string> plain;
-    if (CSheetColumn::IsNumericForm(field)) {
-        // Cutting digits before the point would store another number.
-        if (std::min(field.find('.'), field.size()) > limit) plain.reset();
-        else plain = std::string(field), cut = field.size() > limit;
-    } else {
-        plain = CSheetColumn::PlainDecimal(field, &cut);
-    }
-    if (!plain) {
-        if (r > column.GetLastRow()) column.SetLastRow(r);
-        return Stored::Dropped;
-    }
-    doc.SetCellText(c, r, *plain);
-    return cut ? Stored::Cut : Stored::Whole;
+    return PlaceSheetField(doc, c, r, Unquote(TrimSpaces(raw), buffer));
 }
 
 // UTF-16 with a byte-order mark (what spreadsheets save as Unicode text) as UTF-8; a lone
@@ -180,6 +152,36 @@ std::string_view DecodeText(std::string_view bytes, std::string& converted, Text
 }
 
 }  // namespace
+
+Stored PlaceSheetField(CKALDODoc& doc, int c, int r, std::string_view field) {
+    field = TrimSpaces(field);
+    CSheetColumn& column = doc.GetColumn(c);
+    if (field.empty()) {
+        // An empty field still counts towards the sheet's last row, as a written one does.
+        if (r > column.GetLastRow()) column.SetLastRow(r);
+        return Stored::Whole;
+    }
+    const std::size_t limit = CSheetColumn::kCellBytes;
+    if (column.GetKind() != CSheetColumn::kNumeric || r == 0) {
+        doc.SetCellText(c, r, field);
+        return field.size() > limit ? Stored::Cut : Stored::Whole;
+    }
+    bool cut = false;
+    std::optional<std::string> plain;
+    if (CSheetColumn::IsNumericForm(field)) {
+        // Cutting digits before the point would store another number.
+        if (std::min(field.find('.'), field.size()) > limit) plain.reset();
+        else plain = std::string(field), cut = field.size() > limit;
+    } else {
+        plain = CSheetColumn::PlainDecimal(field, &cut);
+    }
+    if (!plain) {
+        if (r > column.GetLastRow()) column.SetLastRow(r);
+        return Stored::Dropped;
+    }
+    doc.SetCellText(c, r, *plain);
+    return cut ? Stored::Cut : Stored::Whole;
+}
 
 bool ImportSheetText(std::string_view bytes, CKALDODoc& fresh, TextImportReport* report) {
     TextImportReport local;

@@ -26,6 +26,15 @@ struct TextImportReport {
     int firstOpenQuoteField = 0;
 };
 
+// What became of one field placed into a cell.
+enum class Stored { Whole, Cut, Dropped };
+
+// Places one field (CP932, spaces around it ignored) into cell (c, r) under the import's rules: row 0
+// and the label column take any text, cut to 19 bytes; a data cell takes a number (exponent forms
+// become plain decimals, cut to the digits that fit) and drops anything else. An empty field still
+// raises the column's last row.
+Stored PlaceSheetField(CKALDODoc& doc, int c, int r, std::string_view field);
+
 // Places the fields of text into fresh (reset first). False when the text does not fit the sheet;
 // fresh then holds a partial import and is to be thrown away.
 bool ImportSheetText(std::string_view bytes, CKALDODoc& fresh, TextImportReport* report = nullptr);

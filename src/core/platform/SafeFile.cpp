@@ -161,6 +161,14 @@ std::string WriteFileAtomically(const std::string& path, std::string_view bytes)
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error, std::size_t limit) {
+    return ReadFileBytes(path, bytes, error, limit, false);
+}
+
+bool ReadFileHead(const std::string& path, std::string& bytes, std::size_t count) {
+    return ReadFileBytes(path, bytes, nullptr, count, true);
+}
+
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string* error, std::size_t limit, bool head) {
     // Opening a FIFO that no program writes to would block for good; without blocking it reads
     // as empty.
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -184,6 +192,10 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* err
     if (st.st_size > 0) bytes.reserve(std::min(static_cast<std::size_t>(st.st_size), limit));
     char buffer[65536];
     for (;;) {
+        if (head && bytes.size() >= limit) {
+            bytes.resize(limit);
+            break;
+        }
         if (bytes.size() > limit) {
             close(fd);
             bytes.clear();

@@ -29,4 +29,11 @@ inline constexpr std::size_t kStreamReadLimit = std::size_t{256} << 20;
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error,
                    std::size_t limit = static_cast<std::size_t>(-1));
 
+// The first count bytes of the file at path (fewer when it is shorter), read with the same care
+// for FIFOs and devices; false when it cannot be opened or read.
+bool ReadFileHead(const std::string& path, std::string& bytes, std::size_t count);
+
+// Both of the above: head stops at limit, otherwise a file past limit is refused.
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string* error, std::size_t limit, bool head);
+
 }  // namespace kaldo

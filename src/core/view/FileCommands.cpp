@@ -1,7 +1,10 @@
 #include "view/FileCommands.h"
 
 #include <filesystem>
+#include <iterator>
 
+#include "dialogs/SheetChoiceDialog.h"
+#include "doc/DataFiles.h"
 #include "doc/KALDODoc.h"
 #include "doc/KldArchive.h"
 #include "doc/SheetText.h"
@@ -14,11 +17,28 @@
 namespace kaldo {
 namespace {
 
+// The save dialog's file types, in the order of its filter.
+constexpr SaveFormat kSaveFormats[] = {SaveFormat::Kld, SaveFormat::Xlsx, SaveFormat::Sav, SaveFormat::Dta,
+                                       SaveFormat::Csv};
+
 FileDialogRequest DocumentDialog(bool save, const CKALDODoc& doc) {
     FileDialogRequest request;
     request.save = save;
     request.title = save ? "Save As" : "Open";
-    request.filter = "KALDO Files (*.kld)|*.kld|" + KTEXT("すべてのファイル(*.*)|*.*||");
+    request.filter =
+        save ? "KALDO Files (*.kld)|*.kld|" +
+                   KTEXT(
+                       "Excel ブック (*.xlsx)|*.xlsx|SPSS データファイル (*.sav)|*.sav|Stata データファイル (*.dta)|"
+                       "*.dta|CSV UTF-8 (*.csv)|*.csv||")
+             : KTEXT(
+                   "すべてのデータファイル|*.kld;*.xlsx;*.xlsm;*.xls;*.ods;*.sav;*.zsav;*.por;*.dta;*.sas7bdat;*.xpt;"
+                   "*.txt;*.csv;*.tsv|") +
+                   "KALDO Files (*.kld)|*.kld|" +
+                   KTEXT(
+                       "Excel ブック (*.xlsx *.xlsm *.xls)|*.xlsx;*.xlsm;*.xls|OpenDocument スプレッドシート (*.ods)|"
+                       "*.ods|SPSS (*.sav *.zsav *.por)|*.sav;*.zsav;*.por|Stata (*.dta)|*.dta|SAS (*.sas7bdat "
+                       "*.xpt)|*.sas7bdat;*.xpt|テキスト (*.txt *.csv *.tsv)|*.txt;*.csv;*.tsv|"
+                       "すべてのファイル(*.*)|*.*||");
     request.defaultExt = "kld";
     request.overwritePrompt = save;
     if (save) {
@@ -47,8 +67,16 @@ FileDialogRequest TextDialog(bool save) {
 
 bool SaveAs(CKALDOView& view) {
     CKALDODoc& doc = view.GetDocument();
-    auto path = view.Platform().FileDialog(DocumentDialog(true, doc));
+    int chosen = 0;
+    auto path = view.Platform().FileDialog(DocumentDialog(true, doc), &chosen);
     if (!path) return false;
+    // The name's own extension decides; a name without a known one takes the chosen type's.
+    SaveFormat format = SaveFormatForPath(*path);
+    if (format == SaveFormat::Kld && chosen > 0 && chosen < static_cast<int>(std::size(kSaveFormats))) {
+        format = kSaveFormats[chosen];
+        if (std::filesystem::path(*path).extension().empty()) *path += std::string(".") + SaveFormatExtension(format);
+    }
+    if (format != SaveFormat::Kld) return ExportDataFile(doc, *path, format, view.Platform());
     if (!SaveDocumentFile(doc, *path, view.Platform())) return false;
     doc.saveAsked = false;
     return true;
@@ -86,9 +114,22 @@ bool SaveModifiedDocument(CKALDOView& view) {
     return false;
 }
 
+namespace {
+
+SheetChooser AskForWorksheet(CKALDOView& view) {
+    return [&view](const std::vector<std::string>& names) -> std::optional<std::size_t> {
+        if (names.size() == 1) return 0;
+        CSheetChoiceDialog dialog(names);
+        if (!view.Platform().RunDialog(dialog)) return std::nullopt;
+        return dialog.Chosen();
+    };
+}
+
+}  // namespace
+
 bool OpenDocumentCommand(CKALDOView& view, const std::string& path) {
     if (!SaveModifiedDocument(view)) return false;
-    if (!OpenDocumentFile(view.GetDocument(), path, view.Platform())) return false;
+    if (!OpenDataFile(view.GetDocument(), path, view.Platform(), AskForWorksheet(view))) return false;
     ShowSheet(view);
     return true;
 }
@@ -110,7 +151,7 @@ void RegisterFileCommands(CKALDOView& view) {
     view.RegisterCommand(cmd::kFileOpen, [&view] {
         if (!SaveModifiedDocument(view)) return;
         auto path = view.Platform().FileDialog(DocumentDialog(false, view.GetDocument()));
-        if (path && OpenDocumentFile(view.GetDocument(), *path, view.Platform())) ShowSheet(view);
+        if (path && OpenDataFile(view.GetDocument(), *path, view.Platform(), AskForWorksheet(view))) ShowSheet(view);
     });
     view.RegisterCommand(cmd::kFileSave, [&view] { Save(view); });
     view.RegisterCommand(cmd::kFileSaveAs, [&view] { SaveAs(view); });

@@ -10,7 +10,8 @@ class CKALDODoc;
 
 // The standard question for a modified document; false when the user cancels (or the save fails).
 bool SaveModifiedDocument(CKALDOView& view);
-// Opens a .kld after the save question; false when cancelled or the file was refused.
+// Opens a .kld, a text file or another program's data file after the save question (a workbook
+// with several worksheets asks which); false when cancelled or the file was refused.
 bool OpenDocumentCommand(CKALDOView& view, const std::string& path);
 // The document's title: its file name, or "無題" (CP932) when it has none.
 std::string DocumentTitle(const CKALDODoc& doc);

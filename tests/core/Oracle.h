@@ -1,0 +1,27 @@
+#pragma once
+// Tests that check the program against another program (R, Python's openpyxl, PSPP) need that
+// program. Where it is missing such a test skips with the reason, except under CI=true, where
+// the set-up script installs every oracle and a missing one is a fault of the run.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace kaldo::testing {
+
+inline bool InCi() {
+    const char* ci = std::getenv("CI");
+    return ci && std::string(ci) == "true";
+}
+
+}  // namespace kaldo::testing
+
+// Ends the test when the program at path is missing: a failure under CI=true, a skip elsewhere.
+#define KALDO_REQUIRE_ORACLE(path, what)                                                             \
+    do {                                                                                             \
+        if (!std::filesystem::exists(path)) {                                                        \
+            if (::kaldo::testing::InCi()) FAIL() << (what) << " is missing (" << (path) << ")";      \
+            GTEST_SKIP() << (what) << " is not installed (" << (path) << "): the check did not run"; \
+        }                                                                                            \
+    } while (false)
