@@ -20,8 +20,10 @@ public:
 }  // namespace
 
 // FreeXL 1.0.6 lets iconv read past a stack buffer on crafted strings (the reader keeps that read
-// inside its own stack: see OpenWithRoomAbove); this target looks for faults of the program's own.
+// inside its own stack: see OpenWithRoomAbove) and leaks a few bytes on some damaged files; this
+// target looks for faults of the program's own.
 extern "C" const char* __asan_default_suppressions() { return "interceptor_via_lib:libfreexl.so\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfreexl.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

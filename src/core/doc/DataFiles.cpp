@@ -220,7 +220,20 @@ std::string ReportCell(std::string_view utf8) {
     return Utf8ToCp932(text).text;
 }
 
-std::string VariableReport(const std::string& path, const std::vector<ForeignVariable>& variables,
+// How the package counts the dates and times its numbers stand for.
+const char* DateNote(DataFileKind kind) {
+    switch (kind) {
+        case DataFileKind::Dta:
+            return "日付と時刻はファイルにある数値のままです（Stata の %td は 1960年1月1日からの日数、%tc "
+                   "はミリ秒）。\n";
+        case DataFileKind::Sas7bdat:
+        case DataFileKind::Xport:
+            return "日付と時刻はファイルにある数値のままです（SAS の日付は 1960年1月1日からの日数、日時は秒）。\n";
+        default: return "日付と時刻はファイルにある数値のままです（SPSS は 1582年10月14日からの秒数）。\n";
+    }
+}
+
+std::string VariableReport(const std::string& path, DataFileKind kind, const std::vector<ForeignVariable>& variables,
                            const std::vector<int>& columns) {
     std::string out = KTEXT("\n\n<<< 変数情報 >>>\n");
     out += KTEXT("ファイル：") + PathForMessage(std::filesystem::path(path).filename().string()) + "\n";
@@ -235,7 +248,7 @@ std::string VariableReport(const std::string& path, const std::vector<ForeignVar
         for (const auto& [code, label] : v.valueLabels)
             out += "\t\t" + ReportCell(code) + " = " + ReportCell(label) + "\n";
     }
-    out += KTEXT("日付と時刻はファイルにある数値のままです（SPSS は 1582年10月14日からの秒数）。\n");
+    out += Utf8ToCp932(DateNote(kind)).text;
     return out;
 }
 
@@ -292,7 +305,7 @@ bool ReadStatistics(const std::string& path, std::string_view bytes, DataFileKin
                 placer.Report().replaced,
                 [&] { return KTEXT("変数 ") + Utf8ToCp932(v.name).text + KTEXT(" のラベル"); }, replaced);
     }
-    placer.Doc().AppendResult(VariableReport(path, variables, sink.Columns()));
+    placer.Doc().AppendResult(VariableReport(path, kind, variables, sink.Columns()));
     return true;
 }
 
