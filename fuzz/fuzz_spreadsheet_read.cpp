@@ -19,9 +19,9 @@ public:
 
 }  // namespace
 
-// FreeXL 1.0.6 lets iconv read past a stack buffer on crafted strings (the reader keeps that read
-// inside its own stack: see OpenWithRoomAbove) and leaks a few bytes on some damaged files; this
-// target looks for faults of the program's own.
+// FreeXL 1.0.6 reads past its buffers and leaks on some crafted files. The reader runs it in a child
+// process, where such a fault is a refused file; these keep the sanitizers' reports of FreeXL's own
+// faults in the child out of the log.
 extern "C" const char* __asan_default_suppressions() { return "interceptor_via_lib:libfreexl.so\n"; }
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfreexl.so\n"; }
 

@@ -134,6 +134,9 @@ public:
         }
         return true;
     }
+    // A message (what an opened file could not keep) is confirmed unseen: a modal box would stop
+    // the pictures.
+    MsgAnswer MessageBox(const std::string& /*text*/, MsgButtons /*buttons*/) override { return MsgAnswer::Ok; }
 };
 
 }  // namespace
@@ -264,6 +267,23 @@ int main(int argc, char* argv[]) {
              menu->popup(sheet->viewport()->mapToGlobal(QPoint(view.ColumnLeft(6) + 30, view.RowTop(3) + 10)));
          },
          "sheet-edit-line-menu.png", false, true},
+        {[&] {  // a workbook of two worksheets asks which to open
+             menu.reset();
+             doc.SetModifiedFlag(false);
+             platform.nextDialogPicture = out + "/sheet-choice-dialog.png";
+             window.OpenFile(QString(KALDO_TEST_DATA) + "/files/sheet-values.xlsx");
+         },
+         ""},
+        {[&] {  // an SPSS file: its variables on the sheet, their labels in a report
+             doc.SetModifiedFlag(false);
+             window.OpenFile(QString(KALDO_TEST_DATA) + "/files/stat-spss.sav");
+         },
+         "spss-sheet.png"},
+        {[&] {
+             doc.SetWindowMode(WindowMode::kResult);
+             platform.Redraw();
+         },
+         "spss-variables.png"},
     };
     std::size_t next = 0;
     std::function<void()> run = [&] {

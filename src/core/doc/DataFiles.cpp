@@ -241,9 +241,8 @@ std::string VariableReport(const std::string& path, DataFileKind kind, const std
     for (std::size_t i = 0; i < variables.size(); ++i) {
         const ForeignVariable& v = variables[i];
         const int c = i < columns.size() ? columns[i] : -1;
-        out += c == 0  ? KTEXT("ラベル列")
-               : c > 0 ? KTEXT("第") + std::to_string(c) + KTEXT("列")
-                       : KTEXT("入れなかった変数");
+        // Short enough for the first tab stop, so the columns of the report line up.
+        out += c >= 0 ? KTEXT("第") + std::to_string(c) + KTEXT("列") : KTEXT("なし");
         out += "\t" + ReportCell(v.name) + "\t" + ReportCell(v.label) + "\t" + ReportCell(v.format) + "\n";
         for (const auto& [code, label] : v.valueLabels)
             out += "\t\t" + ReportCell(code) + " = " + ReportCell(label) + "\n";

@@ -13,6 +13,9 @@
 #include <freexl.h>
 #include <functional>
 #include <locale.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -1198,9 +1201,116 @@ private:
     std::string path_;
 };
 
-// FreeXL 1.0.6, given a crafted string length, lets iconv read up to 64 KiB past a buffer on its
-// stack, into the frames above it. The pad keeps that read inside this thread's stack whatever
-// the depth of the call (the text read is then refused as an invalid character, or shown).
+// FreeXL 1.0.6 is not safe against crafted files: fuzzing found files that make it read past its
+// buffers and free pointers it never allocated. It therefore runs in a child process, which sends
+// what it read down a pipe; a child that dies or goes quiet is a damaged file, not a crash.
+constexpr int kChildQuietMs = 60000;
+
+class CPipeWriter {
+public:
+    explicit CPipeWriter(int fd) : fd_(fd) {}
+    template <class T>
+    void Put(const T& value) {
+        out_.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+    void PutText(std::string_view text) {
+        Put(static_cast<std::uint32_t>(text.size()));
+        out_.append(text);
+    }
+    bool Flush(bool always = true) {
+        if (!always && out_.size() < (std::size_t(1) << 16)) return true;
+        std::string_view rest = out_;
+        while (!rest.empty()) {
+            const ssize_t n = ::write(fd_, rest.data(), rest.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            rest.remove_prefix(static_cast<std::size_t>(n));
+        }
+        out_.clear();
+        return true;
+    }
+
+private:
+    int fd_;
+    std::string out_;
+};
+
+class CPipeReader {
+public:
+    explicit CPipeReader(int fd) : fd_(fd) {}
+    template <class T>
+    bool Get(T* value) {
+        return Bytes(reinterpret_cast<char*>(value), sizeof *value);
+    }
+    bool GetText(std::string* text, std::size_t limit) {
+        std::uint32_t size = 0;
+        if (!Get(&size) || size > limit) return false;
+        text->resize(size);
+        return Bytes(text->data(), size);
+    }
+
+private:
+    bool Bytes(char* out, std::size_t size) {
+        while (size > 0) {
+            if (begin_ == end_ && !Fill()) return false;
+            const std::size_t n = std::min(size, end_ - begin_);
+            std::memcpy(out, buffer_.data() + begin_, n);
+            begin_ += n;
+            out += n;
+            size -= n;
+        }
+        return true;
+    }
+    bool Fill() {
+        pollfd ready = {fd_, POLLIN, 0};
+        int polled = 0;
+        while ((polled = ::poll(&ready, 1, kChildQuietMs)) < 0 && errno == EINTR) {
+        }
+        if (polled <= 0) return false;
+        ssize_t n = 0;
+        while ((n = ::read(fd_, buffer_.data(), buffer_.size())) < 0 && errno == EINTR) {
+        }
+        if (n <= 0) return false;
+        begin_ = 0;
+        end_ = static_cast<std::size_t>(n);
+        return true;
+    }
+
+    int fd_;
+    std::array<char, 1 << 16> buffer_;
+    std::size_t begin_ = 0, end_ = 0;
+};
+
+// Runs work in a child process and read on what it sends. False when either fails or the child
+// does not end well.
+bool InChild(const std::function<bool(CPipeWriter&)>& work, const std::function<bool(CPipeReader&)>& read) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return false;
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        CPipeWriter writer(fds[1]);
+        _exit(work(writer) && writer.Flush() ? 0 : 1);
+    }
+    ::close(fds[1]);
+    CPipeReader reader(fds[0]);
+    const bool read_ = read(reader);
+    if (!read_) ::kill(child, SIGKILL);
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return read_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// FreeXL, given a crafted string length, lets iconv read up to 64 KiB past a buffer on its stack,
+// into the frames above it. The pad keeps that read inside the stack whatever the depth of the
+// call.
 [[gnu::noinline]] int OpenWithRoomAbove(const char* path, const void** handle) {
     volatile char pad[std::size_t(1) << 17];
     pad[0] = 0;
@@ -1209,96 +1319,161 @@ private:
     return opened;
 }
 
+constexpr std::uint8_t kEndOfCells = 0xFF;
+
+// What the child sends for Open: FreeXL's result, then the workbook's facts and sheet names.
+bool SendWorkbook(const void* handle, int opened, CPipeWriter& out) {
+    out.Put(static_cast<std::int32_t>(opened));
+    if (opened != FREEXL_OK) return true;
+    unsigned int password = 0, dateMode = 0, count = 0;
+    freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &password);
+    freexl_get_info(handle, FREEXL_BIFF_DATEMODE, &dateMode);
+    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) count = 0;
+    out.Put(static_cast<std::uint8_t>(password == FREEXL_BIFF_OBFUSCATED));
+    out.Put(static_cast<std::uint8_t>(dateMode == FREEXL_BIFF_DATEMODE_1904));
+    out.Put(static_cast<std::uint32_t>(std::min(count, 65535u)));
+    for (unsigned short i = 0; i < std::min(count, 65535u); ++i) {
+        const char* name = nullptr;
+        if (freexl_get_worksheet_name(handle, i, &name) != FREEXL_OK) return false;
+        out.PutText(name ? std::string_view(name).substr(0, 1024) : std::string_view());
+    }
+    return true;
+}
+
+std::string_view TextPrefix(std::string_view text) {
+    if (text.size() <= CSpreadsheetFile::kTextBytes) return text;
+    std::size_t size = CSpreadsheetFile::kTextBytes;
+    while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
+    return text.substr(0, size);
+}
+
+// What the child sends for a sheet: each non-empty cell as its FreeXL type, row, column and value,
+// then kEndOfCells.
+bool SendSheet(const void* handle, std::size_t index, CPipeWriter& out) {
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(index)) != FREEXL_OK ||
+        freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
+        return false;
+    for (unsigned int r = 0; r < rows; ++r) {
+        for (unsigned short c = 0; c < columns; ++c) {
+            FreeXL_CellValue cell;
+            if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK) return false;
+            if (cell.type == FREEXL_CELL_NULL) continue;
+            out.Put(static_cast<std::uint8_t>(cell.type - FREEXL_CELL_NULL));
+            out.Put(static_cast<std::uint32_t>(r));
+            out.Put(static_cast<std::uint16_t>(c));
+            if (cell.type == FREEXL_CELL_INT) out.Put(static_cast<double>(cell.value.int_value));
+            else if (cell.type == FREEXL_CELL_DOUBLE) out.Put(cell.value.double_value);
+            else out.PutText(TextPrefix(cell.value.text_value ? cell.value.text_value : ""));
+            if (!out.Flush(false)) return false;
+        }
+    }
+    out.Put(kEndOfCells);
+    return true;
+}
+
 // FreeXL hands cells of a date, date-time or time format as text, and that text is all it gives of
 // them: a date cell loses its time of day, a time cell its date, and seconds are rounded. The day
 // number is rebuilt from what is left. FreeXL gives booleans as the numbers 1 and 0, and error
 // cells as the number 1 as well (it does not tell them apart); formula cells come back empty.
 class CXlsFile final : public CSpreadsheetFile {
 public:
-    ~CXlsFile() override {
-        if (handle_) freexl_close(handle_);
-    }
-
     bool Open(std::string_view bytes, std::string* why) {
-        CTempFile file;
-        if (!file.Create(why) || !file.Write(bytes, why)) return false;
-        const int opened = OpenWithRoomAbove(file.Path().c_str(), &handle_);
-        file.Remove();
-        if (opened != FREEXL_OK) {
-            handle_ = nullptr;  // FreeXL frees what it made when it fails
+        bytes_ = bytes;
+        int opened = FREEXL_OK;
+        bool isProtected = false;
+        auto read = [&](CPipeReader& in) {
+            std::int32_t result = 0;
+            if (!in.Get(&result)) return false;
+            opened = result;
+            if (opened != FREEXL_OK) return true;
+            std::uint8_t password = 0, dates = 0;
+            std::uint32_t count = 0;
+            if (!in.Get(&password) || !in.Get(&dates) || !in.Get(&count)) return false;
+            isProtected = password != 0;
+            date1904_ = dates != 0;
+            names_.resize(count);
+            for (std::string& name : names_)
+                if (!in.GetText(&name, 1024)) return false;
+            return true;
+        };
+        if (!RunFreeXL(
+                [](const void* handle, int result, CPipeWriter& out) { return SendWorkbook(handle, result, out); },
+                read, why))
+            return false;
+        if (opened != FREEXL_OK)
             return Fail(
                 why, "the file is not an .xls workbook or it is damaged (FreeXL error " + std::to_string(opened) + ")");
-        }
-        unsigned int info = 0;
-        if (freexl_get_info(handle_, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-            return Fail(why, "the workbook is protected by a password");
-        date1904_ =
-            freexl_get_info(handle_, FREEXL_BIFF_DATEMODE, &info) == FREEXL_OK && info == FREEXL_BIFF_DATEMODE_1904;
-        unsigned int count = 0;
-        if (freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-            return Fail(why, "the workbook's sheets cannot be read");
-        for (unsigned short i = 0; i < count; ++i) {
-            const char* name = nullptr;
-            if (freexl_get_worksheet_name(handle_, i, &name) != FREEXL_OK)
-                return Fail(why, "the workbook's sheets cannot be read");
-            names_.emplace_back(name ? name : "");
-        }
-        return true;
+        return !isProtected || Fail(why, "the workbook is protected by a password");
     }
 
     const std::vector<std::string>& SheetNames() const override { return names_; }
 
     bool ReadSheet(std::size_t index, ICellSink& sink, std::string* why) override {
         if (index >= names_.size()) return Fail(why, "the workbook has no such sheet");
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        if (freexl_select_active_worksheet(handle_, static_cast<unsigned short>(index)) != FREEXL_OK ||
-            freexl_worksheet_dimensions(handle_, &rows, &columns) != FREEXL_OK)
-            return Fail(why, "the workbook's sheet cannot be read");
-        for (unsigned int r = 0; r < rows; ++r)
-            for (unsigned short c = 0; c < columns; ++c)
-                if (!HandCell(r, c, sink, why)) return false;
+        std::string failure;
+        auto send = [index](const void* handle, int result, CPipeWriter& out) {
+            return result == FREEXL_OK && SendSheet(handle, index, out);
+        };
+        auto read = [&](CPipeReader& in) { return HandCells(in, sink, &failure); };
+        if (!RunFreeXL(send, read, why)) return failure.empty() || Fail(why, failure);
         return true;
     }
 
 private:
-    bool HandCell(unsigned int row, unsigned short column, ICellSink& sink, std::string* why) {
-        FreeXL_CellValue cell;
-        if (freexl_get_cell_value(handle_, row, column, &cell) != FREEXL_OK)
-            return Fail(why, "the workbook's sheet is damaged");
-        ForeignValue value;
-        switch (cell.type) {
-            case FREEXL_CELL_INT: value.number = cell.value.int_value; break;
-            case FREEXL_CELL_DOUBLE: value.number = cell.value.double_value; break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-                if (!cell.value.text_value || !*cell.value.text_value) return true;
-                value.kind = ForeignValue::Kind::Text;
-                value.text = cell.value.text_value;
-                if (value.text.size() > kTextBytes) value.text = TextPrefix(value.text);
-                break;
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME: {
-                const char* text = cell.value.text_value ? cell.value.text_value : "";
-                const std::optional<DateTime> when = ParseDateTime(text);
-                if (!when) return Fail(why, std::string("the workbook holds a date that cannot be: ") + text);
-                value.number = SpreadsheetDay(*when, date1904_);
-                break;
+    using Sender = std::function<bool(const void*, int, CPipeWriter&)>;
+
+    // Opens the workbook with FreeXL in a child process, which sends what send writes to read.
+    bool RunFreeXL(const Sender& send, const std::function<bool(CPipeReader&)>& read, std::string* why) {
+        CTempFile file;
+        if (!file.Create(why) || !file.Write(bytes_, why)) return false;
+        auto work = [&](CPipeWriter& out) {
+            const void* handle = nullptr;
+            const int opened = OpenWithRoomAbove(file.Path().c_str(), &handle);
+            return send(handle, opened, out);
+        };
+        return InChild(work, read) || Fail(why, "the file is not an .xls workbook or it is damaged (FreeXL failed)");
+    }
+
+    bool HandCells(CPipeReader& in, ICellSink& sink, std::string* failure) {
+        std::string text;
+        for (;;) {
+            std::uint8_t type = 0;
+            if (!in.Get(&type)) return false;
+            if (type == kEndOfCells) return true;
+            std::uint32_t row = 0;
+            std::uint16_t column = 0;
+            if (!in.Get(&row) || !in.Get(&column)) return false;
+            ForeignValue value;
+            const int freexlType = type + FREEXL_CELL_NULL;
+            if (freexlType == FREEXL_CELL_INT || freexlType == FREEXL_CELL_DOUBLE) {
+                if (!in.Get(&value.number)) return false;
+            } else {
+                if (!in.GetText(&text, kTextBytes)) return false;
+                if (!Value(freexlType, text, &value, failure)) return false;
+                if (value.kind == ForeignValue::Kind::Text && text.empty()) continue;
             }
-            default: return true;
+            sink.Cell(row, column, value);
         }
-        sink.Cell(row, column, value);
+    }
+
+    bool Value(int type, const std::string& text, ForeignValue* value, std::string* failure) const {
+        if (type == FREEXL_CELL_TEXT || type == FREEXL_CELL_SST_TEXT) {
+            value->kind = ForeignValue::Kind::Text;
+            value->text = text;
+            return true;
+        }
+        const std::optional<DateTime> when = ParseDateTime(text);
+        if (!when) {
+            *failure = "the workbook holds a date that cannot be: " + text;
+            return false;
+        }
+        value->number = SpreadsheetDay(*when, date1904_);
         return true;
     }
 
-    static std::string_view TextPrefix(std::string_view text) {
-        std::size_t size = kTextBytes;
-        while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
-        return text.substr(0, size);
-    }
-
-    const void* handle_ = nullptr;
+    std::string_view bytes_;
     std::vector<std::string> names_;
     bool date1904_ = false;
 };

@@ -327,10 +327,8 @@ TEST(DataFileOpen, AStatisticsFileAndItsVariableReport) {
         EXPECT_NE(report.find("<<< 変数情報 >>>"), std::string::npos) << report;
         EXPECT_NE(Lower(report).find(portable ? "第3列\tgrade\t" : "第3列\tgrade\t評価"), std::string::npos) << report;
         EXPECT_NE(report.find("\t\t2.5 = half\n"), std::string::npos) << report;
-        EXPECT_NE(report.find("ラベル列\t"), std::string::npos) << report;
-        EXPECT_NE(Lower(report).find(portable ? "入れなかった変数\tcity" : "入れなかった変数\tcity\t都市"),
-                  std::string::npos)
-            << report;
+        EXPECT_NE(Lower(report).find("第0列\tname\t"), std::string::npos) << report;
+        EXPECT_NE(Lower(report).find(portable ? "なし\tcity" : "なし\tcity\t都市"), std::string::npos) << report;
     }
 }
 

@@ -3,12 +3,16 @@
 // its own reader and against openpyxl and R's readxl.
 #include "doc/SpreadsheetFile.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -53,11 +57,6 @@ public:
     }
     Cells cells;
     int handedTwice = 0;
-};
-
-struct Opened {
-    std::unique_ptr<CSpreadsheetFile> file;
-    std::string bytes;  // outlives file: declared first, destroyed last
 };
 
 SpreadsheetFormat FormatOf(const std::string& name) {
@@ -237,6 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"sheet-truncated.xlsx", SpreadsheetFormat::Xlsx, true, "damaged"},
                       RefusalCase{"sheet-truncated.ods", SpreadsheetFormat::Ods, true, "damaged"},
                       RefusalCase{"sheet-truncated.xls", SpreadsheetFormat::Xls, true, "damaged"},
+                      RefusalCase{"sheet-freexl-crash.xls", SpreadsheetFormat::Xls, true, "damaged"},
                       RefusalCase{"sheet-values.ods", SpreadsheetFormat::Xlsx, true, "not an .xlsx workbook"},
                       RefusalCase{"sheet-values.xlsx", SpreadsheetFormat::Ods, true, "not an .ods workbook"},
                       RefusalCase{"sheet-values.xlsx", SpreadsheetFormat::Xls, true, "not an .xls workbook"},

@@ -3,6 +3,8 @@
 # the one under test: openpyxl (.xlsx), odfpy (.ods), xlwt (.xls), and gnumeric's ssconvert (a
 # second writer of every format, and the one that stores formulas' results). The hostile and odd
 # files are put together here with zipfile, as no spreadsheet program writes them.
+# sheet-freexl-crash.xls is not made here: libFuzzer found it (fuzz/fuzz_spreadsheet_read, mutating
+# sheet-values.xls), and FreeXL 1.0.6 reads and frees memory not its own on it; it is kept as found.
 # Needs: python3-openpyxl python3-odf python3-xlwt gnumeric (Debian 12). Run from anywhere:
 #   /usr/bin/python3 tests/data/files/make-spreadsheets.py
 import datetime
