@@ -1299,13 +1299,13 @@ bool InChild(const std::function<bool(CPipeWriter&)>& work, const std::function<
     }
     ::close(fds[1]);
     CPipeReader reader(fds[0]);
-    const bool read_ = read(reader);
-    if (!read_) ::kill(child, SIGKILL);
+    const bool received = read(reader);
+    if (!received) ::kill(child, SIGKILL);
     ::close(fds[0]);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    return read_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return received && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // FreeXL, given a crafted string length, lets iconv read up to 64 KiB past a buffer on its stack,
