@@ -70,11 +70,21 @@ bool SaveAs(CKALDOView& view) {
     int chosen = 0;
     auto path = view.Platform().FileDialog(DocumentDialog(true, doc), &chosen);
     if (!path) return false;
-    // The name's own extension decides; a name without a known one takes the chosen type's.
+    // The name's own extension decides. A name without one, or with the proposed .kld while another
+    // type was chosen, takes the chosen type's.
     SaveFormat format = SaveFormatForPath(*path);
     if (format == SaveFormat::Kld && chosen > 0 && chosen < static_cast<int>(std::size(kSaveFormats))) {
         format = kSaveFormats[chosen];
-        if (std::filesystem::path(*path).extension().empty()) *path += std::string(".") + SaveFormatExtension(format);
+        std::filesystem::path named(*path);
+        if (named.extension() == ".kld") *path = named.replace_extension(SaveFormatExtension(format)).string();
+        else *path += std::string(".") + SaveFormatExtension(format);
+        // The dialog asked about the name it showed, not this one.
+        std::error_code ec;
+        if (std::filesystem::exists(*path, ec) &&
+            view.Platform().MessageBox(
+                KTEXT("ファイル「") + PathForMessage(*path) + KTEXT("」は既にあります。置き換えますか？"),
+                MsgButtons::YesNo) != MsgAnswer::Yes)
+            return false;
     }
     if (format != SaveFormat::Kld) return ExportDataFile(doc, *path, format, view.Platform());
     if (!SaveDocumentFile(doc, *path, view.Platform())) return false;

@@ -196,6 +196,33 @@ TEST(DataFileSave, TellsOnceWhatTheFileDoesNotKeepAndLeavesTheDocumentAlone) {
     EXPECT_NE(Messages(platform).find("変数名に直し"), std::string::npos) << Messages(platform);
 }
 
+// Save As through the menu: the chosen type decides for a name left at the proposed .kld, and a
+// file the dialog did not ask about is not replaced unasked.
+TEST(DataFileSave, SaveAsTakesTheChosenTypeAndAsksBeforeReplacing) {
+    TempFolder folder;
+    CKALDODoc doc(20);
+    Fill(doc, kSheet);
+    doc.SetPathName(folder / "doc.kld");
+    ScriptedPlatform platform;
+    AssembledView view(doc, platform);
+    ScriptedAnswer excel{.kind = ScriptedAnswer::Kind::File, .text = folder / "doc.kld", .filter = 1};
+    platform.Push(excel);
+    platform.Push({.kind = ScriptedAnswer::Kind::Ok});
+    view.OnCommand(cmd::kFileSaveAs);
+    EXPECT_TRUE(std::filesystem::exists(folder / "doc.xlsx")) << Messages(platform);
+    EXPECT_FALSE(std::filesystem::exists(folder / "doc.kld"));
+    EXPECT_EQ(doc.GetPathName(), folder / "doc.kld");
+
+    const std::string before = ReadFile(folder / "doc.xlsx");
+    doc.SetCellText(1, 1, "5");
+    platform.Push(excel);
+    platform.Push({.kind = ScriptedAnswer::Kind::No});
+    view.OnCommand(cmd::kFileSaveAs);
+    EXPECT_NE(Messages(platform).find("は既にあります。置き換えますか？"), std::string::npos) << Messages(platform);
+    EXPECT_EQ(ReadFile(folder / "doc.xlsx"), before);
+    EXPECT_FALSE(platform.Failed()) << platform.Failure();
+}
+
 TEST(DataFileSave, AFailedSaveKeepsTheOldFile) {
     TempFolder folder;
     CKALDODoc doc(20);
