@@ -235,6 +235,17 @@ bool QtPlatform::SetClipboardText(const std::string& text) {
     return true;
 }
 
+bool QtPlatform::SetClipboardTextAndHtml(const std::string& text, const std::string& html) {
+    // One offer with both forms: a word processor takes text/html, a text editor text/plain.
+    auto data = std::make_unique<QMimeData>();
+    QString q = QtCanvas::ToQString(text);
+    q.replace("\r\n", "\n");
+    data->setText(q);
+    data->setHtml(QString::fromUtf8(html));
+    QApplication::clipboard()->setMimeData(data.release());
+    return true;
+}
+
 std::optional<Cp932Conversion> QtPlatform::GetClipboardText() {
     const QMimeData* data = QApplication::clipboard()->mimeData();
     if (!data || !data->hasText()) return std::nullopt;

@@ -27,6 +27,7 @@ public:
     std::optional<std::string> FileDialog(const FileDialogRequest& request, int* chosenFilter = nullptr) override;
     bool InputText(const std::string& prompt, std::string& text) override;
     bool SetClipboardText(const std::string& text) override;
+    bool SetClipboardTextAndHtml(const std::string& text, const std::string& html) override;
     std::optional<Cp932Conversion> GetClipboardText() override;
     bool SetClipboardPicture(const Picture& picture) override;
     std::string WritePicture(const std::string& path, PictureFormat format, const Picture& picture) override;

@@ -21,6 +21,7 @@
 #include "text/Cp932.h"
 #include "text/LineEnds.h"
 #include "view/KALDOView.h"
+#include "view/ReportHtml.h"
 
 namespace kaldo {
 namespace {
@@ -180,6 +181,9 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
             status = 1;
         }
     }
+    if (platform.UnansweredSaves() > 0 && !options.quiet)
+        err << "kaldo-batch: a question to save the document had no answer and was answered No; the document was "
+               "not saved (-s FILE saves it, an answers file's yes answers the question)\n";
     const bool runFailed = status != 0;
     // A file the macro could not write (savedata, saveresult, ...) fails the run, but the document
     // is whole, so -s and -r still write it.
@@ -211,9 +215,19 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
             status = 1;
         }
     }
-    write(options.resultFile, WithCrLf(doc.GetResult()), "the result store");
-    if (!options.clipboardFile.empty())
-        write(options.clipboardFile, Cp932ToUtf8(platform.Clipboard()), "the clipboard");
+    // A name ending in .html takes the page, or the clipboard's HTML form, instead of the text.
+    write(options.resultFile,
+          IsHtmlPath(options.resultFile) ? ReportHtmlDocument(doc.GetResult()) : WithCrLf(doc.GetResult()),
+          "the result store");
+    if (IsHtmlPath(options.clipboardFile) && !runFailed && platform.ClipboardHtml().empty()) {
+        err << "kaldo-batch: the clipboard holds no HTML (a copy in the result window makes it); "
+            << options.clipboardFile << " was not written\n";
+        status = 1;
+    } else if (!options.clipboardFile.empty()) {
+        write(options.clipboardFile,
+              IsHtmlPath(options.clipboardFile) ? platform.ClipboardHtml() : Cp932ToUtf8(platform.Clipboard()),
+              "the clipboard");
+    }
     out << (options.cp932Output ? doc.GetResult() : Cp932ToUtf8(doc.GetResult()));
     out.flush();
     return status;

@@ -203,6 +203,14 @@ void ScriptedPlatform::Tell(const std::string& text) {
 
 MsgAnswer ScriptedPlatform::AskSaveChanges(const std::string& documentTitle) {
     std::string text = KTEXT("変更を保存しますか？") + " (" + Utf8ToCp932(documentTitle).text + ")";
+    if (answers_.empty() && !Failed()) {
+        // Without a window nobody sees which file a Yes would write: the change stays in memory,
+        // and a run that wants the document saved says where with -s.
+        ++unansweredSaves_;
+        messages_.push_back({text, MsgAnswer::No});
+        if (onMessage) onMessage(text, MsgAnswer::No);
+        return MsgAnswer::No;
+    }
     return MessageBox(text, MsgButtons::YesNoCancel);
 }
 
@@ -325,10 +333,20 @@ bool ScriptedPlatform::InputText(const std::string& /*prompt*/, std::string& tex
 bool ScriptedPlatform::SetClipboardText(const std::string& text) {
     if (!clipboardAvailable_) return false;
     clipboard_ = Cp932Conversion{text, {}};
+    clipboardHtml_.clear();
     return true;
 }
 
-void ScriptedPlatform::SetClipboardUtf8(std::string_view utf8) { clipboard_ = Utf8ToCp932(utf8); }
+bool ScriptedPlatform::SetClipboardTextAndHtml(const std::string& text, const std::string& html) {
+    if (!SetClipboardText(text)) return false;
+    clipboardHtml_ = html;
+    return true;
+}
+
+void ScriptedPlatform::SetClipboardUtf8(std::string_view utf8) {
+    clipboard_ = Utf8ToCp932(utf8);
+    clipboardHtml_.clear();
+}
 
 std::optional<Cp932Conversion> ScriptedPlatform::GetClipboardText() { return clipboard_; }
 

@@ -40,11 +40,14 @@ public:
     bool RunDialog(CDialogModel& dialog) override;
     std::optional<std::string> FileDialog(const FileDialogRequest& request, int* chosenFilter = nullptr) override;
     bool SetClipboardText(const std::string& text) override;
+    bool SetClipboardTextAndHtml(const std::string& text, const std::string& html) override;
     std::optional<Cp932Conversion> GetClipboardText() override;
     // Text another program placed on the clipboard (UTF-8, as the desktop's clipboard holds it).
     void SetClipboardUtf8(std::string_view utf8);
     // The clipboard's CP932 text, empty when nothing is on it.
     std::string Clipboard() const { return clipboard_ ? clipboard_->text : std::string(); }
+    // The HTML form placed beside the clipboard's text (UTF-8), empty when there is none.
+    const std::string& ClipboardHtml() const { return clipboardHtml_; }
     int GetProfileInt(const std::string& section, const std::string& entry, int defaultValue) override;
     void WriteProfileInt(const std::string& section, const std::string& entry, int value) override;
 
@@ -71,9 +74,12 @@ public:
     void SetClipboardAvailable(bool available) { clipboardAvailable_ = available; }
     std::map<std::string, int>& Profile() { return profile_; }
     std::size_t PendingAnswers() const { return answers_.size(); }
+    // Save questions no answer covered; they were answered No.
+    int UnansweredSaves() const { return unansweredSaves_; }
 
 private:
     bool Take(ScriptedAnswer& answer);
+    int unansweredSaves_ = 0;
     // A message of the platform's own (characters an answer's text could not keep), logged and
     // echoed like a message box but taking no answer: answers files are written for the program.
     void Tell(const std::string& text);
@@ -84,6 +90,7 @@ private:
     std::string failure_;
     std::string defaultFolder_ = ".";
     std::optional<Cp932Conversion> clipboard_;
+    std::string clipboardHtml_;
     bool clipboardAvailable_ = true;
     std::map<std::string, int> profile_;
 };

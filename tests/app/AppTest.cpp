@@ -493,6 +493,12 @@ private slots:
         QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(700, 25));
         QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QString("abc\tdef"));
+        // Beside the text, the same lines as HTML for word processors: the tabbed line is a table row.
+        const QMimeData* copied = QApplication::clipboard()->mimeData();
+        QVERIFY(copied);
+        QVERIFY(copied->formats().contains("text/plain"));
+        QVERIFY(copied->formats().contains("text/html"));
+        QVERIFY(copied->html().contains("<table>\n<tr><td>abc</td><td>def</td></tr>\n</table>"));
         // Shift and the arrows extend it.
         QTest::keyClick(sheet, Qt::Key_Right, Qt::ShiftModifier);
         QTest::keyClick(sheet, Qt::Key_Right, Qt::ShiftModifier);
@@ -756,6 +762,7 @@ private slots:
         } cases[] = {
             {0, "cp932.txt", "\x95\xbd\x8b\xcf\x92\x6c\t1.5\r\n"},
             {1, "utf8.txt", "平均値\t1.5\n"},
+            {3, "page.html", "<!DOCTYPE html>\n"},  // the start of a page
         };
         for (const auto& c : cases) {
             const QString path = dir.filePath(c.file);
@@ -763,7 +770,8 @@ private slots:
                 auto* dialog = qobject_cast<QFileDialog*>(modal);
                 QVERIFY(dialog);
                 const QStringList types = dialog->nameFilters();
-                QCOMPARE(types.size(), 3);
+                QCOMPARE(types.size(), 4);
+                QCOMPARE(types[3], QString("HTML (*.html)"));
                 QCOMPARE(types[1], QString::fromUtf8("UTF-8 テキスト (*.txt)"));
                 dialog->selectNameFilter(types[c.type]);
                 dialog->selectFile(path);
@@ -772,7 +780,13 @@ private slots:
             QVERIFY(view->OnCommand(cmd::kSaveResult));
             QFile saved(path);
             QVERIFY(saved.open(QIODevice::ReadOnly));
-            QCOMPARE(saved.readAll(), c.bytes);
+            const QByteArray bytes = saved.readAll();
+            if (c.type == 3) {
+                QVERIFY(bytes.startsWith(c.bytes));
+                QVERIFY(bytes.contains("<tr><td>平均値</td><td>1.5</td></tr>"));
+            } else {
+                QCOMPARE(bytes, c.bytes);
+            }
         }
     }
 

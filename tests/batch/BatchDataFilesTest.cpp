@@ -118,5 +118,29 @@ TEST(BatchDataFiles, SavesByExtensionAreReadByTheirPrograms) {
               "id|身長|weight_kg|weight kg|60.000000|1000000.123456|a|b");
 }
 
+// A save question with no answer writes no file: the data file beside an imported text, the
+// opened document, or an unnamed document in the current folder.
+TEST(BatchDataFiles, AnUnansweredSaveQuestionWritesNothing) {
+    testing::TempFolder folder;
+    const std::string csv = folder / "data.csv", kld = folder / "data.kld", doc = folder / "doc.kld";
+    std::ofstream(csv) << "x\n1\n";
+    std::ofstream(kld) << "keep";
+    ASSERT_EQ(RunBatchWith({"-q", "-o", csv, "-s", doc, "-e", ""}).status, 0);
+    const std::string saved = ReadText(doc);
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    const Outcome imported = RunBatchWith({"-o", csv, "--command", "57600"});
+    const Outcome edited = RunBatchWith({"-o", doc, "-e", "cell(1,1)=5;", "--command", "57600"});
+    const Outcome unnamed = RunBatchWith({"-e", "cell(1,1)=5;", "--command", "57600"});
+    std::filesystem::current_path(here);
+    for (const Outcome* run : {&imported, &edited, &unnamed}) {
+        EXPECT_EQ(run->status, 0) << run->err;
+        EXPECT_NE(run->err.find("answered No; the document was not saved"), std::string::npos) << run->err;
+    }
+    EXPECT_EQ(ReadText(kld), "keep");
+    EXPECT_EQ(ReadText(doc), saved);
+    EXPECT_FALSE(std::filesystem::exists(folder / "無題.kld"));
+}
+
 }  // namespace
 }  // namespace kaldo

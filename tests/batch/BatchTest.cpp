@@ -13,6 +13,9 @@
 
 #include "BatchOptions.h"
 #include "BatchRun.h"
+#include "text/Cp932.h"
+#include "text/LineEnds.h"
+#include "view/ReportHtml.h"
 
 namespace kaldo {
 namespace {
@@ -254,6 +257,34 @@ TEST_F(Batch, AnalysesRunEndToEnd) {
     EXPECT_NE(out.find("<<< 等分散のＦ検定 >>>"), std::string::npos);
     EXPECT_NE(out.find("<<< 基本統計量 >>>"), std::string::npos);
     EXPECT_EQ(out.find("\r"), std::string::npos);
+}
+
+// -r and --clipboard with a name ending in .html write the page and the copy's HTML form; the
+// text forms stay as they were.
+TEST_F(Batch, ResultsAndTheirCopyGoToHtmlFiles) {
+    const std::string data = FillTwoGroups({"1", "2", "3", "4", "5"}, {"2", "3", "4", "5", "6"});
+    const std::string page = (dir / "result.html").string(), text = (dir / "result.txt").string();
+    const std::string copy = (dir / "copy.html").string(), plain = (dir / "copy.txt").string();
+    ASSERT_EQ(Run({"-q", "-r", page, "--clipboard", copy, "-e", data + "unpairedt(); copy();"}), 0) << err;
+    const std::string report = Utf8ToCp932(out).text;
+    const std::string html = Read(page);
+    EXPECT_EQ(html, ReportHtmlDocument(report));
+    EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n")) << html;
+    EXPECT_NE(html.find("<section>\n<h2>対応のないｔ検定</h2>\n"), std::string::npos) << html;
+    EXPECT_NE(html.find("<tr class=\"rule-above rule-below\"><td class=\"num\"> 1.000000</td><td class=\"num\">8</td>"
+                        "<td>p=0.3466</td><td class=\"num\">0.707107</td><td class=\"num\">0.333333</td></tr>"),
+              std::string::npos)
+        << html;
+    EXPECT_EQ(Read(copy), ReportClipboardHtml(report));
+
+    ASSERT_EQ(Run({"-q", "-r", text, "--clipboard", plain, "-e", data + "unpairedt(); copy();"}), 0) << err;
+    EXPECT_EQ(Read(text), WithCrLf(Utf8ToCp932(out).text));
+    EXPECT_EQ(Read(plain), WithCrLf(out));
+
+    // A copy from the sheet has no HTML form: the file is not written, and the run says why.
+    EXPECT_EQ(Run({"-q", "-e", "addresult(\"a\");", "--command", "57634", "--clipboard", copy}), 1);
+    EXPECT_NE(err.find("the clipboard holds no HTML"), std::string::npos) << err;
+    EXPECT_EQ(Read(copy), ReportClipboardHtml(report)) << "the earlier file stays";
 }
 
 TEST_F(Batch, RefusalsShowTheirMessagesAndWriteNothing) {

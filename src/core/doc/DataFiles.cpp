@@ -237,15 +237,17 @@ std::string VariableReport(const std::string& path, DataFileKind kind, const std
                            const std::vector<int>& columns) {
     std::string out = KTEXT("\n\n<<< 変数情報 >>>\n");
     out += KTEXT("ファイル：") + PathForMessage(std::filesystem::path(path).filename().string()) + "\n";
-    out += KTEXT("列\t変数名\tラベル\t書式\n");
+    // A run of tabs is one step to the next column where reports are laid out as tables, so an
+    // empty format is written as "-", and the one column that may stay empty, the label, comes last.
+    out += KTEXT("列\t変数名\t書式\tラベル\n");
     for (std::size_t i = 0; i < variables.size(); ++i) {
         const ForeignVariable& v = variables[i];
         const int c = i < columns.size() ? columns[i] : -1;
-        // Short enough for the first tab stop, so the columns of the report line up.
         out += c >= 0 ? KTEXT("第") + std::to_string(c) + KTEXT("列") : KTEXT("なし");
-        out += "\t" + ReportCell(v.name) + "\t" + ReportCell(v.label) + "\t" + ReportCell(v.format) + "\n";
+        out += "\t" + ReportCell(v.name) + "\t" + (v.format.empty() ? std::string("-") : ReportCell(v.format)) + "\t" +
+               ReportCell(v.label) + "\n";
         for (const auto& [code, label] : v.valueLabels)
-            out += "\t\t" + ReportCell(code) + " = " + ReportCell(label) + "\n";
+            out += "\t" + ReportCell(code) + " = " + ReportCell(label) + "\n";
     }
     out += Utf8ToCp932(DateNote(kind)).text;
     return out;

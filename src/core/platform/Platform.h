@@ -55,6 +55,11 @@ public:
 
     // Plain text on the clipboard, CP932 with CR LF line ends; false when it cannot be placed.
     virtual bool SetClipboardText(const std::string& text) = 0;
+    // The same text together with an HTML form of it (UTF-8), which word processors paste as
+    // tables; a face whose clipboard holds plain text only places the text.
+    virtual bool SetClipboardTextAndHtml(const std::string& text, const std::string& /*html*/) {
+        return SetClipboardText(text);
+    }
     // What is on the clipboard, converted to CP932; the report counts characters another program
     // placed there that CP932 cannot hold, so the paste can tell the user.
     virtual std::optional<Cp932Conversion> GetClipboardText() = 0;

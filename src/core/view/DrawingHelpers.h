@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Canvas.h"
 
@@ -15,21 +16,21 @@ void DrawHintStrip(Canvas& canvas, const std::string& text);
 // and on paper.
 const std::string& ReportFace();
 
-// One line of result text with its tabs expanded, in cells of the current font (a half-width
-// character one cell, a full-width one two): ten stops every 8 cells from x0, then steps of 8
-// cells. Draws only what starts left of clipRight.
-void DrawTabbedLine(Canvas& canvas, std::string_view line, int x0, int y, int clipRight);
+struct ReportTable;
 
-// The cell after byte ch of a result line that stands at cell: a tab goes to the next stop.
-inline long NextCell(long cell, char ch) {
-    if (ch != '\t') return cell + 1;
-    const long k = cell / 8 + 1;
-    return k <= 10 ? 8 * k : cell + 8;
-}
-// The cell where byte offset byte of a result line starts.
-long CellOfByte(std::string_view line, std::size_t byte);
-// The character boundary of a line nearest to a position in cells.
-std::size_t ByteAtCell(std::string_view line, double cell);
+// One line of result text with its top left at (x0, y), in cells of the current font (a
+// half-width character one cell, a full-width one two): a line of a table (ReportTables.h) with
+// its cells in the table's columns and its rule as a line across the table, any other line as it
+// is. step is the line's height. Draws only what starts left of clipRight.
+void DrawReportLine(Canvas& canvas, std::string_view line, const ReportTable* table, int x0, int y, int step,
+                    int clipRight);
+
+// The width of eight cells of the current font, the unit result lines are laid out in.
+int EightCells(Canvas& canvas);
+
+// The character boundary of a line nearest to a position in cells, given where each byte stands
+// (ReportLineCells).
+std::size_t ByteAtCell(std::string_view line, const std::vector<int>& cells, double cell);
 
 // Splits text at its line ends and where a line would pass maxWidth, never inside a double-byte
 // character. Used for the cells of the two-factor screen.

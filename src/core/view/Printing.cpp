@@ -14,6 +14,7 @@
 #include "view/CommandIds.h"
 #include "view/DrawingHelpers.h"
 #include "view/KALDOView.h"
+#include "view/ReportTables.h"
 
 namespace kaldo {
 
@@ -60,6 +61,7 @@ struct ResultLayout {
     int step;
     int linesPerPage;
     std::vector<std::string_view> lines;
+    std::vector<ReportTable> tables;
 };
 
 ResultLayout LayOutResult(const std::string& text, Canvas& printer) {
@@ -68,13 +70,8 @@ ResultLayout LayOutResult(const std::string& text, Canvas& printer) {
     const int height = printer.Height();
     layout.step = std::max({height / kResultLinesPerPage, printer.TextHeight(), 1});
     layout.linesPerPage = std::max(height / layout.step, 1);
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find_first_of("\r\n");
-        layout.lines.push_back(rest.substr(0, end));
-        if (end == std::string_view::npos) break;
-        rest.remove_prefix(end + 1);
-    }
+    layout.lines = ReportLines(text);
+    layout.tables = FindReportTables(text);
     return layout;
 }
 
@@ -135,8 +132,8 @@ void CKALDOView::PrintResultPage(Canvas& printer, int page) {
     const std::size_t first = static_cast<std::size_t>((page - 1) * layout.linesPerPage);
     for (std::size_t i = first; i < layout.lines.size() && i < first + static_cast<std::size_t>(layout.linesPerPage);
          ++i)
-        DrawTabbedLine(printer, layout.lines[i], kResultLeft, static_cast<int>(i - first) * layout.step,
-                       printer.Width());
+        DrawReportLine(printer, layout.lines[i], ReportTableOf(layout.tables, i), kResultLeft,
+                       static_cast<int>(i - first) * layout.step, layout.step, printer.Width());
 }
 
 }  // namespace kaldo

@@ -1,5 +1,5 @@
-// The result store's commands: preparing it before a report, saving it as text, copy, cut and
-// clear.
+// The result store's commands: preparing it before a report, saving it as text or HTML, copy, cut
+// and clear.
 #include <algorithm>
 #include <cstdio>
 
@@ -10,6 +10,7 @@
 #include "text/Cp932.h"
 #include "text/LineEnds.h"
 #include "view/KALDOView.h"
+#include "view/ReportHtml.h"
 
 namespace kaldo {
 
@@ -53,14 +54,19 @@ bool CKALDOView::SaveResultText() {
     request.title = "Save As";
     request.defaultName = "result.txt";
     request.defaultExt = "txt";
-    request.filter = KTEXT("テキストファイル(*.txt)|*.txt|UTF-8 テキスト(*.txt)|*.txt|すべてのファイル(*.*)|*.*||");
+    request.filter = KTEXT(
+        "テキストファイル(*.txt)|*.txt|UTF-8 テキスト(*.txt)|*.txt|すべてのファイル(*.*)|*.*|HTML(*.html)|*.html||");
     request.overwritePrompt = true;
     int type = 0;
     auto path = platform_.FileDialog(request, &type);
     if (!path) return false;
-    // The second type is for Linux tools: UTF-8 with bare line feeds; every other keeps the
-    // program's own CP932 with CR LF.
-    const std::string text = type == 1 ? Cp932ToUtf8(doc_.GetResult()) : WithCrLf(doc_.GetResult());
+    // The second type is for Linux tools: UTF-8 with bare line feeds; the last (after the types
+    // answers files already number), or a name ending in .html, a page with the tables as tables;
+    // every other keeps the program's own CP932 with CR LF.
+    const bool html = type == 3 || (type != 1 && IsHtmlPath(*path));
+    const std::string text = html        ? ReportHtmlDocument(doc_.GetResult())
+                             : type == 1 ? Cp932ToUtf8(doc_.GetResult())
+                                         : WithCrLf(doc_.GetResult());
     std::string why = WriteFileAtomically(*path, text);
     if (!why.empty()) {
         Message(Utf8ToCp932(*path).text + KTEXT(" に書き込めません。") + "\n(" + Utf8ToCp932(why).text + ")");
@@ -73,8 +79,16 @@ void CKALDOView::OnSaveResultCommand() {
     if (SaveResultText()) Record("saveresult();\r\n");
 }
 
+namespace {
+
+bool PutResultOnClipboard(IPlatform& platform, const std::string& text) {
+    return platform.SetClipboardTextAndHtml(WithCrLf(text), ReportClipboardHtml(text));
+}
+
+}  // namespace
+
 void CKALDOView::CopyResultToClipboard() {
-    if (!platform_.SetClipboardText(WithCrLf(doc_.GetResult()))) {
+    if (!PutResultOnClipboard(platform_, doc_.GetResult())) {
         Message(KTEXT("選択範囲が広すぎます。クリップボードに転送できません。"));
         return;
     }
@@ -84,7 +98,7 @@ void CKALDOView::CopyResultToClipboard() {
 void CKALDOView::CutResult() {
     if (Confirm(KTEXT("統計結果をクリップボードに転送後、消去してよろしいですか。"))) {
         // The store is emptied only once its text is safely on the clipboard.
-        if (platform_.SetClipboardText(WithCrLf(doc_.GetResult()))) {
+        if (PutResultOnClipboard(platform_, doc_.GetResult())) {
             doc_.ClearResult();
             doc_.SetModifiedFlag();
         } else {

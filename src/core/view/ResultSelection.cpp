@@ -1,9 +1,10 @@
 // Selecting, copying and finding text in the result window. The selection is a pair of byte
 // offsets into the result store that never split a double-byte character; points of the window
-// map to offsets through the same cells and tab stops the window is drawn with.
+// map to offsets through the same cells and table columns the window is drawn with.
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "doc/KALDODoc.h"
 #include "platform/Platform.h"
@@ -11,6 +12,8 @@
 #include "text/LineEnds.h"
 #include "view/DrawingHelpers.h"
 #include "view/KALDOView.h"
+#include "view/ReportHtml.h"
+#include "view/ReportTables.h"
 #include "view/ViewInput.h"
 
 namespace kaldo {
@@ -56,6 +59,12 @@ std::size_t StartOfLine(std::string_view text, std::size_t i) {
     return at;
 }
 
+// Where each byte of the line that starts at offset start stands, in cells, as the window draws it.
+std::vector<int> LineCells(std::string_view text, std::size_t start) {
+    const std::string_view line = text.substr(start, LineEnd(text, start) - start);
+    return ReportLineCells(line, ReportTableOf(FindReportTables(text), LineIndex(text, start)));
+}
+
 char Fold(char ch) { return static_cast<char>(std::tolower(static_cast<unsigned char>(ch))); }
 
 // Whether needle stands at character boundary p of text; ASCII letters match in either case,
@@ -77,20 +86,10 @@ bool MatchAt(std::string_view text, std::size_t p, std::string_view needle) {
 
 }  // namespace
 
-long CellOfByte(std::string_view line, std::size_t byte) {
-    long cell = 0;
-    for (std::size_t i = 0; i < byte && i < line.size(); ++i) cell = NextCell(cell, line[i]);
-    return cell;
-}
-
-std::size_t ByteAtCell(std::string_view line, double cell) {
-    long at = 0;
+std::size_t ByteAtCell(std::string_view line, const std::vector<int>& cells, double cell) {
     for (std::size_t i = 0; i < line.size();) {
         const std::size_t n = CharSize(line, i);
-        long next = at;
-        for (std::size_t k = 0; k < n; ++k) next = NextCell(next, line[i + k]);
-        if (cell < (at + next) / 2.0) return i;
-        at = next;
+        if (cell < (cells[i] + cells[i + n]) / 2.0) return i;
         i += n;
     }
     return line.size();
@@ -119,7 +118,7 @@ std::size_t CKALDOView::ResultOffsetAt(int x, int y) const {
     const std::size_t start = StartOfLine(text, static_cast<std::size_t>(line));
     const std::string_view row = text.substr(start, LineEnd(text, start) - start);
     const double cell = (x - kLeftMargin + doc_.GetScroll(Pane::kResult).x) * 8.0 / tab;
-    return start + ByteAtCell(row, cell);
+    return start + ByteAtCell(row, LineCells(text, start), cell);
 }
 
 void CKALDOView::PressInResult(int x, int y, bool shift) {
@@ -155,9 +154,8 @@ void CKALDOView::ExtendResultSelection(int vkey) {
     std::size_t caret = resultCaret_;
     const std::size_t start = LineStart(text, caret), end = LineEnd(text, caret);
     auto sameCellIn = [&](std::size_t lineStart) {
-        const std::string_view from = text.substr(start, end - start);
         const std::string_view to = text.substr(lineStart, LineEnd(text, lineStart) - lineStart);
-        return lineStart + ByteAtCell(to, static_cast<double>(CellOfByte(from, caret - start)));
+        return lineStart + ByteAtCell(to, LineCells(text, lineStart), LineCells(text, start)[caret - start]);
     };
     auto linesMoved = [&](long count) {
         const long line = static_cast<long>(LineIndex(text, caret)) + count;
@@ -202,7 +200,7 @@ void CKALDOView::ShowResultOffset(std::size_t offset) {
     else if (top + step > clientHeight_)
         s.y = static_cast<double>(std::max<long>((line + 2) * step + kHintHeight - clientHeight_, 0));
     const std::size_t start = LineStart(text, offset);
-    const long x = kLeftMargin + CellOfByte(text.substr(start, offset - start), offset - start) * tab / 8;
+    const long x = kLeftMargin + static_cast<long>(LineCells(text, start)[offset - start]) * tab / 8;
     if (x - s.x < kLeftMargin) s.x = static_cast<double>(std::max<long>(x - clientWidth_ / 4, 0));
     else if (x - s.x > clientWidth_ - tab) s.x = static_cast<double>(x - clientWidth_ * 3 / 4);
     doc_.SetScroll(Pane::kResult, s);
@@ -212,7 +210,8 @@ bool CKALDOView::CopyResultSelection() {
     const TextRange sel = ResultSelection();
     if (sel.Empty()) return false;
     const std::string_view text = doc_.GetResult();
-    if (!platform_.SetClipboardText(WithCrLf(text.substr(sel.begin, sel.end - sel.begin))))
+    const std::string_view selected = text.substr(sel.begin, sel.end - sel.begin);
+    if (!platform_.SetClipboardTextAndHtml(WithCrLf(selected), ReportClipboardHtml(selected)))
         Message(KTEXT("選択範囲が広すぎます。クリップボードに転送できません。"));
     return true;
 }

@@ -352,10 +352,12 @@ TEST(DataFileOpen, AStatisticsFileAndItsVariableReport) {
 
         const std::string report = Cp932ToUtf8(doc.GetResult());
         EXPECT_NE(report.find("<<< 変数情報 >>>"), std::string::npos) << report;
-        EXPECT_NE(Lower(report).find(portable ? "第3列\tgrade\t" : "第3列\tgrade\t評価"), std::string::npos) << report;
-        EXPECT_NE(report.find("\t\t2.5 = half\n"), std::string::npos) << report;
+        EXPECT_NE(Lower(report).find(portable ? "第3列\tgrade\tf2.0\t" : "第3列\tgrade\tf2.0\t評価"), std::string::npos)
+            << report;
+        EXPECT_NE(report.find("\n\t2.5 = half\n"), std::string::npos) << report;
         EXPECT_NE(Lower(report).find("第0列\tname\t"), std::string::npos) << report;
-        EXPECT_NE(Lower(report).find(portable ? "なし\tcity" : "なし\tcity\t都市"), std::string::npos) << report;
+        EXPECT_NE(Lower(report).find(portable ? "なし\tcity\ta9\t" : "なし\tcity\ta9\t都市"), std::string::npos)
+            << report;
     }
 }
 

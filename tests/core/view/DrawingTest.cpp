@@ -56,18 +56,25 @@ TEST_F(Drawing, SelectedBlockIsBlackWithWhiteTextExceptTheAnchor) {
                             [&](const auto& f) { return f.rect == block && f.color == kBlack; }));
 }
 
-TEST_F(Drawing, ResultLinesExpandTabsAndStopAtTheWindowBottom) {
+TEST_F(Drawing, ResultTablesLineUpAndLinesStopAtTheWindowBottom) {
     doc.SetWindowMode(WindowMode::kResult);
     std::string text = "a\tb\n";
     for (int i = 0; i < 12; ++i) text += "\t";
-    text += "z\n";
+    text += "z\n---\n";
     for (int i = 0; i < 100; ++i) text += "line" + std::to_string(i) + "\n";
     doc.SetResult(text);
     RecordingCanvas canvas(800, 300);
     view.OnDraw(canvas);
     EXPECT_EQ(canvas.FindText("a")->y, 16 + 20);
-    EXPECT_EQ(canvas.FindText("b")->x, 5 + 64);
-    EXPECT_EQ(canvas.FindText("z")->x, 5 + 64 * 10 + 64 * 2);  // ten stops, then fixed steps
+    // However many tabs lead to it, a column starts two cells right of the widest cell before it.
+    EXPECT_EQ(canvas.FindText("b")->x, 5 + 3 * 8);
+    EXPECT_EQ(canvas.FindText("z")->x, 5 + 3 * 8);
+    // The rule under the table is a line as wide as the table, not text.
+    EXPECT_EQ(canvas.FindText("---"), nullptr);
+    ASSERT_EQ(canvas.lines.size(), 1u);
+    EXPECT_EQ(canvas.lines[0].x1, 5);
+    EXPECT_EQ(canvas.lines[0].x2, 5 + 4 * 8);
+    EXPECT_EQ(canvas.lines[0].y1, 3 * 16 + 20 + 8);
     EXPECT_NE(canvas.FindText("line0"), nullptr);
     EXPECT_EQ(canvas.FindText("line50"), nullptr);
     ASSERT_NE(canvas.FindText(KTEXT("Esc：データ入力画面に戻ります。ARROW KEY：スクロールします。")), nullptr);
@@ -109,7 +116,7 @@ const std::vector<RecordingCanvas::TextOp>* LineStartingWith(
     return nullptr;
 }
 
-TEST_F(Drawing, ReportValuesStartUnderTheirHeadingsInTheFixedPitchFace) {
+TEST_F(Drawing, ReportValuesStandUnderTheirHeadingsInTheFixedPitchFace) {
     const char* x[] = {"12.5", "13.25", "11", "14.75", "12"};
     const char* y[] = {"15", "16.5", "14.25", "17", "15.5", "16"};
     for (int r = 0; r < 5; ++r) doc.SetCellText(1, r + 1, x[r]);
@@ -123,6 +130,8 @@ TEST_F(Drawing, ReportValuesStartUnderTheirHeadingsInTheFixedPitchFace) {
 
     ProportionalCanvas canvas(1200, 2000);
     view.OnDraw(canvas);
+    const int cell = canvas.TextExtent("00000000").cx / 8;
+    auto right = [&](const RecordingCanvas::TextOp& t) { return t.x + static_cast<int>(t.text.size()) * cell; };
     const auto lines = Lines(canvas);
     const auto* headings = LineStartingWith(lines, KTEXT("変数　"));
     const auto* first = LineStartingWith(lines, KTEXT("第1列"));
@@ -131,16 +140,21 @@ TEST_F(Drawing, ReportValuesStartUnderTheirHeadingsInTheFixedPitchFace) {
     ASSERT_EQ(headings->size(), 5u);
     for (const auto* values : {first, second}) {
         ASSERT_EQ(values->size(), 5u);
-        for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ((*values)[i].x, (*headings)[i].x) << (*headings)[i].text;
+        // The names start under their heading; the numbers end under theirs.
+        EXPECT_EQ((*values)[0].x, (*headings)[0].x);
+        for (std::size_t i = 1; i < 5; ++i)
+            EXPECT_EQ(right((*values)[i]), right((*headings)[i])) << (*headings)[i].text;
     }
-    // Labels of 2 to 12 cells, half-width katakana among them: every value in one column.
-    std::vector<int> valueX;
+    // Labels of 2 to 12 cells, half-width katakana among them: every value ends at one edge, right
+    // of the widest label.
+    std::vector<int> valueRight;
     for (const char* label : {"個数", "平均値", "25ﾊﾟｰｾﾝﾀｲﾙ", "標準偏差", "標本標準偏差", "尖度"}) {
         const auto* line = LineStartingWith(lines, ProgramText(label));
         ASSERT_TRUE(line && line->size() == 2) << label;
-        valueX.push_back((*line)[1].x);
+        EXPECT_GE((*line)[1].x, 5 + 14 * cell) << label;
+        valueRight.push_back(right((*line)[1]));
     }
-    EXPECT_EQ(std::count(valueX.begin(), valueX.end(), 5 + 16 * canvas.TextExtent("0").cx), 6);
+    EXPECT_EQ(std::count(valueRight.begin(), valueRight.end(), valueRight[0]), 6);
     for (const auto& t : canvas.texts)
         if (t.y > 20) {
             EXPECT_EQ(t.face, ReportFace()) << t.text;
@@ -242,6 +256,8 @@ TEST_F(Printing, ResultPrintsFiftyLinesAPageEachOnce) {
     EXPECT_EQ(pages[0].FindText("r1")->face, ReportFace());
     EXPECT_EQ(pages[1].FindText("r51")->y, 0);
     EXPECT_EQ(pages[2].FindText("r120")->y, 19 * 6600 / 50);
+    // The lines are one table across the pages: its second column stays where it is.
+    for (const auto& p : pages) EXPECT_EQ(p.FindText("x")->x, 200 + (4 + 2) * 48);
     int lines = 0;
     for (const auto& p : pages)
         for (const auto& t : p.texts) lines += t.text[0] == 'r';

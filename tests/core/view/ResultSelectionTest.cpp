@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -43,10 +44,12 @@ TEST_F(ResultSelection, PointsMapToCharacterBoundariesThroughTabsAndWideCharacte
         std::size_t offset;
     };
     const Case cases[] = {
-        {0.2, 0, 0},  {0.6, 0, 1},          {4.0, 0, 2},  // the first half of the tab's span is before it
-        {7.5, 0, 3},  {30, 0, 5},                         // past the end: the line end
-        {1.2, 1, 8},  {0.9, 1, 6},                        // never between the two bytes of 体
-        {3.2, 1, 10}, {2, 99, text.size()},               // below the last line: the end of the store
+        {0.2, 0, 0},  {0.6, 0, 1},
+        {2.9, 0, 2},  // the first half of the tab's span is before it
+        {3.1, 0, 3},  {4.6, 0, 4},
+        {30, 0, 5},                          // "cd" in the table's second column; past the end: the line end
+        {1.2, 1, 8},  {0.9, 1, 6},           // never between the two bytes of 体
+        {3.2, 1, 10}, {2, 99, text.size()},  // below the last line: the end of the store
     };
     for (const Case& c : cases) EXPECT_EQ(view.ResultOffsetAt(X(c.cell), Y(c.line)), c.offset) << c.cell;
     doc.SetScroll(Pane::kResult, {0, 16});  // one line down
@@ -86,8 +89,8 @@ TEST_F(ResultSelection, ShiftArrowsMoveTheCaretByCharactersAndLines) {
     };
     const Step steps[] = {
         {key::kRight, "c"},
-        {key::kDown, "c" + std::string("d\n") + KTEXT("体重") + "xy"},  // the same cell is past the end of line 1
-        {key::kLeft, "cd\n" + KTEXT("体重") + "x"},
+        {key::kDown, "cd\n" + KTEXT("体重") + "x"},  // the same cell, 5, is before the "y" of line 1
+        {key::kLeft, "cd\n" + KTEXT("体重")},
         {key::kHome, "cd\n"},
         {key::kLeft, "cd"},  // over the line end
         {key::kUp, "ab\t"},  // up from the first line: the start
@@ -169,11 +172,56 @@ TEST_F(ResultSelection, AChangedStoreDropsTheSelectionAndTheWindowShowsIt) {
     for (const auto& fill : canvas.fills)
         if (fill.color == selected) {
             ++marked;
-            EXPECT_EQ(fill.rect, (Rect{13, 36, 77, 52}));  // "b", the tab and "c"
+            EXPECT_EQ(fill.rect, (Rect{13, 36, 45, 52}));  // "b", the tab and "c"
         }
     EXPECT_EQ(marked, 1);
     doc.AppendResult("more\n");
     EXPECT_TRUE(view.ResultSelection().Empty());
+}
+
+// A selection from a heading to a value of a table: the highlight covers the cells as drawn, the
+// rule across the table's width, and the copy carries the text and its HTML form.
+TEST_F(ResultSelection, SelectionAcrossATableCoversWhatIsDrawn) {
+    // Columns of 9 and 5 cells; the numbers' column is right-aligned, its heading with it.
+    const std::string table = "name\t\tvalue\n---\nlong name\t12\nplain\n";
+    doc.SetResult(table);
+    test::RecordingCanvas canvas(800, 600);
+    view.OnDraw(canvas);
+    ASSERT_EQ(canvas.FindText("value")->x, X(11));
+    ASSERT_EQ(canvas.FindText("12")->x, X(14));
+    view.OnLButtonDown(X(11.1), Y(0));
+    view.OnLButtonUp(X(16), Y(2));
+    EXPECT_EQ(Selected(), "value\n---\nlong name\t12");
+
+    test::RecordingCanvas again(800, 600);
+    view.OnDraw(again);
+    std::vector<Rect> marked;
+    for (const auto& fill : again.fills)
+        if (fill.color == Color{173, 214, 255}) marked.push_back(fill.rect);
+    const std::vector<Rect> expected = {
+        {X(11), 36, X(17), 52},  // "value" and the line end
+        {X(0), 52, X(17), 68},   // the rule, as wide as the table, and its line end
+        {X(0), 68, X(16), 84},   // up to the end of "12"
+    };
+    EXPECT_EQ(marked, expected);
+
+    ASSERT_TRUE(view.OnCommand(cmd::kCopy));
+    EXPECT_EQ(platform.GetClipboardText()->text, "value\r\n---\r\nlong name\t12");
+    const std::string& html = platform.ClipboardHtml();
+    EXPECT_NE(html.find("<p>value</p>\n<table>\n<tr class=\"rule-above\"><td>long name</td><td>12</td></tr>\n</table>"),
+              std::string::npos)
+        << html;
+    // The whole store goes with its table whole.
+    view.SetResultSelection(0, 0);
+    ASSERT_TRUE(view.OnCommand(cmd::kCopy));
+    EXPECT_NE(
+        platform.ClipboardHtml().find("<tr><td>name</td><td class=\"num\">value</td></tr>\n"
+                                      "<tr class=\"rule-above\"><td>long name</td><td class=\"num\">12</td></tr>\n"),
+        std::string::npos)
+        << platform.ClipboardHtml();
+    // A copy from the sheet carries no stale HTML.
+    platform.SetClipboardText("x");
+    EXPECT_EQ(platform.ClipboardHtml(), "");
 }
 
 }  // namespace

@@ -77,29 +77,43 @@ TEST_F(ResultStore, SaveFirstKeepsTheTextWhenTheSaveIsCancelledOrFails) {
     EXPECT_EQ(Read(dir / "r.txt"), "a\r\nb\r\n");
 }
 
-TEST_F(ResultStore, SavedTextIsCp932WithCrLfOrUtf8WithLineFeeds) {
+TEST_F(ResultStore, SavedTextIsCp932WithCrLfUtf8WithLineFeedsOrHtml) {
     doc.AppendResult("\x95\xbd\x8b\xcf\x92\x6c\t1.5\n\nn = 3\n");  // 平均値
     const std::string cp932 = "\x95\xbd\x8b\xcf\x92\x6c\t1.5\r\n\r\nn = 3\r\n";
+    const std::string html = "<table>\n<tr><td>平均値</td><td>1.5</td></tr>\n</table>\n<p>n = 3</p>\n";
     const struct {
         const char* answer;
         const char* file;
-        std::string expected;
+        std::string expected;  // the whole file, or the part of an HTML page's body
     } cases[] = {
         {"file", "default.txt", cp932},
         {"file:0", "text.txt", cp932},
         {"file:1", "utf8.txt", "平均値\t1.5\n\nn = 3\n"},
-        {"file:2", "any.txt", cp932},
+        {"file:3", "page.txt", html},  // the HTML type, whatever the name
+        {"file:2", "any.txt", cp932},  // all files: the program's own text, as before
+        {"file", "named.HTML", html},  // an HTML name with the first type
+        {"file:1", "utf8.html", "平均値\t1.5\n\nn = 3\n"},
     };
     for (const auto& c : cases) {
         Answer(std::string(c.answer) + " " + (dir / c.file).string() + "\n");
         view.OnSaveResultCommand();
-        EXPECT_EQ(Read(dir / c.file), c.expected) << c.answer;
+        const std::string saved = Read(dir / c.file);
+        if (c.expected.starts_with("<")) {
+            EXPECT_TRUE(saved.starts_with("<!DOCTYPE html>\n")) << c.answer;
+            EXPECT_NE(saved.find("<body>\n<section>\n" + c.expected + "</section>\n</body>"), std::string::npos)
+                << c.answer << "\n"
+                << saved;
+        } else {
+            EXPECT_EQ(saved, c.expected) << c.answer;
+        }
     }
     EXPECT_FALSE(platform.Failed());
-    EXPECT_EQ(view.RecordedText(), "saveresult();\r\nsaveresult();\r\nsaveresult();\r\nsaveresult();\r\n");
+    std::string recorded;
+    for (std::size_t i = 0; i < std::size(cases); ++i) recorded += "saveresult();\r\n";
+    EXPECT_EQ(view.RecordedText(), recorded);
 
-    // The dialog has three types: a fourth stops the run and writes nothing.
-    Answer("file:3 " + (dir / "none.txt").string() + "\n");
+    // The dialog has four types: a fifth stops the run and writes nothing.
+    Answer("file:4 " + (dir / "none.txt").string() + "\n");
     view.OnSaveResultCommand();
     EXPECT_TRUE(platform.Failed());
     EXPECT_FALSE(std::filesystem::exists(dir / "none.txt"));
