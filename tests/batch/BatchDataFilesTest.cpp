@@ -31,17 +31,6 @@ Outcome RunBatchWith(const std::vector<std::string>& args) {
 
 std::string Fixture(const std::string& name) { return std::string(KALDO_TEST_DATA) + "/files/" + name; }
 
-// What a command prints on its standard output.
-std::string Capture(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-        pclose(pipe);
-    }
-    return text;
-}
-
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -96,26 +85,28 @@ TEST(BatchDataFiles, SavesByExtensionAreReadByTheirPrograms) {
     Outcome run = RunBatchWith({"-o", in, "-e", "", "-s", xlsx});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("データ設定、統計結果、列幅は入りません"), std::string::npos) << run.err;
-    EXPECT_EQ(Capture("/usr/bin/python3 -c 'import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                      "for r in ws.iter_rows(values_only=True): print(r)' " +
-                      xlsx),
-              "('id', '身長', 'weight kg')\n('a', 170.5, 60)\n('b', None, 1000000.123456)\n");
+    EXPECT_EQ(
+        testing::RunCommand("/usr/bin/python3 -c 'import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                            "for r in ws.iter_rows(values_only=True): print(r)' " +
+                            xlsx),
+        "('id', '身長', 'weight kg')\n('a', 170.5, 60)\n('b', None, 1000000.123456)\n");
 
     const std::string sav = folder / "out.sav";
     run = RunBatchWith({"-q", "-o", in, "-e", "", "-s", sav});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string converted = folder / "pspp.csv";
-    Capture("LC_ALL=C.UTF-8 /usr/bin/pspp-convert " + sav + " -O csv " + converted + " 2>&1");
+    testing::RunCommand("LC_ALL=C.UTF-8 /usr/bin/pspp-convert " + sav + " -O csv " + converted + " 2>&1");
     EXPECT_EQ(ReadText(converted), "id,身長,weight_kg\na,170.5,60\nb, ,1000000.123456\n")
         << "PSPP shows missing as a space";
 
     const std::string dta = folder / "out.dta";
     run = RunBatchWith({"-q", "-o", in, "-e", "", "-s", dta});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Capture("/usr/bin/Rscript -e 'd <- haven::read_dta(commandArgs(TRUE)[1]); "
-                      "cat(names(d), attr(d[[3]], \"label\"), sprintf(\"%.6f\", d[[3]]), d[[1]], sep = \"|\")' " +
-                      dta + " 2>&1"),
-              "id|身長|weight_kg|weight kg|60.000000|1000000.123456|a|b");
+    EXPECT_EQ(
+        testing::RunCommand("/usr/bin/Rscript -e 'd <- haven::read_dta(commandArgs(TRUE)[1]); "
+                            "cat(names(d), attr(d[[3]], \"label\"), sprintf(\"%.6f\", d[[3]]), d[[1]], sep = \"|\")' " +
+                            dta + " 2>&1"),
+        "id|身長|weight_kg|weight kg|60.000000|1000000.123456|a|b");
 }
 
 // A save question with no answer writes no file: the data file beside an imported text, the

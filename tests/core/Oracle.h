@@ -2,6 +2,8 @@
 // Tests that check the program against another program (R, Python's openpyxl, PSPP) need that
 // program. Where it is missing such a test skips with the reason, except under CI=true, where
 // the set-up script installs every oracle and a missing one is a fault of the run.
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,6 +15,17 @@ namespace kaldo::testing {
 inline bool InCi() {
     const char* ci = std::getenv("CI");
     return ci && std::string(ci) == "true";
+}
+
+// What a shell command prints on its standard output.
+inline std::string RunCommand(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    std::array<char, 4096> buffer;
+    while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+    pclose(pipe);
+    return out;
 }
 
 }  // namespace kaldo::testing

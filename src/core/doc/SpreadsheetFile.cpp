@@ -1126,6 +1126,19 @@ private:
 // ---- xls -----------------------------------------------------------------------------------
 
 // A private file in the temp folder, removed when done with (FreeXL and libxlsxwriter take paths).
+// Writes all of out to fd (however many calls that takes) and empties it; false on a failed write.
+bool WriteAllAndClear(int fd, std::string& out) {
+    std::string_view rest = out;
+    while (!rest.empty()) {
+        const ssize_t n = ::write(fd, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    out.clear();
+    return true;
+}
+
 class CTempFile {
 public:
     CTempFile() = default;
@@ -1219,15 +1232,7 @@ public:
     }
     bool Flush(bool always = true) {
         if (!always && out_.size() < (std::size_t(1) << 16)) return true;
-        std::string_view rest = out_;
-        while (!rest.empty()) {
-            const ssize_t n = ::write(fd_, rest.data(), rest.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            rest.remove_prefix(static_cast<std::size_t>(n));
-        }
-        out_.clear();
-        return true;
+        return WriteAllAndClear(fd_, out_);
     }
 
 private:
@@ -1622,17 +1627,7 @@ private:
         out_ += "</v></c>";
     }
 
-    bool Flush() {
-        std::string_view rest = out_;
-        while (!rest.empty()) {
-            const ssize_t n = ::write(fd_, rest.data(), rest.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            rest.remove_prefix(static_cast<std::size_t>(n));
-        }
-        out_.clear();
-        return true;
-    }
+    bool Flush() { return WriteAllAndClear(fd_, out_); }
 
     int fd_;
     std::string out_;

@@ -26,6 +26,8 @@
 namespace kaldo {
 namespace {
 
+using testing::RunCommand;
+
 using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
@@ -396,16 +398,6 @@ TEST(SpreadsheetWriter, RefusesColumnsThatCannotStand) {
     std::string why;
     EXPECT_FALSE(WriteXlsx(table, &why));
     EXPECT_NE(why.find("same place"), std::string::npos);
-}
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 4096> buffer;
-    while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-    pclose(pipe);
-    return out;
 }
 
 // openpyxl prints every cell as Show does: repr of a float is its shortest exact text too.

@@ -15,19 +15,11 @@
 namespace kaldo {
 namespace {
 
+using testing::RunCommand;
+
 std::string Golden(const std::string& name) {
     std::ifstream in(std::string(KALDO_TEST_DATA) + "/reports/" + name + ".txt", std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::array<char, 4096> buffer;
-    while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-    pclose(pipe);
-    return out;
 }
 
 // Python's own HTML parser reads the page, and the script finds the tables in the report text by
