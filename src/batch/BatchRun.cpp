@@ -47,6 +47,27 @@ std::string OneLine(const std::string& utf8) {
     return out;
 }
 
+// What a command asked for by --command can change, and what tells that it gave up.
+struct CommandMarks {
+    std::string document, clipboard;
+    std::size_t messages = 0;
+    int cancels = 0;
+};
+
+CommandMarks Marks(const CKALDODoc& doc, const ScriptedPlatform& platform) {
+    return {WriteKld(doc), platform.Clipboard(), platform.Messages().size(), platform.Cancels()};
+}
+
+// A command that changed nothing after a refusal (a message with only OK) or a cancelled dialog
+// ended without doing its work: why, or empty when it did its work or never gave up.
+std::string Refusal(const CommandMarks& before, const CommandMarks& after, const ScriptedPlatform& platform) {
+    if (after.document != before.document || after.clipboard != before.clipboard) return {};
+    for (std::size_t i = after.messages; i-- > before.messages;)
+        if (platform.Messages()[i].notice) return "was refused: " + OneLine(Cp932ToUtf8(platform.Messages()[i].text));
+    if (after.cancels > before.cancels) return "was cancelled by the answers file";
+    return {};
+}
+
 // The worksheet --sheet names (the first without it); a name or number no worksheet answers to
 // gives up the open and says which there are.
 SheetChooser SheetFromOptions(const BatchOptions& options, std::ostream& err) {
@@ -173,11 +194,15 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     // Menu commands by id, through the same handlers and checks as the menu.
     for (std::size_t i = 0; i < options.commands.size() && status == 0; ++i) {
         const int id = options.commands[i];
+        const CommandMarks before = Marks(doc, platform);
         if (!view.OnCommand(id)) {
             err << "kaldo-batch: command " << id << " cannot run here\n";
             status = 1;
         } else if (platform.Failed()) {
             err << "kaldo-batch: command " << id << ": " << platform.Failure() << "\n";
+            status = 1;
+        } else if (const std::string why = Refusal(before, Marks(doc, platform), platform); !why.empty()) {
+            err << "kaldo-batch: command " << id << " " << why << "\n";
             status = 1;
         }
     }

@@ -191,7 +191,7 @@ MsgAnswer ScriptedPlatform::MessageBox(const std::string& text, MsgButtons butto
                                                 : MsgAnswer::No;
         }
     }
-    messages_.push_back({text, result});
+    messages_.push_back({text, result, buttons == MsgButtons::Ok});
     if (onMessage) onMessage(text, result);
     return result;
 }
@@ -235,7 +235,10 @@ bool ScriptedPlatform::RunDialog(CDialogModel& dialog) {
         Mismatch(answer, "the dialog " + dialog.ClassName());
         return false;
     }
-    if (answer.kind == K::DialogCancel) return false;
+    if (answer.kind == K::DialogCancel) {
+        ++cancels_;
+        return false;
+    }
     std::size_t replaced = 0;
     for (const auto& [id, value] : answer.settings) {
         DialogControl* control = dialog.Find(id);
@@ -261,7 +264,19 @@ bool ScriptedPlatform::RunDialog(CDialogModel& dialog) {
                 else control->checked = 0;
                 break;
             case ControlKind::List:
-            case ControlKind::DropDown: control->selected = std::atoi(value.c_str()); break;
+            case ControlKind::DropDown: {
+                // An entry the list does not have would leave the dialog with no choice made.
+                char* end = nullptr;
+                const long entry = std::strtol(value.c_str(), &end, 10);
+                if (value.empty() || *end != '\0' || entry < 0 ||
+                    static_cast<std::size_t>(entry) >= control->entries.size()) {
+                    Mismatch(answer, "the dialog " + dialog.ClassName() + ": list " + std::to_string(id) + " has " +
+                                         std::to_string(control->entries.size()) + " entries, numbered from 0");
+                    return false;
+                }
+                control->selected = static_cast<int>(entry);
+                break;
+            }
             case ControlKind::Button: {
                 // Each press runs the button's handler; no dialog has use for more presses than
                 // the sheet has columns, and a count in the billions would hang the run.
@@ -295,7 +310,10 @@ std::optional<std::string> ScriptedPlatform::FileDialog(const FileDialogRequest&
     if (chosenFilter) *chosenFilter = 0;
     if (Failed()) return std::nullopt;
     if (Take(answer)) {
-        if (answer.kind == ScriptedAnswer::Kind::NoFile) return std::nullopt;
+        if (answer.kind == ScriptedAnswer::Kind::NoFile) {
+            ++cancels_;
+            return std::nullopt;
+        }
         if (answer.kind == ScriptedAnswer::Kind::File) {
             if (answer.filter >= FilterCount(request.filter)) {
                 Mismatch(answer, "a file dialog with " + std::to_string(FilterCount(request.filter)) + " file types");

@@ -58,6 +58,7 @@ public:
     struct Shown {
         std::string text;
         MsgAnswer answer;
+        bool notice = false;  // a box with only an OK button: a refusal or a notice, no choice
     };
     const std::vector<Shown>& Messages() const { return messages_; }
     void ClearMessages() { messages_.clear(); }
@@ -74,12 +75,15 @@ public:
     void SetClipboardAvailable(bool available) { clipboardAvailable_ = available; }
     std::map<std::string, int>& Profile() { return profile_; }
     std::size_t PendingAnswers() const { return answers_.size(); }
+    // Dialogs and file dialogs an answer cancelled.
+    int Cancels() const { return cancels_; }
     // Save questions no answer covered; they were answered No.
     int UnansweredSaves() const { return unansweredSaves_; }
 
 private:
     bool Take(ScriptedAnswer& answer);
     int unansweredSaves_ = 0;
+    int cancels_ = 0;
     // A message of the platform's own (characters an answer's text could not keep), logged and
     // echoed like a message box but taking no answer: answers files are written for the program.
     void Tell(const std::string& text);
