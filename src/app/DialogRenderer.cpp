@@ -5,6 +5,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QColor>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -294,14 +296,35 @@ void DialogRenderer::AddSheetRow(QFormLayout* form, const DialogControl& c, std:
         case ControlKind::Group: return;  // built by BuildSheet
     }
     widget->setEnabled(c.enabled || c.kind == ControlKind::Edit);
+    QWidget* field =
+        c.color && c.kind == ControlKind::Combo ? WithColorButton(static_cast<QComboBox*>(widget)) : widget;
     if (labelBeside && !c.label.empty()) {
         auto* label = new QLabel(Q(c.label));
         label->setBuddy(widget);
-        form->addRow(label, widget);
+        form->addRow(label, field);
     } else {
-        form->addRow(widget);
+        form->addRow(field);
     }
     if (c.id != 0) widgets_[c.id] = widget;
+}
+
+QWidget* DialogRenderer::WithColorButton(QComboBox* combo) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(combo, 1);
+    auto* button = new QPushButton(QString::fromUtf8("…"));
+    button->setObjectName("colorChooser");
+    button->setToolTip(QString::fromUtf8("色を選ぶ"));
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance("MMM"));
+    layout->addWidget(button);
+    connect(button, &QPushButton::clicked, this, [this, combo] {
+        // A name of the list is not a colour Qt knows; the chooser then starts from white.
+        const QColor current = QColor::fromString(combo->currentText());
+        const QColor chosen = QColorDialog::getColor(current.isValid() ? current : QColor(Qt::white), this);
+        if (chosen.isValid()) combo->setEditText(chosen.name(QColor::HexRgb).toUpper());
+    });
+    return row;
 }
 
 void DialogRenderer::FromModel() {
@@ -390,7 +413,7 @@ void DialogRenderer::Refuse(const std::string& message) {
 
 void DialogRenderer::Apply() {
     ToModel();
-    if (auto refusal = model_.CheckIntegerFields()) {
+    if (auto refusal = model_.CheckFields()) {
         Refuse(*refusal);
         return;
     }

@@ -9,6 +9,7 @@
 #include <QDialog>
 
 class QButtonGroup;
+class QComboBox;
 class QDialogButtonBox;
 class QFormLayout;
 class QLayout;
@@ -30,8 +31,8 @@ public:
     void PressButton(int id);
     // The tabs of a property sheet, or nullptr for a plain dialog.
     QTabWidget* Tabs() const { return tabs_; }
-    // The Apply button of a sheet: copies the input to the model, checks the integer fields and
-    // applies them.
+    // The Apply button of a sheet: copies the input to the model, checks the integer and colour
+    // fields and applies them.
     void Apply();
 
     void accept() override;
@@ -48,6 +49,9 @@ private:
     QDialogButtonBox* AddButtonBox(QLayout* outer);
     // A sheet's control as a row of form: its label beside its widget.
     void AddSheetRow(QFormLayout* form, const DialogControl& c, std::map<int, QButtonGroup*>& radioGroups);
+    // A colour field's combo with the button beside it that opens the colour chooser and writes
+    // the chosen colour into the field as #RRGGBB.
+    QWidget* WithColorButton(QComboBox* combo);
     // A radio button joined to the button group of its model group.
     QWidget* MakeRadio(const DialogControl& c, std::map<int, QButtonGroup*>& radioGroups);
     // Shows a refusal with the page of the field at fault in front.

@@ -1,8 +1,11 @@
 #include "dialogs/DialogModel.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+
+#include "text/Cp932.h"
 
 namespace kaldo {
 
@@ -64,6 +67,28 @@ std::optional<std::string> CDialogModel::CheckIntegerFields() {
         return "Enter an integer between " + std::to_string(c.minValue) + " and " + std::to_string(c.maxValue) + ".";
     }
     return std::nullopt;
+}
+
+bool IsHexColorText(const std::string& text) {
+    if (text.size() != 7 || text[0] != '#') return false;
+    return std::all_of(text.begin() + 1, text.end(), [](char ch) {
+        return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+    });
+}
+
+std::optional<std::string> CDialogModel::CheckColorFields() {
+    for (const auto& c : controls_) {
+        if (!c.color || IsHexColorText(c.text)) continue;
+        if (std::find(c.entries.begin(), c.entries.end(), c.text) != c.entries.end()) continue;
+        activePage_ = c.page;
+        return KTEXT("色は一覧の名前か #RRGGBB の形（例 #808080）で指定してください。");
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> CDialogModel::CheckFields() {
+    if (auto refusal = CheckIntegerFields()) return refusal;
+    return CheckColorFields();
 }
 
 }  // namespace kaldo

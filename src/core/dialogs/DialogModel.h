@@ -27,7 +27,13 @@ struct DialogControl {
     // An edit holding an integer: on OK its text must be an integer in [minValue, maxValue].
     bool integer = false;
     int minValue = 0, maxValue = 0;
+    // A colour field: on OK its text must be one of its entries or #RRGGBB; the desktop puts a
+    // colour chooser beside it.
+    bool color = false;
 };
+
+// "#RRGGBB" with hex digits of either case, nothing around it.
+bool IsHexColorText(const std::string& text);
 
 class CDialogModel {
 public:
@@ -51,20 +57,25 @@ public:
     // Called when the user presses a button other than OK and Cancel.
     virtual void OnButton(int /*id*/) {}
     // Called on OK: a message (CP932) when the input is refused and the dialog stays open.
-    virtual std::optional<std::string> Validate() { return CheckIntegerFields(); }
+    virtual std::optional<std::string> Validate() { return CheckFields(); }
 
     // Property sheets: the tab titles in order (CP932); empty for a plain dialog.
     const std::vector<std::string>& Pages() const { return pages_; }
     // The tab shown; a refused integer field turns to its page.
     int ActivePage() const { return activePage_; }
     void SetActivePage(int page) { activePage_ = page; }
-    // A sheet with an Apply button calls OnApply when it is pressed (after the range checks).
+    // A sheet with an Apply button calls OnApply when it is pressed (after CheckFields).
     bool HasApplyButton() const { return applyButton_; }
     virtual void OnApply() {}
 
     // The range message of the first integer field whose text is not an integer in its range;
     // the active page becomes that field's page.
     std::optional<std::string> CheckIntegerFields();
+    // The message of the first colour field whose text is neither an entry nor #RRGGBB; the
+    // active page becomes that field's page.
+    std::optional<std::string> CheckColorFields();
+    // The integer fields, then the colour fields: what OK and Apply check before anything else.
+    std::optional<std::string> CheckFields();
 
 protected:
     DialogControl& Add(DialogControl control);

@@ -145,10 +145,10 @@ public:
         AddValueAxisPage(g);
         AddPage(KTEXT("データ書式"));
         AddGroup(kBarLineGroup, KTEXT("線"));
-        AddCombo(kBarLineColor, KTEXT("色"), graphlist::AxisColors(), g.bar.lineColor, kBarLineGroup);
+        AddColorCombo(kBarLineColor, KTEXT("色"), graphlist::AxisColors(), g.bar.lineColor, kBarLineGroup);
         AddCombo(kBarLineWidth, KTEXT("太さ"), graphlist::Widths(), IntText(g.bar.lineWidth), kBarLineGroup);
         AddGroup(kBarFillGroup, KTEXT("領域"));
-        AddCombo(kBarFillColor, KTEXT("色"), graphlist::FillColors(), g.bar.fillColor, kBarFillGroup);
+        AddColorCombo(kBarFillColor, KTEXT("色"), graphlist::FillColors(), g.bar.fillColor, kBarFillGroup);
         AddGroup(kBarErrorGroup, KTEXT("誤差範囲"));
         AddErrorBarButtons(g, kBarErrorGroup);
         AddTitlePage(g);
@@ -178,8 +178,8 @@ public:
         AddPage(KTEXT("グラフの色と凡例"));
         AddGroup(kBarColorGroup, KTEXT("グラフの色"));
         for (int i = 1; i <= kFactorALevels; ++i)
-            AddCombo(kBarColors + i, "A" + std::to_string(i), Colors(), g.bar.colors[static_cast<std::size_t>(i)],
-                     kBarColorGroup);
+            AddColorCombo(kBarColors + i, "A" + std::to_string(i), Colors(), g.bar.colors[static_cast<std::size_t>(i)],
+                          kBarColorGroup);
         AddGroup(kBarLegendGroup, KTEXT("凡例"));
         AddRadios(kBarLegendFirst, {KTEXT("表示する。"), KTEXT("表示しない。")}, g.bar.legend == 1 ? 1 : 0,
                   kBarLegendGroup);

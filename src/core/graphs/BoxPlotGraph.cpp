@@ -106,10 +106,10 @@ public:
         AddValueAxisPage(g);
         AddPage(KTEXT("データ書式"));
         AddGroup(kBoxLineGroup, KTEXT("線"));
-        AddCombo(kBoxLineColor, KTEXT("色"), graphlist::AxisColors(), g.box.lineColor, kBoxLineGroup);
+        AddColorCombo(kBoxLineColor, KTEXT("色"), graphlist::AxisColors(), g.box.lineColor, kBoxLineGroup);
         AddCombo(kBoxLineWidth, KTEXT("太さ"), graphlist::Widths(), IntText(g.box.lineWidth), kBoxLineGroup);
         AddGroup(kBoxFillGroup, KTEXT("領域"));
-        AddCombo(kBoxFillColor, KTEXT("色"), graphlist::FillColors(), g.box.fillColor, kBoxFillGroup);
+        AddColorCombo(kBoxFillColor, KTEXT("色"), graphlist::FillColors(), g.box.fillColor, kBoxFillGroup);
         AddTitlePage(g);
         AddAreaPage(g);
     }

@@ -1,9 +1,11 @@
 #include "graphs/GraphFrame.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "dialogs/DialogModel.h"
 #include "graphs/FileCanvasMetrics.h"
 #include "graphs/GraphFonts.h"
 #include "text/Cp932.h"
@@ -53,7 +55,16 @@ std::optional<Color> NamedColor(const std::string& name) {
     return std::nullopt;
 }
 
+std::optional<Color> HexColor(const std::string& text) {
+    if (!IsHexColorText(text)) return std::nullopt;
+    unsigned value = 0;
+    std::from_chars(text.data() + 1, text.data() + text.size(), value, 16);
+    return Color{static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
+                 static_cast<std::uint8_t>(value)};
+}
+
 Color GraphColor(const std::string& name, ColorUse use) {
+    if (const std::optional<Color> hex = HexColor(name)) return *hex;
     const std::optional<Color> named = NamedColor(name);
     const bool primary = name == KTEXT("赤") || name == KTEXT("緑") || name == KTEXT("青");
     switch (use) {

@@ -11,6 +11,7 @@
 namespace kaldo {
 
 // Which colour names an element recognises; every other name takes the element's fallback.
+// A #RRGGBB text is that colour wherever it stands.
 enum class ColorUse {
     Axis,          // 赤 緑 青, else black
     Area,          // 赤 緑 青 黒 自動, else white ("なし" included)
@@ -22,6 +23,8 @@ enum class ColorUse {
 Color GraphColor(const std::string& name, ColorUse use);
 // The RGB of a colour name of the pages, or nothing for a name that is none of them.
 std::optional<Color> NamedColor(const std::string& name);
+// The colour of a #RRGGBB text, or nothing for any other text.
+std::optional<Color> HexColor(const std::string& text);
 
 // The leading integer of a page text (0 when there is none), and the leading decimal number.
 int LeadingInt(const std::string& text);

@@ -73,6 +73,17 @@ DialogControl& CGraphSheet::AddCombo(int id, const std::string& label, std::vect
     return Add(std::move(c));
 }
 
+DialogControl& CGraphSheet::AddColorCombo(int id, const std::string& label, std::vector<std::string> entries,
+                                          const std::string& text, int group) {
+    // A held name the list lacks (black, the fourth level's default of the two-factor bars) stays
+    // acceptable: the list offers it too, so reopening a sheet never refuses what it was given.
+    if (!text.empty() && !IsHexColorText(text) && std::find(entries.begin(), entries.end(), text) == entries.end())
+        entries.push_back(text);
+    DialogControl& c = AddCombo(id, label, std::move(entries), text, group);
+    c.color = true;
+    return c;
+}
+
 DialogControl& CGraphSheet::AddEdit(int id, const std::string& label, const std::string& text, int group) {
     DialogControl c{.id = id, .kind = ControlKind::Edit, .label = label, .text = text};
     c.inGroup = group;
@@ -120,10 +131,10 @@ void CGraphSheet::AddAreaPage(const CGraphSettings& s) {
     using namespace graphid;
     AddPage(KTEXT("プロットエリア"));
     AddGroup(kOutlineGroup, KTEXT("輪郭"));
-    AddCombo(kOutlineColor, KTEXT("色"), graphlist::AreaColors(), s.areaOutlineColor, kOutlineGroup);
+    AddColorCombo(kOutlineColor, KTEXT("色"), graphlist::AreaColors(), s.areaOutlineColor, kOutlineGroup);
     AddCombo(kOutlineWidth, KTEXT("太さ"), graphlist::Widths(), IntText(s.areaOutlineWidth), kOutlineGroup);
     AddGroup(kFillGroup, KTEXT("領域"));
-    AddCombo(kFillColor, KTEXT("色"), graphlist::AreaColors(), s.areaFillColor, kFillGroup);
+    AddColorCombo(kFillColor, KTEXT("色"), graphlist::AreaColors(), s.areaFillColor, kFillGroup);
 }
 
 void CGraphSheet::ReadAreaPage(CGraphSettings& s) const {
@@ -136,7 +147,7 @@ void CGraphSheet::ReadAreaPage(CGraphSettings& s) const {
 void CGraphSheet::AddCategoryAxisPage(const CGraphSettings& s) {
     using namespace graphid;
     AddPage(KTEXT("Ｘ軸"));
-    AddCombo(kCategoryColor, KTEXT("色"), graphlist::AxisColors(), s.x.color);
+    AddColorCombo(kCategoryColor, KTEXT("色"), graphlist::AxisColors(), s.x.color);
     AddCombo(kCategoryWidth, KTEXT("太さ"), graphlist::Widths(), IntText(s.x.width));
     AddCombo(kCategoryFont, KTEXT("フォント名"), graphlist::FontNames(), s.x.fontName);
     AddCombo(kCategorySize, KTEXT("フォントサイズ"), graphlist::Numbers(10, 20), IntText(s.x.fontSize));
@@ -153,7 +164,7 @@ void CGraphSheet::ReadCategoryAxisPage(CGraphSettings& s) const {
 void CGraphSheet::AddValueAxisPage(const CGraphSettings& s) {
     using namespace graphid;
     AddPage(KTEXT("Ｙ軸"));
-    AddCombo(kValueColor, KTEXT("色"), graphlist::AxisColors(), s.y.color);
+    AddColorCombo(kValueColor, KTEXT("色"), graphlist::AxisColors(), s.y.color);
     AddCombo(kValueWidth, KTEXT("太さ"), graphlist::Widths(), IntText(s.y.width));
     AddEdit(kValueMax, KTEXT("最大設定"), FormatLimit(s.value.max));
     AddEdit(kValueMin, KTEXT("最小設定"), FormatLimit(s.value.min));

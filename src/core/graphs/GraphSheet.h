@@ -122,6 +122,9 @@ protected:
     // An editable drop-down (sorted for display unless told otherwise).
     DialogControl& AddCombo(int id, const std::string& label, std::vector<std::string> entries, const std::string& text,
                             int group = 0, bool sorted = true);
+    // A colour field: one of the entries or #RRGGBB, refused otherwise when the sheet is confirmed.
+    DialogControl& AddColorCombo(int id, const std::string& label, std::vector<std::string> entries,
+                                 const std::string& text, int group = 0);
     DialogControl& AddEdit(int id, const std::string& label, const std::string& text, int group = 0);
     DialogControl& AddIntEdit(int id, const std::string& label, int value, int min, int max, int group = 0);
     void AddGroup(int id, const std::string& label);

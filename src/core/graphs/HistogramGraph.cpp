@@ -151,7 +151,7 @@ public:
         const HistogramSettings& h = g.histogram;
         const double max = doc.Maximum(h.column), min = doc.Minimum(h.column);
         AddPage(KTEXT("Ｘ軸"));
-        AddCombo(kHistoXColor, KTEXT("色"), graphlist::AxisColors(), g.x.color);
+        AddColorCombo(kHistoXColor, KTEXT("色"), graphlist::AxisColors(), g.x.color);
         AddCombo(kHistoXWidth, KTEXT("太さ"), graphlist::Widths(), IntText(g.x.width));
         AddCombo(kHistoXFont, KTEXT("フォント名"), graphlist::FontNames(), g.x.fontName);
         AddCombo(kHistoXSize, KTEXT("フォントサイズ"), graphlist::Numbers(10, 20), IntText(g.x.fontSize));
@@ -163,7 +163,7 @@ public:
         AddIntEdit(kHistoClasses, KTEXT("階級数(5から20)"), h.classes, 5, 20);
 
         AddPage(KTEXT("Ｙ軸"));
-        AddCombo(kHistoYColor, KTEXT("色"), graphlist::AxisColors(), g.y.color);
+        AddColorCombo(kHistoYColor, KTEXT("色"), graphlist::AxisColors(), g.y.color);
         AddCombo(kHistoYWidth, KTEXT("太さ"), graphlist::Widths(), IntText(g.y.width));
         AddIntEdit(kHistoYMax, KTEXT("最大設定"), h.yMax, 1, kMostYMax);
         AddIntEdit(kHistoYTick, KTEXT("目盛り設定"), h.yTick, 1, kMostYMax);
@@ -176,7 +176,7 @@ public:
         AddGroup(kHistoBarGroup, KTEXT("領域"));
         static const std::vector<std::string> barColors{KTEXT("灰"), KTEXT("黒"), KTEXT("赤"), KTEXT("緑"),
                                                         KTEXT("青")};
-        AddCombo(kHistoBarColor, KTEXT("色"), barColors, h.barColor, kHistoBarGroup);
+        AddColorCombo(kHistoBarColor, KTEXT("色"), barColors, h.barColor, kHistoBarGroup);
         AddIntEdit(kHistoBarWidth, KTEXT("横幅（%）"), h.barWidth, 0, 100);
 
         AddTitlePage(g);

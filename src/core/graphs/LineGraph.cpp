@@ -286,7 +286,7 @@ public:
         AddValueAxisPage(g);
         AddPage(KTEXT("データ書式"));
         AddGroup(kSeriesLineGroup + o_, KTEXT("線"));
-        AddCombo(kSeriesLineColor + o_, KTEXT("色"), graphlist::AxisColors(), s.lineColor, kSeriesLineGroup + o_);
+        AddColorCombo(kSeriesLineColor + o_, KTEXT("色"), graphlist::AxisColors(), s.lineColor, kSeriesLineGroup + o_);
         AddCombo(kSeriesLineWidth + o_, KTEXT("太さ"), graphlist::Widths(), IntText(s.lineWidth),
                  kSeriesLineGroup + o_);
         if (!paired_) {
@@ -297,8 +297,8 @@ public:
         AddGroup(group, KTEXT("マーカー"));
         AddCombo(kSeriesMarkerStyle + o_, KTEXT("スタイル"), graphlist::MarkerStyles(), s.markerStyle, group);
         AddCombo(kSeriesMarkerSize + o_, KTEXT("大きさ"), graphlist::Numbers(3, 9), IntText(s.markerSize), group);
-        AddCombo(kSeriesMarkerPen + o_, KTEXT("前景"), graphlist::MarkerColors(), s.markerPen, group);
-        AddCombo(kSeriesMarkerFill + o_, KTEXT("背景"), graphlist::MarkerColors(), s.markerFill, group);
+        AddColorCombo(kSeriesMarkerPen + o_, KTEXT("前景"), graphlist::MarkerColors(), s.markerPen, group);
+        AddColorCombo(kSeriesMarkerFill + o_, KTEXT("背景"), graphlist::MarkerColors(), s.markerFill, group);
         AddTitlePage(g);
         AddAreaPage(g);
     }
@@ -347,7 +347,7 @@ public:
                      .selected = at == list.end() ? -1 : static_cast<int>(at - list.begin())})
                     .inGroup = row;
             } else {
-                AddCombo(row + 1, KTEXT("色"), LineColors(), e.lineColor, row);
+                AddColorCombo(row + 1, KTEXT("色"), LineColors(), e.lineColor, row);
             }
             AddCombo(row + 2, KTEXT("太さ"), graphlist::Widths(), IntText(e.lineWidth), row);
         }
@@ -359,8 +359,8 @@ public:
             AddGroup(row, "A" + std::to_string(i));
             AddCombo(row + 1, KTEXT("スタイル"), graphlist::MarkerStyles(), e.markerStyle, row);
             AddCombo(row + 2, KTEXT("大きさ"), graphlist::Numbers(3, 9), IntText(e.markerSize), row);
-            AddCombo(row + 3, KTEXT("前景"), MarkerColorsWithYellow(), e.markerPen, row);
-            AddCombo(row + 4, KTEXT("背景"), MarkerColorsWithYellow(), e.markerFill, row);
+            AddColorCombo(row + 3, KTEXT("前景"), MarkerColorsWithYellow(), e.markerPen, row);
+            AddColorCombo(row + 4, KTEXT("背景"), MarkerColorsWithYellow(), e.markerFill, row);
         }
 
         AddErrorBarPage(g);

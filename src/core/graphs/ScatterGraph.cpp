@@ -361,8 +361,8 @@ public:
         AddGroup(kMarkerGroup, KTEXT("マーカー"));
         AddCombo(kMarkerStyle, KTEXT("スタイル"), graphlist::MarkerStyles(), s.markerStyle, kMarkerGroup);
         AddCombo(kMarkerSize, KTEXT("大きさ"), graphlist::Numbers(1, 5), IntText(s.markerSize), kMarkerGroup);
-        AddCombo(kMarkerPen, KTEXT("前景"), graphlist::MarkerColors(), s.markerPen, kMarkerGroup);
-        AddCombo(kMarkerFill, KTEXT("背景"), graphlist::MarkerColors(), s.markerFill, kMarkerGroup);
+        AddColorCombo(kMarkerPen, KTEXT("前景"), graphlist::MarkerColors(), s.markerPen, kMarkerGroup);
+        AddColorCombo(kMarkerFill, KTEXT("背景"), graphlist::MarkerColors(), s.markerFill, kMarkerGroup);
 
         AddPage(KTEXT("回帰式"));
         AddGroup(kRegressionGroup, KTEXT("回帰式"));
@@ -371,7 +371,7 @@ public:
                    "y=a*exp(bx)", "y=a*(1/x)+b"},
                   std::clamp(s.regression, 0, 7), kRegressionGroup);
         AddGroup(kLineGroup, KTEXT("線"));
-        AddCombo(kLineColor, KTEXT("色"), graphlist::MarkerColors(), s.lineColor, kLineGroup);
+        AddColorCombo(kLineColor, KTEXT("色"), graphlist::MarkerColors(), s.lineColor, kLineGroup);
         AddCombo(kLineWidth, KTEXT("太さ"), graphlist::Widths(), IntText(s.lineWidth), kLineGroup);
         AddCombo(kTextFont, KTEXT("フォント名"), graphlist::FontNames(), s.textFont);
         AddCombo(kTextSize, KTEXT("フォントサイズ"), graphlist::Numbers(8, 20), IntText(s.textSize), 0, false);
@@ -401,7 +401,7 @@ private:
     void AddAxisPage(const std::string& tab, int o, const GraphAxis& a, const CKALDODoc& doc, int column, double max,
                      double min, double tick) {
         AddPage(tab);
-        AddCombo(kAxisColor + o, KTEXT("色"), graphlist::AxisColors(), a.color);
+        AddColorCombo(kAxisColor + o, KTEXT("色"), graphlist::AxisColors(), a.color);
         AddCombo(kAxisWidth + o, KTEXT("太さ"), graphlist::Widths(), IntText(a.width));
         AddCombo(kAxisFont + o, KTEXT("フォント名"), graphlist::FontNames(), a.fontName);
         AddCombo(kAxisSize + o, KTEXT("フォントサイズ"), graphlist::Numbers(10, 20), IntText(a.fontSize));

@@ -23,13 +23,6 @@ using namespace graphid;
 
 constexpr int kMaxMatrixColumns = 16;
 
-// The bars take the histogram's colours: 赤 緑 青 黒, anything else grey.
-Color BarColor(const std::string& name) {
-    if (name == KTEXT("黒")) return kBlack;
-    const Color c = GraphColor(name, ColorUse::Axis);
-    return c == kBlack ? kDarkGrey : c;
-}
-
 // The rows a cell may use: those where every designated column holds a value when incomplete
 // rows were left out, otherwise every row.
 std::vector<bool> UsableRows(const CKALDODoc& doc, bool completeOnly) {
@@ -120,7 +113,7 @@ void DrawMatrix(Canvas& canvas, const CKALDODoc& doc, CGraphSettings& g, const G
                 const ClassLimits limits = ProposedLimits(span.min, span.max, classes);
                 const std::vector<int> counts = CountClasses(v, limits.lower, limits.upper, classes);
                 const int most = std::max(*std::max_element(counts.begin(), counts.end()), 1);
-                const Color bar = BarColor(s.histogramColor);
+                const Color bar = GraphColor(s.histogramColor, ColorUse::HistogramBar);
                 canvas.SetPen(bar, 1);
                 canvas.SetBrush(bar);
                 for (int b = 0; b < classes; ++b) {
@@ -158,8 +151,8 @@ public:
         AddPage(KTEXT("データ書式"));
         AddCombo(kMatrixFont, KTEXT("フォント名"), graphlist::FontNames(), s.fontName);
         AddCombo(kMatrixSize, KTEXT("フォントサイズ"), graphlist::Numbers(10, 15), IntText(s.fontSize));
-        AddCombo(kMatrixMarker, KTEXT("散布図マーカーの色"), graphlist::AxisColors(), s.markerColor);
-        AddCombo(kMatrixHistogram, KTEXT("ヒストグラムの色"), graphlist::AxisColors(), s.histogramColor);
+        AddColorCombo(kMatrixMarker, KTEXT("散布図マーカーの色"), graphlist::AxisColors(), s.markerColor);
+        AddColorCombo(kMatrixHistogram, KTEXT("ヒストグラムの色"), graphlist::AxisColors(), s.histogramColor);
         AddTitlePage(g);
         AddAreaPage(g);
     }
