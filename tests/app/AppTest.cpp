@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDeadlineTimer>
@@ -1004,12 +1005,12 @@ private slots:
         QVERIFY(!dialog.findChild<QPushButton*>("apply"));
 
         // Typed text and a picked entry go back to the model.
-        colour->setEditText(QString::fromUtf8("桃色"));
+        colour->setEditText("#FFC0CB");
         font->setCurrentIndex(font->findText(QString::fromUtf8("ＭＳ 明朝")));
         Combo(dialog, graphid::kTitleSize)->setEditText("14pt");
         dialog.accept();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(model.Text(graphid::kOutlineColor), KTEXT("桃色"));
+        QCOMPARE(model.Text(graphid::kOutlineColor), std::string("#FFC0CB"));
         QCOMPARE(model.Find(graphid::kOutlineColor)->selected, -1);
         QCOMPARE(model.Text(graphid::kTitleFont), KTEXT("ＭＳ 明朝"));
         QCOMPARE(model.Find(graphid::kTitleFont)->selected, 1);
@@ -1060,6 +1061,41 @@ private slots:
         apply->click();
         QCOMPARE(model.applied, std::vector<std::string>{"7"});
         QVERIFY(dialog.isVisible());
+    }
+
+    // A colour field has a chooser beside it that writes #RRGGBB into the field; a text that is
+    // neither a name of the list nor #RRGGBB is refused by Apply on the field's page.
+    void colourFieldsHaveAChooserAndRefuseOtherText() {
+        TestSheet model(true);
+        DialogRenderer dialog(model, platform);
+        dialog.show();
+        QComboBox* outline = Combo(dialog, graphid::kOutlineColor);
+        auto* chooser = outline->parentWidget()->findChild<QPushButton*>("colorChooser");
+        QVERIFY(chooser);
+        QVERIFY(!Combo(dialog, graphid::kTitleFont)->parentWidget()->findChild<QPushButton*>("colorChooser"));
+        WhenModal(
+            [](QWidget* modal) {
+                auto* colours = qobject_cast<QColorDialog*>(modal);
+                QVERIFY(colours);
+                colours->setCurrentColor(QColor(0x12, 0xab, 0x56));
+                colours->accept();
+            },
+            &dialog);
+        chooser->click();
+        QCOMPARE(outline->currentText(), QString("#12AB56"));
+
+        QString refusal;
+        dialog.Tabs()->setCurrentIndex(0);
+        Combo(dialog, graphid::kFillColor)->setEditText("red");
+        WhenModal([&](QWidget* box) { CloseMessageBox(box, &refusal); }, &dialog);
+        dialog.findChild<QPushButton*>("apply")->click();
+        QCOMPARE(refusal, QString::fromUtf8("色は一覧の名前か #RRGGBB の形（例 #808080）で指定してください。"));
+        QCOMPARE(dialog.Tabs()->currentIndex(), 1);
+        QVERIFY(model.applied.empty());
+        Combo(dialog, graphid::kFillColor)->setEditText("#ffffff");
+        dialog.findChild<QPushButton*>("apply")->click();
+        QCOMPARE(model.applied.size(), std::size_t(1));
+        QCOMPARE(model.Text(graphid::kOutlineColor), std::string("#12AB56"));
     }
 
     // The canvas's shapes cover the pixels the drawing routines expect, with and without

@@ -34,6 +34,7 @@ void CGraphSettings::ResetShared() {
         axis->fontSize = 10;
         axis->color = KTEXT("黒");
         axis->width = 1;
+        axis->title.clear();
     }
     areaOutlineColor = KTEXT("自動");
     areaOutlineWidth = 1;
@@ -144,6 +145,23 @@ GraphFont SelectGraphFont(Canvas& canvas, const std::string& face, int points, c
 void GraphText(Canvas& canvas, int x, int y, const std::string& text, TextAlign h, TextVAlign v) {
     canvas.SetTextColor(kBlack);
     canvas.AlignedText(x, y, text, h, v);
+}
+
+int AxisTitleRoom(const GraphAxis& axis, const GraphFont& font) {
+    return axis.title.empty() ? 0 : font.lineHeight * 5 / 4;
+}
+
+void DrawYAxisTitle(Canvas& canvas, const GraphAxis& axis, const GraphTarget& target, int axisX, int bottom,
+                    bool rightSide) {
+    if (axis.title.empty()) return;
+    SelectGraphFont(canvas, axis.fontName, axis.fontSize, target);
+    GraphText(canvas, axisX, bottom, axis.title, rightSide ? TextAlign::Right : TextAlign::Left, TextVAlign::Bottom);
+}
+
+void DrawXAxisTitle(Canvas& canvas, const GraphAxis& axis, const GraphTarget& target, int centreX, int top) {
+    if (axis.title.empty()) return;
+    SelectGraphFont(canvas, axis.fontName, axis.fontSize, target);
+    GraphText(canvas, centreX, top, axis.title, TextAlign::Center);
 }
 
 void SetAreaPenAndBrush(Canvas& canvas, const CGraphSettings& s) {

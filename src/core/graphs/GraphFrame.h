@@ -65,6 +65,15 @@ GraphFont SelectGraphFont(Canvas& canvas, const std::string& face, int points, c
 void GraphText(Canvas& canvas, int x, int y, const std::string& text, TextAlign h = TextAlign::Left,
                TextVAlign v = TextVAlign::Top);
 
+// Axis titles. The canvases draw no rotated text, so the Y title stands level above the top of
+// its axis, running from the axis into the plot's width; the X title is centred under the plot.
+// A plot gives up the room (a line of the axis font and a quarter between) only for a title that
+// is set.
+int AxisTitleRoom(const GraphAxis& axis, const GraphFont& font);
+void DrawYAxisTitle(Canvas& canvas, const GraphAxis& axis, const GraphTarget& target, int axisX, int bottom,
+                    bool rightSide);
+void DrawXAxisTitle(Canvas& canvas, const GraphAxis& axis, const GraphTarget& target, int centreX, int top);
+
 // The plot area's outline and fill of the shared settings.
 void SetAreaPenAndBrush(Canvas& canvas, const CGraphSettings& s);
 

@@ -13,6 +13,8 @@ struct GraphAxis {
     int fontSize = 10;
     std::string color;
     int width = 1;
+    // Written along a numeric axis in its font; empty leaves the plot its full size.
+    std::string title;
 };
 
 struct ScatterSettings {

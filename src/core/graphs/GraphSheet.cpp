@@ -173,6 +173,7 @@ void CGraphSheet::AddValueAxisPage(const CGraphSettings& s) {
     AddRadios(kValueSideFirst, {KTEXT("左側"), KTEXT("右側")}, s.value.side == 1 ? 1 : 0, kValueSideGroup);
     AddCombo(kValueFont, KTEXT("フォント名"), graphlist::FontNames(), s.y.fontName);
     AddCombo(kValueSize, KTEXT("フォントサイズ"), graphlist::Numbers(10, 20), IntText(s.y.fontSize));
+    AddEdit(kValueTitle, KTEXT("軸タイトル"), s.y.title);
 }
 
 void CGraphSheet::ReadValueAxisPage(CGraphSettings& s) const {
@@ -185,6 +186,7 @@ void CGraphSheet::ReadValueAxisPage(CGraphSettings& s) const {
     s.value.side = RadioIndex(kValueSideFirst, 2);
     s.y.fontName = Text(kValueFont);
     s.y.fontSize = Int(kValueSize);
+    s.y.title = Text(kValueTitle);
 }
 
 void CGraphSheet::AddErrorBarPage(const CGraphSettings& s) {

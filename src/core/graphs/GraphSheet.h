@@ -20,7 +20,7 @@ inline constexpr int kOutlineGroup = 1201, kOutlineColor = 1202, kOutlineWidth =
                      kFillColor = 1205;
 // CScatterX (Ｘ軸) and CScatterY (Ｙ軸): the Y page's ids are these plus 100
 inline constexpr int kAxisColor = 1301, kAxisWidth = 1302, kAxisFont = 1303, kAxisSize = 1304, kDataMax = 1305,
-                     kDataMin = 1306, kMaxSetting = 1307, kMinSetting = 1308, kTick = 1309;
+                     kDataMin = 1306, kMaxSetting = 1307, kMinSetting = 1308, kTick = 1309, kAxisTitle = 1310;
 inline constexpr int kYOffset = 100;
 // CScatterData (データ書式)
 inline constexpr int kMarkerGroup = 1501, kMarkerStyle = 1502, kMarkerSize = 1503, kMarkerPen = 1504,
@@ -34,7 +34,8 @@ inline constexpr int kMatrixFont = 1701, kMatrixSize = 1702, kMatrixMarker = 170
 inline constexpr int kCategoryColor = 2101, kCategoryWidth = 2102, kCategoryFont = 2103, kCategorySize = 2104;
 // COresenY (Ｙ軸): the side is kValueSideFirst + 0 (左側) or + 1 (右側)
 inline constexpr int kValueColor = 2201, kValueWidth = 2202, kValueMax = 2203, kValueMin = 2204, kValueTick = 2205,
-                     kValueSideGroup = 2206, kValueSideFirst = 2207, kValueFont = 2209, kValueSize = 2210;
+                     kValueSideGroup = 2206, kValueSideFirst = 2207, kValueFont = 2209, kValueSize = 2210,
+                     kValueTitle = 2211;
 // COresenErrorbar (誤差範囲): 標準偏差, 標準誤差, なし
 inline constexpr int kErrorBarFirst = 2701;
 // COresenData (データ書式) of the line graphs; COresenPData has the same controls at + 100
@@ -58,10 +59,11 @@ inline constexpr int kBarColorGroup = 3101, kBarColors = 3101, kBarLegendGroup =
 // CHistoX (Ｘ軸) of the histogram
 inline constexpr int kHistoXColor = 1801, kHistoXWidth = 1802, kHistoXFont = 1803, kHistoXSize = 1804,
                      kHistoDataMax = 1805, kHistoDataMin = 1806, kHistoDataCount = 1807, kHistoMax = 1808,
-                     kHistoMin = 1809, kHistoClasses = 1810;
+                     kHistoMin = 1809, kHistoClasses = 1810, kHistoXTitle = 1811;
 // CHistoY (Ｙ軸): the side is kHistoSideFirst + 0 (左側) or + 1 (右側)
 inline constexpr int kHistoYColor = 1901, kHistoYWidth = 1902, kHistoYMax = 1903, kHistoYTick = 1904,
-                     kHistoSideGroup = 1905, kHistoSideFirst = 1906, kHistoYFont = 1908, kHistoYSize = 1909;
+                     kHistoSideGroup = 1905, kHistoSideFirst = 1906, kHistoYFont = 1908, kHistoYSize = 1909,
+                     kHistoYTitle = 1910;
 // CHistoData (データ書式)
 inline constexpr int kHistoBarGroup = 2001, kHistoBarColor = 2002, kHistoBarWidth = 2003;
 // CHakohigeData (データ書式) of the box plots
@@ -102,7 +104,7 @@ public:
     // COresenX: the category axis's colour, width and font.
     void AddCategoryAxisPage(const CGraphSettings& s);
     void ReadCategoryAxisPage(CGraphSettings& s) const;
-    // COresenY: the value axis with its limits, tick and side.
+    // COresenY: the value axis with its limits, tick, side and title.
     void AddValueAxisPage(const CGraphSettings& s);
     void ReadValueAxisPage(CGraphSettings& s) const;
     // COresenErrorbar: the error bar kind (a page of its own on the two-factor sheets; the

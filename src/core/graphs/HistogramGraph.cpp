@@ -64,6 +64,9 @@ void DrawHistogram(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t
         top = (t.screen ? t.baseLineHeight : 0) + 2 * title.lineHeight;
         bottom = H - 2 * xf.lineHeight;
     }
+    const int yRoom = AxisTitleRoom(g.y, yf);
+    top += yRoom;
+    bottom -= AxisTitleRoom(g.x, xf);
     const int yMax = std::max(h.yMax, 1);
     const int gap = (right - left) / k;
     right = left + k * gap;
@@ -138,8 +141,11 @@ void DrawHistogram(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t
     }
     canvas.SetBrush(std::nullopt);
 
+    DrawYAxisTitle(canvas, g.y, t, axisX, top - yf.lineHeight / 4, h.side == 1);
+    DrawXAxisTitle(canvas, g.x, t, (left + right) / 2, bottom + 7 * xf.lineHeight / 4);
+
     SelectGraphFont(canvas, g.titleFont, g.titleSize, t);
-    GraphText(canvas, W / 2, top - title.lineHeight / 2, g.title, TextAlign::Center, TextVAlign::Bottom);
+    GraphText(canvas, W / 2, top - yRoom - title.lineHeight / 2, g.title, TextAlign::Center, TextVAlign::Bottom);
 }
 
 // ---------------------------------------------------------------- the sheet
@@ -161,6 +167,7 @@ public:
         AddEdit(kHistoMax, KTEXT("最大設定"), ClassLimitText(h.upper, max, false));
         AddEdit(kHistoMin, KTEXT("最小設定"), ClassLimitText(h.lower, min, true));
         AddIntEdit(kHistoClasses, KTEXT("階級数(5から20)"), h.classes, 5, 20);
+        AddEdit(kHistoXTitle, KTEXT("軸タイトル"), g.x.title);
 
         AddPage(KTEXT("Ｙ軸"));
         AddColorCombo(kHistoYColor, KTEXT("色"), graphlist::AxisColors(), g.y.color);
@@ -171,6 +178,7 @@ public:
         AddRadios(kHistoSideFirst, {KTEXT("左側"), KTEXT("右側")}, h.side == 1 ? 1 : 0, kHistoSideGroup);
         AddCombo(kHistoYFont, KTEXT("フォント名"), graphlist::FontNames(), g.y.fontName);
         AddCombo(kHistoYSize, KTEXT("フォントサイズ"), graphlist::Numbers(10, 20), IntText(g.y.fontSize));
+        AddEdit(kHistoYTitle, KTEXT("軸タイトル"), g.y.title);
 
         AddPage(KTEXT("データ書式"));
         AddGroup(kHistoBarGroup, KTEXT("領域"));
@@ -195,6 +203,8 @@ public:
         g.y.width = Int(kHistoYWidth);
         g.y.fontName = Text(kHistoYFont);
         g.y.fontSize = Int(kHistoYSize);
+        g.x.title = Text(kHistoXTitle);
+        g.y.title = Text(kHistoYTitle);
         h.yMax = Int(kHistoYMax);
         h.yTick = Int(kHistoYTick);
         h.barColor = Text(kHistoBarColor);

@@ -263,19 +263,21 @@ void DrawScatter(Canvas& canvas, const CKALDODoc& doc, CGraphSettings& g, const 
     const GraphFont xf = SelectGraphFont(canvas, g.x.fontName, g.x.fontSize, t);
     const int xw = xf.charWidth;
 
+    const int yRoom = AxisTitleRoom(g.y, yf), xRoom = AxisTitleRoom(g.x, xf);
     Plot plot{};
     if (H < W) {
-        plot.top = 3 * title.lineHeight + base;
-        plot.bottom = H - 2 * xf.lineHeight;
+        plot.top = 3 * title.lineHeight + base + yRoom;
+        plot.bottom = H - 2 * xf.lineHeight - xRoom;
         const int side = plot.bottom - plot.top;
         plot.left = (W - side) / 2;
         plot.right = (W + side) / 2;
     } else {
-        const int m = 6 * yf.charWidth;
+        // The square shrinks by the titles' room and keeps its centre.
+        const int m = 6 * yf.charWidth + (yRoom + xRoom) / 2;
         plot.left = m;
         plot.right = W - m;
-        plot.top = (H + 2 * m - W) / 2 + base;
-        plot.bottom = (W + H - 2 * m) / 2 + base;
+        plot.top = (H + 2 * m - W) / 2 + base + (yRoom - xRoom) / 2;
+        plot.bottom = (W + H - 2 * m) / 2 + base + (yRoom - xRoom) / 2;
     }
     plot.x = {s.xMin, s.xMax, plot.left, plot.right};
     plot.y = {s.yMax, s.yMin, plot.top, plot.bottom};
@@ -329,6 +331,8 @@ void DrawScatter(Canvas& canvas, const CKALDODoc& doc, CGraphSettings& g, const 
         canvas.Line(axisX - xw / 2, y, axisX + xw / 2, y);
         if (outermost) GraphText(canvas, axisX + xw, y, Format("%.2f", v));
     });
+    DrawYAxisTitle(canvas, g.y, t, axisX + xw / 2, plot.top - yf.lineHeight, false);
+    DrawXAxisTitle(canvas, g.x, t, (plot.left + plot.right) / 2, plot.bottom + xw + 5 * xf.lineHeight / 4);
 
     // The fitted form and the text block.
     const int kind = std::clamp(s.regression, 0, 7);
@@ -410,6 +414,7 @@ private:
         AddEdit(kMaxSetting + o, KTEXT("最大設定"), FormatLimit(max));
         AddEdit(kMinSetting + o, KTEXT("最小設定"), FormatLimit(min));
         AddEdit(kTick + o, KTEXT("目盛り間隔"), FormatLimit(tick));
+        AddEdit(kAxisTitle + o, KTEXT("軸タイトル"), a.title);
     }
 
     void ReadAxisPage(int o, GraphAxis& a, double& max, double& min, double& tick) const {
@@ -420,6 +425,7 @@ private:
         max = Double(kMaxSetting + o);
         min = Double(kMinSetting + o);
         tick = Double(kTick + o);
+        a.title = Text(kAxisTitle + o);
     }
 
 public:

@@ -119,6 +119,8 @@ Frame Layout(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t, Marg
         f.left = (t.screen ? 13 : 20) * yw;
         f.bottom = t.height - (t.metafile ? 4 : 2) * xh;
     }
+    f.yTitleRoom = AxisTitleRoom(g.y, f.yf);
+    f.top += f.yTitleRoom;
     f.right = std::max(t.width - f.left, f.left);
     f.bottom = std::max(f.bottom, f.top);
     f.map = {g.value.max, g.value.min, f.top, f.bottom};
@@ -140,6 +142,7 @@ void DrawAxes(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t, con
     const int axisX = rightSide ? f.right : f.left;
     canvas.SetPen(GraphColor(g.y.color, ColorUse::Axis), PenWidth(g.y.width));
     canvas.Line(axisX, f.top, axisX, f.bottom);
+    DrawYAxisTitle(canvas, g.y, t, axisX, f.top - f.yf.lineHeight / 4, rightSide);
 
     const double min = g.value.min, max = g.value.max, tick = g.value.tick;
     // The sheet refuses such entries; a stored block that still has them draws no ticks.
@@ -186,7 +189,7 @@ void DrawLevelLabels(Canvas& canvas, const CGraphSettings& g, const GraphTarget&
 
 void DrawTitle(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t, const Frame& f) {
     SelectGraphFont(canvas, g.titleFont, g.titleSize, t);
-    GraphText(canvas, (f.left + f.right) / 2, f.top - f.title.lineHeight / 2, g.title, TextAlign::Center,
+    GraphText(canvas, (f.left + f.right) / 2, f.top - f.yTitleRoom - f.title.lineHeight / 2, g.title, TextAlign::Center,
               TextVAlign::Bottom);
 }
 

@@ -46,6 +46,7 @@ struct Frame {
     int left = 0, top = 0, right = 0, bottom = 0;
     int width = 0, height = 0;
     GraphFont title, xf, yf;
+    int yTitleRoom = 0;  // above the plot for the value axis's title, under the graph's title
     AxisMap map;
     int groups = 1;
     double slot = 0;  // half-width of a group's slot

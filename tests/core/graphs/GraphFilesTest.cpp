@@ -89,7 +89,7 @@ TEST_F(GraphFiles, ScatterPlotWithAChangedSheet) {
     const std::string u = "dialog CScatterSheet 1307=190 1308=150 1309=10 1407=90 1408=40 1409=10 1605=1 1611=" +
                           Cp932ToUtf8(KTEXT("赤")) + " 1612=2 1502=" + Cp932ToUtf8(KTEXT("○")) +
                           " 1503=3 1101=\"Height and weight\" 1102=\"" + Cp932ToUtf8(KTEXT("ＭＳ 明朝")) +
-                          "\" 1205=" + Cp932ToUtf8(KTEXT("白"));
+                          "\" 1205=" + Cp932ToUtf8(KTEXT("なし"));
     Answer(u);
     Scatter();
     ExpectGolden("scatter-changed");

@@ -365,23 +365,23 @@ TEST_F(SlotGraphTest, MoreThanFiveLevelsOfAStillLookApart) {
 TEST_F(SlotGraphTest, TwoFactorSheetEditsFiveRowsAndTheFirstColourIsPickedFromItsList) {
     TwoFactorData();
     // The first row's colour is the fourth of 黒 赤 緑 青 黄; the others take typed text.
-    Answer("dialog COresenTwoSheet 2511=1 2521=purple 2522=3 2611=" + Cp932ToUtf8(KTEXT("○")) + " 2612=7 2702=1");
+    Answer("dialog COresenTwoSheet 2511=1 2521=#800080 2522=3 2611=" + Cp932ToUtf8(KTEXT("○")) + " 2612=7 2702=1");
     view.OnCommand(cmd::kLineTwoFactor);
     const LineGraphSettings& s = view.GraphSettings().line;
     EXPECT_EQ(s.series[1].lineColor, KTEXT("赤"));
-    EXPECT_EQ(s.series[2].lineColor, "purple");
+    EXPECT_EQ(s.series[2].lineColor, "#800080");
     EXPECT_EQ(s.series[2].lineWidth, 3);
     EXPECT_EQ(s.series[1].markerStyle, KTEXT("○"));
     EXPECT_EQ(s.series[1].markerSize, 7);
     EXPECT_EQ(view.GraphSettings().errorBars, 1);
     const RecordingCanvas canvas = Drawn();
-    int redLines = 0, purpleAsBlack = 0;
+    int redLines = 0, purpleLines = 0;
     for (const auto& l : canvas.lines) {
         redLines += l.color == kRed && l.x1 != l.x2;
-        purpleAsBlack += l.color == kBlack && l.x1 != l.x2 && l.y1 != l.y2;  // the series line, not an axis
+        purpleLines += l.color == Color{128, 0, 128} && l.x1 != l.x2;
     }
     EXPECT_GE(redLines, 1);
-    EXPECT_GE(purpleAsBlack, 1);
+    EXPECT_GE(purpleLines, 1);
 }
 
 TEST_F(SlotGraphTest, PrinterScalesMarkersWithTheFontAndPrintsOnePage) {

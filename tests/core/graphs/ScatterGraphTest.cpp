@@ -262,12 +262,12 @@ TEST_F(GraphTest, ReeditShowsStoredSettingsAndKeepsThemOnCancel) {
 }
 
 TEST_F(GraphTest, SheetIntegerFieldsAndTypedComboText) {
-    // A colour typed as free text is taken; a size is read as its leading integer.
+    // A colour typed as #RRGGBB is kept as typed; a size is read as its leading integer.
     Column(1, {"1", "2", "3"});
     Column(2, {"1", "3", "2"});
-    Answer("dialog CScatterSheet 1301=purple 1304=14pt");
+    Answer("dialog CScatterSheet 1301=#800080 1304=14pt");
     view.OnCommand(cmd::kScatter);
-    EXPECT_EQ(view.GraphSettings().x.color, "purple");
+    EXPECT_EQ(view.GraphSettings().x.color, "#800080");
     EXPECT_EQ(view.GraphSettings().x.fontSize, 14);
 }
 
