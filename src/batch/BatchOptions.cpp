@@ -140,6 +140,7 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
         }
     }
     if (o.help || o.version) return true;
+    if (o.sheet && o.openFile.empty()) return fail("--sheet needs a workbook to open with -o");
     if (o.macroText && !positional.empty()) return fail("give either a macro file or -e, not both");
     if (!o.macroText && positional.empty() && !o.commands.empty()) return true;  // commands alone
     if (!o.macroText) {

@@ -70,8 +70,9 @@ std::string Refusal(const CommandMarks& before, const CommandMarks& after, const
 
 // The worksheet --sheet names (the first without it); a name or number no worksheet answers to
 // gives up the open and says which there are.
-SheetChooser SheetFromOptions(const BatchOptions& options, std::ostream& err) {
-    return [&options, &err](const std::vector<std::string>& names) -> std::optional<std::size_t> {
+SheetChooser SheetFromOptions(const BatchOptions& options, std::ostream& err, bool& asked) {
+    return [&options, &err, &asked](const std::vector<std::string>& names) -> std::optional<std::size_t> {
+        asked = true;
         if (!options.sheet) return 0;
         std::vector<std::string> utf8;
         for (const auto& name : names) utf8.push_back(Cp932ToUtf8(name));
@@ -126,8 +127,15 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     doc.History().Enable(false);
 
     if (!options.openFile.empty()) {
-        if (!OpenDataFile(doc, options.openFile, platform, SheetFromOptions(options, err))) {
+        bool sheetAsked = false;
+        if (!OpenDataFile(doc, options.openFile, platform, SheetFromOptions(options, err, sheetAsked))) {
             err << "kaldo-batch: cannot open " << options.openFile << "\n";
+            return 1;
+        }
+        // A run that names a worksheet expects a workbook: another file would be analysed unasked.
+        if (options.sheet && !sheetAsked) {
+            err << "kaldo-batch: --sheet " << *options.sheet << " names a worksheet, but " << options.openFile
+                << " is not a workbook\n";
             return 1;
         }
     }

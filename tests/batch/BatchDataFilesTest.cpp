@@ -70,6 +70,12 @@ TEST(BatchDataFiles, SheetChoosesTheWorksheetByNameOrNumber) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("has no worksheet 3; it has: 1 計算, 2 二枚目"), std::string::npos) << missing.err;
     EXPECT_FALSE(std::filesystem::exists(csv));
+
+    // A worksheet named for a file that is no workbook, or for no file at all.
+    const Outcome text = RunBatchWith({"-o", Fixture("../reports/basic_heights.txt"), "--sheet", "1", "-e", ""});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_NE(text.err.find("is not a workbook"), std::string::npos) << text.err;
+    EXPECT_EQ(RunBatchWith({"--sheet", "1", "-e", ""}).status, 2);
 }
 
 // A sheet from a text file saved by extension, and read by the programs each file is for.
