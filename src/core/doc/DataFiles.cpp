@@ -491,6 +491,9 @@ DataFileKind DetectDataFile(const std::string& path, std::string_view head) {
     if (byName == DataFileKind::Dta && LooksLikeOldStata(head)) return DataFileKind::Dta;
     if (byName == DataFileKind::Por && head.find("SPSSPORT") != std::string_view::npos) return DataFileKind::Por;
     if (byName == DataFileKind::Kld || LooksLikeKld(head)) return DataFileKind::Kld;
+    // Binary bytes under a workbook's or statistics file's name are a damaged file of that kind, which
+    // its reader refuses with the reason; only text is imported as text.
+    if (byName != DataFileKind::Text && head.find('\0') != std::string_view::npos) return byName;
     return DataFileKind::Text;
 }
 

@@ -86,6 +86,9 @@ TEST(DataFileKinds, ContentDecidesWhereTheFormatMarksItself) {
         // A workbook saved as text keeps its name: the content decides.
         {"data.xlsx", "name,score\n", DataFileKind::Text},
         {"data.sav", "1\t2\n", DataFileKind::Text},
+        {"damaged.ods", std::string("\x13\x00\x7f", 3), DataFileKind::Ods},
+        {"damaged.sav", std::string("\x13\x00\x7f", 3), DataFileKind::Sav},
+        {"damaged.txt", std::string("\x13\x00\x7f", 3), DataFileKind::Text},
         {"data.csv", "", DataFileKind::Text},
     };
     for (const Case& c : cases) EXPECT_EQ(DetectDataFile(c.path, c.head), c.kind) << c.path;
