@@ -31,13 +31,6 @@ Outcome RunBatchWith(const std::vector<std::string>& args) {
 
 std::string Fixture(const std::string& name) { return std::string(KALDO_TEST_DATA) + "/files/" + name; }
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(BatchDataFiles, SheetChoosesTheWorksheetByNameOrNumber) {
     testing::TempFolder folder;
     const std::string csv = folder / "out.csv";
@@ -63,7 +56,8 @@ TEST(BatchDataFiles, SheetChoosesTheWorksheetByNameOrNumber) {
         args.insert(args.end(), c.sheet.begin(), c.sheet.end());
         const Outcome run = RunBatchWith(args);
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(ReadText(csv).substr(0, c.firstLine.size()), c.firstLine) << (c.sheet.empty() ? "" : c.sheet.back());
+        EXPECT_EQ(testing::ReadFile(csv).substr(0, c.firstLine.size()), c.firstLine)
+            << (c.sheet.empty() ? "" : c.sheet.back());
     }
     std::filesystem::remove(csv);
     const Outcome missing = RunBatchWith({"-o", Fixture("sheet-gnumeric.xlsx"), "--sheet", "3", "-e", "", "-s", csv});
@@ -102,7 +96,7 @@ TEST(BatchDataFiles, SavesByExtensionAreReadByTheirPrograms) {
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string converted = folder / "pspp.csv";
     testing::RunCommand("LC_ALL=C.UTF-8 /usr/bin/pspp-convert " + sav + " -O csv " + converted + " 2>&1");
-    EXPECT_EQ(ReadText(converted), "id,身長,weight_kg\na,170.5,60\nb, ,1000000.123456\n")
+    EXPECT_EQ(testing::ReadFile(converted), "id,身長,weight_kg\na,170.5,60\nb, ,1000000.123456\n")
         << "PSPP shows missing as a space";
 
     const std::string dta = folder / "out.dta";
@@ -123,7 +117,7 @@ TEST(BatchDataFiles, AnUnansweredSaveQuestionWritesNothing) {
     std::ofstream(csv) << "x\n1\n";
     std::ofstream(kld) << "keep";
     ASSERT_EQ(RunBatchWith({"-q", "-o", csv, "-s", doc, "-e", ""}).status, 0);
-    const std::string saved = ReadText(doc);
+    const std::string saved = testing::ReadFile(doc);
     const auto here = std::filesystem::current_path();
     std::filesystem::current_path(folder.Path());
     const Outcome imported = RunBatchWith({"-o", csv, "--command", "57600"});
@@ -134,8 +128,8 @@ TEST(BatchDataFiles, AnUnansweredSaveQuestionWritesNothing) {
         EXPECT_EQ(run->status, 0) << run->err;
         EXPECT_NE(run->err.find("answered No; the document was not saved"), std::string::npos) << run->err;
     }
-    EXPECT_EQ(ReadText(kld), "keep");
-    EXPECT_EQ(ReadText(doc), saved);
+    EXPECT_EQ(testing::ReadFile(kld), "keep");
+    EXPECT_EQ(testing::ReadFile(doc), saved);
     EXPECT_FALSE(std::filesystem::exists(folder / "無題.kld"));
 }
 

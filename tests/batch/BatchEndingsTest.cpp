@@ -41,8 +41,7 @@ TEST(BatchEndings, ARefusedOrCancelledCommandFailsTheRunAndWritesNothing) {
         std::ostringstream out, err;
         EXPECT_EQ(RunBatch(options, out, err), c.status) << err.str();
         EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
-        std::ifstream in(code);
-        const std::string written{std::istreambuf_iterator<char>(in), {}};
+        const std::string written = testing::ReadFile(code);
         if (c.status == 0) EXPECT_NE(written.find("t.test"), std::string::npos) << written;
         else EXPECT_EQ(written, "old");
     }
