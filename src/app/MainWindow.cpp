@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPageSetupDialog>
@@ -62,6 +63,21 @@ QIcon ToolIconFor(int id) {
         case cmd::kContextHelp: return ToolIcon(ToolGlyph::Help);
         default: return {};
     }
+}
+
+// The window menu's entry for the graph drawn last names it by its own menu caption, without
+// the mnemonic and the dots: "グラフウィンドウ(&G)：散布図".
+QString GraphWindowCaption(int graphCommand) {
+    QString caption = U("グラフウィンドウ(&G)");
+    if (graphCommand == 0) return caption;
+    for (const Menu& menu : MenuBar())
+        for (const MenuEntry& e : menu.entries)
+            if (e.id == graphCommand && e.caption) {
+                QString name = U(e.caption).section(u'\t', 0, 0);
+                name.remove(QRegularExpression(QStringLiteral("\\(&.\\)|\\.\\.\\.$")));
+                return caption + U("：") + name;
+            }
+    return caption;
 }
 
 }  // namespace
@@ -279,6 +295,7 @@ void MainWindow::UpdateActions() {
                                        name, Qt::ElideRight, 20 * recording_->fontMetrics().averageCharWidth());
     }
     recording_->setText(recording);
+    if (QAction* graph = Action(cmd::kGraphWindow)) graph->setText(GraphWindowCaption(view_.LastGraphCommand()));
     // The status prompts of undo and redo name the step they take.
     if (QAction* undo = Action(cmd::kUndo)) undo->setStatusTip(U(Cp932ToUtf8(view_.UndoPrompt()).c_str()));
     if (QAction* redo = Action(cmd::kRedo)) redo->setStatusTip(U(Cp932ToUtf8(view_.RedoPrompt()).c_str()));

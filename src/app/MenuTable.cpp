@@ -154,7 +154,7 @@ const std::vector<Menu>& MenuBar() {
              {32958, "Fisherの直接確率計算法（2x2）(&E)...", nullptr},
              {32959, "カイ２乗検定(&X)...", nullptr},
              {32960, "Wilcoxonの符号付順位検定(&W)...", nullptr},
-             {32961, "Mann-WhineyのU検定(&M)...", nullptr},
+             {32961, "Mann-WhitneyのU検定(&M)...", nullptr},
              {32962, "Kruskal-Wallis検定(&K)...", nullptr},
              {32963, "Friedman検定(&D)...", nullptr},
              {32964, "相関係数(&C)...", nullptr},
@@ -181,6 +181,7 @@ const std::vector<Menu>& MenuBar() {
          {
              {kDataWindow, "データ入力ウィンドウ(&D)\tEsc", "データ入力画面に戻る"},
              {kResultWindow, "統計結果ウィンドウ(&R)", "統計結果を表示"},
+             {kGraphWindow, "グラフウィンドウ(&G)", "最後に描いたグラフをもう一度表示"},
              {0, nullptr, nullptr},
              {kCalculator, "電卓を起動(&C)", "アクセサリの電卓を起動"},
          }},

@@ -5,7 +5,6 @@
 
 #include "graphs/GraphFonts.h"
 #include "text/Cp932.h"
-#include "view/DrawingHelpers.h"
 
 namespace kaldo {
 

@@ -18,9 +18,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTranslator>
 #include <QTreeView>
@@ -28,6 +26,7 @@
 
 #include "AppIcon.h"
 #include "DialogRenderer.h"
+#include "PictureFiles.h"
 #include "QtCanvas.h"
 #include "platform/ProfileFile.h"
 #include "text/Cp932.h"
@@ -52,56 +51,7 @@ QString QtFilter(const std::string& filter) {
     return out.join(";;");
 }
 
-// Pictures are drawn at 96 dots per inch, as on a screen without scaling, so their point fonts
-// have the size the graph was laid out for whatever screen the program runs on.
-constexpr int kDotsPerMeter = 3780;
-
-// The picture on a white image of scale times its size, antialiased like the graph window.
-QImage RenderPicture(const Picture& picture, int scale) {
-    QImage image(picture.width * scale, picture.height * scale, QImage::Format_RGB32);
-    image.setDevicePixelRatio(scale);
-    image.setDotsPerMeterX(kDotsPerMeter);
-    image.setDotsPerMeterY(kDotsPerMeter);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QtCanvas canvas(painter, picture.width, picture.height, QtCanvas::SheetFont());
-        picture.draw(canvas);
-    }
-    // A program that honours the resolution pastes a finer image at the picture's size.
-    image.setDotsPerMeterX(kDotsPerMeter * scale);
-    image.setDotsPerMeterY(kDotsPerMeter * scale);
-    return image;
-}
-
 bool Drawable(const Picture& picture) { return picture.draw && picture.width > 0 && picture.height > 0; }
-
-std::string WritePng(QSaveFile& file, const Picture& picture) {
-    if (!RenderPicture(picture, 1).save(&file, "PNG")) return "the PNG image could not be written";
-    return {};
-}
-
-// One page, landscape for a wide picture, the picture as large as the margins allow.
-std::string WritePdf(QSaveFile& file, const Picture& picture) {
-    QPdfWriter writer(&file);
-    writer.setCreator("KALDO");
-    writer.setResolution(96);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                     picture.width > picture.height ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-    QPainter painter;
-    if (!painter.begin(&writer)) return "the PDF page could not be started";
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRect page = writer.pageLayout().paintRectPixels(writer.resolution());
-    const double scale = std::min(double(page.width()) / picture.width, double(page.height()) / picture.height);
-    painter.translate((page.width() - picture.width * scale) / 2, (page.height() - picture.height * scale) / 2);
-    painter.scale(scale, scale);
-    QtCanvas canvas(painter, picture.width, picture.height, QtCanvas::SheetFont());
-    picture.draw(canvas);
-    if (!painter.end()) return "the PDF page could not be finished";
-    return {};
-}
 
 }  // namespace
 
@@ -185,6 +135,9 @@ std::optional<std::string> QtPlatform::FileDialog(const FileDialogRequest& reque
     QFileDialog dialog(parent_, title, QString::fromStdString(request.defaultName), filter);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const QStringList filters = filter.split(";;");
+    if (request.initialFilter > 0 && request.initialFilter < filters.size())
+        dialog.selectNameFilter(filters[request.initialFilter]);
     if (request.save && !request.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
     // Qt's own dialog opens too narrow, with its size, type and date columns measured for English
     // texts: widen them for the Japanese ones (a width the user set stays when it is wider).
@@ -201,7 +154,7 @@ std::optional<std::string> QtPlatform::FileDialog(const FileDialogRequest& reque
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     QString path = dialog.selectedFiles().first();
     const QString chosenType = dialog.selectedNameFilter();
-    if (chosenFilter) *chosenFilter = std::max(0, static_cast<int>(filter.split(";;").indexOf(chosenType)));
+    if (chosenFilter) *chosenFilter = std::max(0, static_cast<int>(filters.indexOf(chosenType)));
     if (request.save && !request.defaultExt.empty() && QFileInfo(path).suffix().isEmpty()) {
         // A name typed without an extension takes the chosen type's, else the default one.
         QString ext = QString::fromStdString(request.defaultExt);
@@ -272,19 +225,9 @@ bool QtPlatform::SetClipboardPicture(const Picture& picture) {
     return true;
 }
 
-std::string QtPlatform::WritePicture(const std::string& path, PictureFormat format, const Picture& picture) {
-    if (!Drawable(picture)) return "the picture is empty";
-    // The file is written beside the old one and takes its place only when it is complete.
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString().toStdString();
-    std::string error = format == PictureFormat::Png ? WritePng(file, picture) : WritePdf(file, picture);
-    if (error.empty() && file.error() != QFileDevice::NoError) error = file.errorString().toStdString();
-    if (!error.empty()) {
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit()) return file.errorString().toStdString();
-    return {};
+std::optional<std::string> QtPlatform::EncodePicture(PictureFormat format, const Picture& picture, int dotsPerInch,
+                                                     std::string* why) {
+    return EncodePictureBytes(format, picture, dotsPerInch, why);
 }
 
 void QtPlatform::SetWaitCursor(bool on) {

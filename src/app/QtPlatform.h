@@ -30,7 +30,8 @@ public:
     bool SetClipboardTextAndHtml(const std::string& text, const std::string& html) override;
     std::optional<Cp932Conversion> GetClipboardText() override;
     bool SetClipboardPicture(const Picture& picture) override;
-    std::string WritePicture(const std::string& path, PictureFormat format, const Picture& picture) override;
+    std::optional<std::string> EncodePicture(PictureFormat format, const Picture& picture, int dotsPerInch,
+                                             std::string* why) override;
     void SetWaitCursor(bool on) override;
     void Redraw() override;
     bool OpenUrl(const std::string& url) override;

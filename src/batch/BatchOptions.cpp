@@ -15,9 +15,11 @@ const char* BatchUsage() {
            "                      (default: the first)\n"
            "  -a, --answers FILE  answers for the dialogs, questions and file dialogs of the run\n"
            "  -s, --save FILE     save the document after the run: as .xlsx, .sav, .dta or UTF-8 .csv\n"
-           "                      when FILE has that extension, as .kld otherwise\n"
+           "                      when FILE has that extension, as .kld otherwise (-s - writes the\n"
+           "                      .kld document to standard output)\n"
            "  -r, --result FILE   write the result store to FILE after the run (CP932, CR LF), or as\n"
-           "                      an HTML page (UTF-8) when FILE ends in .html\n"
+           "                      an HTML page (UTF-8) when FILE ends in .html (-r - writes the text\n"
+           "                      to standard output)\n"
            "      --rows N        number of data rows of the sheet (default: the profile setting, 499)\n"
            "      --encoding ENC  encoding of standard output: utf-8 (default) or cp932\n"
            "      --max-steps N   stop a run after N instructions (default: no limit)\n"
@@ -25,7 +27,12 @@ const char* BatchUsage() {
            "                      dialogs answered from the answers file; may be repeated\n"
            "      --clipboard FILE  write what the run left on the clipboard to FILE (UTF-8): its text,\n"
            "                      or its HTML form (tables of a result-window copy) when FILE ends\n"
-           "                      in .html\n"
+           "                      in .html (--clipboard - writes the text to standard output)\n"
+           "                      Only one of -s, -r and --clipboard may be - (./- is a file named\n"
+           "                      -); the results otherwise printed on standard output then go to\n"
+           "                      standard error\n"
+           "      --dpi N         resolution of graphs saved as PNG: 96, 150, 300 or 600 dots per inch\n"
+           "                      (default: the file type chosen in the answers file, else 96)\n"
            "  -q, --quiet         do not echo message boxes on standard error\n"
            "  -h, --help          show this help\n"
            "      --version       show the version\n"
@@ -133,6 +140,13 @@ bool ParseBatchOptions(const std::vector<std::string>& args, BatchOptions& o, st
             std::string text;
             if (!needs(text)) return false;
             if (!ParseNumber(text, 1, 1LL << 62, o.maxSteps)) return fail("--max-steps needs a positive number");
+        } else if (arg == "--dpi") {
+            std::string text;
+            long long dpi = 0;
+            if (!needs(text)) return false;
+            if (!ParseNumber(text, 96, 600, dpi) || (dpi != 96 && dpi != 150 && dpi != 300 && dpi != 600))
+                return fail("--dpi is 96, 150, 300 or 600");
+            o.dpi = static_cast<int>(dpi);
         } else if (arg.size() > 1 && arg[0] == '-') {
             return fail("unknown option " + arg);
         } else {

@@ -13,6 +13,7 @@ struct BatchOptions {
     std::string clipboardFile;         // where the clipboard goes at the end (UTF-8)
     std::optional<std::string> sheet;  // the worksheet of a workbook to open: a name or a 1-based number
     std::optional<int> rows;
+    std::optional<int> dpi;  // PNG resolution of saved graphs, overriding the file type chosen
     bool cp932Output = false;
     long long maxSteps = 0;  // 0: no limit
     bool quiet = false;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PictureModule.h"
 #include "ScriptedPlatform.h"
 #include "commands/AllCommands.h"
 #include "doc/DataFiles.h"
@@ -100,6 +101,8 @@ std::optional<std::string> SavedImage(const CKALDODoc& doc, const std::string& p
 
 int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     ScriptedPlatform platform;
+    platform.pictureEncoder = EncodePictureWithModule;
+    platform.pictureResolution = options.dpi;
     platform.onMessage = [&](const std::string& text, MsgAnswer answer) {
         if (!options.quiet) err << "KALDO: " << OneLine(Cp932ToUtf8(text)) << " -> " << AnswerName(answer) << "\n";
     };
@@ -226,16 +229,26 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     }
     SetWriteFailureObserver(nullptr);
 
+    // "-" is standard output; so is a name for it (/dev/stdout, /dev/fd/1), which the file writer
+    // reaches through the descriptor too. It then carries that file's bytes alone: the echo of the
+    // result store below goes to standard error instead.
+    auto toStandardOutput = [](const std::string& path) {
+        return path == "-" || (!path.empty() && OwnDescriptorNamed(path) == 1);
+    };
+    const bool outputTaken = toStandardOutput(options.saveFile) || toStandardOutput(options.resultFile) ||
+                             toStandardOutput(options.clipboardFile);
+    if (outputTaken) out.flush();
     // A run that stopped part way leaves a half-processed document: it must not replace anything.
     auto write = [&](const std::string& path, const std::string& bytes, const char* what) {
         if (path.empty()) return;
+        const std::string name = path == "-" ? "standard output" : path;
         if (runFailed) {
-            err << "kaldo-batch: the run failed; " << what << " was not written to " << path << "\n";
+            err << "kaldo-batch: the run failed; " << what << " was not written to " << name << "\n";
             return;
         }
-        const std::string why = WriteFileAtomically(path, bytes);
+        const std::string why = path == "-" ? WriteToDescriptor(1, bytes) : WriteFileAtomically(path, bytes);
         if (!why.empty()) {
-            err << "kaldo-batch: cannot write " << path << ": " << why << "\n";
+            err << "kaldo-batch: cannot write " << name << ": " << why << "\n";
             status = 1;
         }
     };
@@ -261,8 +274,12 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
               IsHtmlPath(options.clipboardFile) ? platform.ClipboardHtml() : Cp932ToUtf8(platform.Clipboard()),
               "the clipboard");
     }
-    out << (options.cp932Output ? doc.GetResult() : Cp932ToUtf8(doc.GetResult()));
-    out.flush();
+    // The result store already went to standard output when -r named it.
+    if (!(toStandardOutput(options.resultFile) && !runFailed)) {
+        std::ostream& echo = outputTaken ? err : out;
+        echo << (options.cp932Output ? doc.GetResult() : Cp932ToUtf8(doc.GetResult()));
+        echo.flush();
+    }
     return status;
 }
 

@@ -307,7 +307,7 @@ bool ScriptedPlatform::RunDialog(CDialogModel& dialog) {
 
 std::optional<std::string> ScriptedPlatform::FileDialog(const FileDialogRequest& request, int* chosenFilter) {
     ScriptedAnswer answer;
-    if (chosenFilter) *chosenFilter = 0;
+    if (chosenFilter) *chosenFilter = request.initialFilter;
     if (Failed()) return std::nullopt;
     if (Take(answer)) {
         if (answer.kind == ScriptedAnswer::Kind::NoFile) {
@@ -327,6 +327,13 @@ std::optional<std::string> ScriptedPlatform::FileDialog(const FileDialogRequest&
     }
     if (request.save && !request.defaultName.empty()) return defaultFolder_ + "/" + request.defaultName;
     return std::nullopt;
+}
+
+std::optional<std::string> ScriptedPlatform::EncodePicture(PictureFormat format, const Picture& picture,
+                                                           int dotsPerInch, std::string* why) {
+    lastPictureResolution_ = pictureResolution.value_or(dotsPerInch);
+    if (!pictureEncoder) return IPlatform::EncodePicture(format, picture, lastPictureResolution_, why);
+    return pictureEncoder(format, picture, lastPictureResolution_, why);
 }
 
 bool ScriptedPlatform::InputText(const std::string& /*prompt*/, std::string& text) {

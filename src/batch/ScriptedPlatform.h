@@ -51,6 +51,15 @@ public:
     int GetProfileInt(const std::string& section, const std::string& entry, int defaultValue) override;
     void WriteProfileInt(const std::string& section, const std::string& entry, int value) override;
 
+    // PNG and PDF are drawn by pictureEncoder when one is given (kaldo-batch's picture module);
+    // a set resolution replaces the one the save dialog chose.
+    std::optional<std::string> EncodePicture(PictureFormat format, const Picture& picture, int dotsPerInch,
+                                             std::string* why) override;
+    std::function<std::optional<std::string>(PictureFormat, const Picture&, int, std::string*)> pictureEncoder;
+    std::optional<int> pictureResolution;
+    // The resolution the last picture was asked for at, after any override (0 before any).
+    int LastPictureResolution() const { return lastPictureResolution_; }
+
     // Without an answer the input dialog is confirmed empty.
     bool InputText(const std::string& prompt, std::string& text) override;
 
@@ -83,6 +92,7 @@ public:
 private:
     bool Take(ScriptedAnswer& answer);
     int unansweredSaves_ = 0;
+    int lastPictureResolution_ = 0;
     int cancels_ = 0;
     // A message of the platform's own (characters an answer's text could not keep), logged and
     // echoed like a message box but taking no answer: answers files are written for the program.

@@ -50,6 +50,7 @@
 #include "platform/ProfileFile.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
+#include "view/GraphExport.h"
 #include "view/KALDOView.h"
 
 using namespace kaldo;
@@ -1201,7 +1202,7 @@ private slots:
         QTemporaryDir dir;
         const Picture picture = BoxPicture(600, 450);
         const QString png = dir.filePath("graph.png");
-        QCOMPARE(QString::fromStdString(platform.WritePicture(png.toStdString(), PictureFormat::Png, picture)),
+        QCOMPARE(QString::fromStdString(WritePictureFile(platform, png.toStdString(), PictureFormat::Png, picture, 96)),
                  QString());
         const QImage image(png);
         QCOMPARE(image.size(), QSize(600, 450));
@@ -1214,7 +1215,7 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(100000, 'x'));
         old.close();
-        QCOMPARE(QString::fromStdString(platform.WritePicture(pdf.toStdString(), PictureFormat::Pdf, picture)),
+        QCOMPARE(QString::fromStdString(WritePictureFile(platform, pdf.toStdString(), PictureFormat::Pdf, picture, 96)),
                  QString());
         QCOMPARE(PdfPages(pdf), 1);
         QFile written(pdf);
@@ -1222,6 +1223,43 @@ private slots:
         QVERIFY(written.read(5) == "%PDF-");
         QVERIFY(!written.readAll().contains("xxxxxxxxxx"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+
+    // A PNG at a print resolution is the picture drawn again at that resolution: the box's outline
+    // is as many pixels wide as the resolution asks, with edges as sharp as on the screen, where an
+    // enlarged image would smear each edge over several pixels.
+    void picturesAtPrintResolution() {
+        // Pixels across the box's left outline on row y: dark ones, and the partly covered ones
+        // around them (neither white nor dark nor the box's red).
+        auto edge = [](const QImage& image, int y, int from, int to) {
+            QPair<int, int> counts{0, 0};
+            for (int x = from; x < to; ++x) {
+                const QColor c(image.pixel(x, y));
+                if (c == QColor(255, 0, 0) || qGray(c.rgb()) > 240) continue;
+                if (qGray(c.rgb()) < 60 && c.red() < 60) ++counts.first;
+                else ++counts.second;
+            }
+            return counts;
+        };
+        const Picture picture = BoxPicture(600, 450);
+        const struct {
+            int dpi;
+            QSize size;
+        } cases[] = {{96, {600, 450}}, {150, {938, 703}}, {300, {1875, 1406}}, {600, {3750, 2813}}};
+        for (const auto& c : cases) {
+            std::string why;
+            const auto bytes = platform.EncodePicture(PictureFormat::Png, picture, c.dpi, &why);
+            QVERIFY2(bytes, why.c_str());
+            const QImage image = QImage::fromData(QByteArray::fromStdString(*bytes), "PNG");
+            QCOMPARE(image.size(), c.size);
+            QVERIFY(std::abs(image.dotsPerMeterX() - c.dpi / 0.0254) < 1);
+            const double scale = c.dpi / 96.0;
+            const auto [dark, partial] =
+                edge(image, static_cast<int>(225 * scale), static_cast<int>(5 * scale), static_cast<int>(20 * scale));
+            QVERIFY2(dark >= static_cast<int>(scale) - 1 && dark <= static_cast<int>(scale) + 1,
+                     qPrintable(QString("%1 dpi: %2 dark").arg(c.dpi).arg(dark)));
+            QVERIFY2(partial <= 2, qPrintable(QString("%1 dpi: %2 blurred").arg(c.dpi).arg(partial)));
+        }
     }
 
     void failedPictureWritesReportAndLeaveNothing() {
@@ -1233,8 +1271,9 @@ private slots:
                                        dir.filePath("missing/graph.pdf").toStdString()};
         for (const std::string& target : targets)
             for (PictureFormat format : {PictureFormat::Png, PictureFormat::Pdf})
-                QVERIFY2(!platform.WritePicture(target, format, BoxPicture(600, 450)).empty(), target.c_str());
-        QVERIFY(!platform.WritePicture(dir.filePath("empty.png").toStdString(), PictureFormat::Png, Picture{}).empty());
+                QVERIFY2(!WritePictureFile(platform, target, format, BoxPicture(600, 450), 96).empty(), target.c_str());
+        QVERIFY(!WritePictureFile(platform, dir.filePath("empty.png").toStdString(), PictureFormat::Png, Picture{}, 96)
+                     .empty());
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"notes"});
     }

@@ -14,6 +14,7 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
 #include <QTabWidget>
@@ -164,6 +165,7 @@ int main(int argc, char* argv[]) {
         bool fromScreen = false;  // a popup menu is a window of its own: grab the screen
     };
     std::unique_ptr<QMenu> menu;
+    QMenu* windowMenu = nullptr;
     const std::vector<Step> steps = {
         {[] {}, "sheet.png"},
         {[&] {
@@ -236,7 +238,19 @@ int main(int argc, char* argv[]) {
              view.OnCommand(cmd::kBarTwoFactor);
          },
          "bar-two-factor.png"},
+        {[&] {  // back on the sheet, the window menu offers the graph drawn last
+             doc.SetWindowMode(WindowMode::kData);
+             window.Sheet()->viewport()->update();
+             for (QAction* top : window.menuBar()->actions())
+                 if (top->menu() && top->text().startsWith(QString::fromUtf8("ウィンドウ"))) {
+                     windowMenu = top->menu();
+                     windowMenu->popup(window.menuBar()->mapToGlobal(
+                         window.menuBar()->actionGeometry(top).bottomLeft()));
+                 }
+         },
+         "window-menu-graph.png", false, true},
         {[&] {  // the page of a command, as F1 in its dialog shows it
+             if (windowMenu) windowMenu->hide();
              window.OpenHelp(cmd::kUnpairedT);
              window.Help()->resize(1000, 680);
          },

@@ -22,6 +22,12 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 const std::string& ReasonAllEqual() { return KTEXT("全てのデータが同じ値です"); }
+
+// Noether's size when X and Y do not differ at all: no number of observations detects that.
+constexpr int kNoSize = std::numeric_limits<int>::max();
+const std::string& NoSampleSize() {
+    return KTEXT("power>0.8とするのに必要な標本数は計算できません（ＸとＹの差が検出できません）。\n");
+}
 const std::string& ReasonEmptyColumn() { return KTEXT("データのない列があります"); }
 const std::string& ReasonRowsConstant() { return KTEXT("どの行もデータが全て同じ値です"); }
 const std::string& ReasonNoRows() { return KTEXT("欠損値のない行がありません"); }
@@ -214,7 +220,8 @@ void SignedRankTest(CKALDODoc& doc) {
         AppendText(doc, KTEXT("有意水準５％の場合の検出力：power>0.8\n"));
     } else {
         AppendText(doc, KTEXT("有意水準５％の場合の検出力：power<=0.8\n"));
-        Append(doc, "power>0.8とするのに必要な標本数はＸ、Ｙそれぞれ%d以上です。\n", m);
+        if (m == kNoSize) AppendText(doc, NoSampleSize());
+        else Append(doc, "power>0.8とするのに必要な標本数はＸ、Ｙそれぞれ%d以上です。\n", m);
     }
     AppendText(doc, "\n");
     AppendDataEcho(doc, {cx, cy});
@@ -265,7 +272,8 @@ void MannWhitneyTest(CKALDODoc& doc) {
     const int m = NoetherSampleSizeU(superiority, 0.05, 0.2, static_cast<int>(x.size()), static_cast<int>(y.size()));
     if (m >= nt) {
         AppendText(doc, KTEXT("有意水準５％の場合の検出力：power<=0.8\n"));
-        Append(doc, "power>0.8とするのに必要な標本数はＸ、Ｙの合計%d以上です。\n", m);
+        if (m == kNoSize) AppendText(doc, NoSampleSize());
+        else Append(doc, "power>0.8とするのに必要な標本数はＸ、Ｙの合計%d以上です。\n", m);
     } else {
         AppendText(doc, KTEXT("有意水準５％の場合の検出力：power>0.8\n"));
     }

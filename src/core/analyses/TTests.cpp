@@ -170,14 +170,15 @@ void PairedTTest(CKALDODoc& doc) {
         // Possible only when the user chose to go on without the incomplete rows.
         AppendText(doc, KTEXT("判定：計算できません（対応のあるデータが２組未満です）\n\n"));
     } else {
-        const double dbar = x.mean - y.mean;
         std::vector<double> differences;
         const int last = doc.GetLastUsedRow();
         for (int r = 1; r <= last; ++r)
             if (doc.IsValid(cx, r) && doc.IsValid(cy, r))
                 differences.push_back(doc.GetCellValue(cx, r) - doc.GetCellValue(cy, r));
-        const double md = MeanOfValues(differences);
-        const double vd = SumOfDeviationProducts(differences, md, differences, md) / (n - 1);
+        // The mean of the differences, not the difference of the means: data with a large common
+        // part (1e6 + noise) loses its digits in the means before they are subtracted.
+        const double dbar = MeanOfValues(differences);
+        const double vd = SumOfDeviationProducts(differences, dbar, differences, dbar) / (n - 1);
         // Differences that are all equal: no difference gives t = 0; a constant nonzero one has
         // no finite t, and the verdict says the test cannot be computed.
         double t;

@@ -35,6 +35,12 @@ void CKALDODoc::AttachColumns() {
     for (int c = 0; c < kColumns; ++c) GetColumn(c).AttachJournal(&history_, c);
 }
 
+std::uint64_t CKALDODoc::SheetFingerprint() const {
+    std::uint64_t h = static_cast<std::uint64_t>(rows_);
+    for (const CSheetColumn& column : columns_) h = (h ^ column.Fingerprint()) * 0x100000001B3ULL + 1;
+    return h;
+}
+
 void CKALDODoc::SetModifiedFlag(bool modified) {
     modified_ = modified;
     if (!modified) history_.MarkSaved();

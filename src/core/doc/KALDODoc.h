@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -131,6 +132,8 @@ public:
 
     // ---- designations (setters clamp as documented)
     const Designations& Designation() const { return des_; }
+    // A digest of the whole sheet (texts, values, disabled rows, row count); see CSheetColumn.
+    std::uint64_t SheetFingerprint() const;
     void SetTwoGroupX(int col);
     void SetTwoGroupY(int col);
     void SetOneFactorMark(int col, int flag);

@@ -1,5 +1,6 @@
 #include "doc/SheetColumn.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -246,6 +247,30 @@ void CSheetColumn::SetLastRow(int row) {
     if (row < 0 || row >= capacity_ || row == lastRow_) return;
     if (journal_) journal_->NoteLastRow(index_, lastRow_);
     lastRow_ = row;
+}
+
+std::uint64_t CSheetColumn::Fingerprint() const {
+    // Empty rows at the end count as nothing, so a row typed and emptied again changes nothing.
+    std::size_t rows = std::min(values_.size(), static_cast<std::size_t>(lastRow_) + 1);
+    while (rows > 0 && texts_[rows - 1][0] == '\0' && enabled_[rows - 1] != 0) --rows;
+    std::uint64_t h = 0x243F6A8885A308D3ULL ^ (std::uint64_t{kind_} << 32) ^ rows;
+    auto mix = [&h](std::uint64_t word) {
+        h = (h ^ word) * 0x9E3779B97F4A7C15ULL;
+        h ^= h >> 29;
+    };
+    for (std::size_t r = 0; r < rows; ++r) {
+        // Only the text up to its end counts: bytes after it are left from longer texts.
+        const std::string_view text(texts_[r].data());
+        std::uint64_t words[3] = {text.size() | (enabled_[r] != 0 ? 0x80u : 0u), 0, 0};
+        std::memcpy(reinterpret_cast<char*>(words) + 1, text.data(), text.size());
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &values_[r], sizeof bits);
+        mix(words[0]);
+        mix(words[1]);
+        mix(words[2]);
+        mix(bits);
+    }
+    return h;
 }
 
 bool CSheetColumn::IsNumeric(int row) const {

@@ -69,6 +69,10 @@ public:
     void RestoreValues();
 
     // The number at the start of text: optional sign, digits, point, digits; 0 when none.
+    // A digest of the column's texts, values and row marks: equal columns give equal digests, and
+    // any edit almost surely changes it.
+    std::uint64_t Fingerprint() const;
+
     static double ReadNumber(std::string_view text);
     // Whether text obeys the numeric cell form: a first byte of digit, sign or point, then digits
     // and at most one point in all.

@@ -17,4 +17,9 @@ std::string GraphFontFamily(const std::string& faceCp932) {
 
 const char* GraphGenericFamily(const std::string& faceCp932) { return IsMincho(faceCp932) ? "serif" : "sans-serif"; }
 
+const std::string& ReportFace() {
+    static const std::string face = "Noto Sans Mono CJK JP";
+    return face;
+}
+
 }  // namespace kaldo

@@ -11,4 +11,8 @@ std::string GraphFontFamily(const std::string& faceCp932);
 // The generic family of a stored face for formats that name a fallback ("sans-serif" or "serif").
 const char* GraphGenericFamily(const std::string& faceCp932);
 
+// The fixed-pitch face reports are drawn in, on the screen (SetFont(0, face): the screen's size)
+// and on paper.
+const std::string& ReportFace();
+
 }  // namespace kaldo

@@ -33,6 +33,7 @@ struct FileDialogRequest {
     std::string defaultExt;   // without the point
     std::string filter;       // CP932, in the "name|pattern|name|pattern||" form
     bool overwritePrompt = false;
+    int initialFilter = 0;  // the entry of filter shown first (0-based)
 };
 
 class IPlatform {
@@ -67,11 +68,12 @@ public:
     // Puts a picture on the clipboard in the forms other programs paste (image/png,
     // image/svg+xml, and the metafile where a target takes it); false when it cannot.
     virtual bool SetClipboardPicture(const Picture& /*picture*/) { return false; }
-    // Writes a picture as PNG or PDF, replacing the file only once it is complete. An empty
-    // string on success, otherwise the reason (UTF-8); a face that cannot paint says so.
-    virtual std::string WritePicture(const std::string& /*path*/, PictureFormat /*format*/,
-                                     const Picture& /*picture*/) {
-        return "PNG and PDF files are written by the desktop program only";
+    // The picture as PNG bytes drawn at dotsPerInch (96 is its own size), or as a one-page PDF;
+    // nothing, with the reason (UTF-8) in *why, when this face cannot paint it.
+    virtual std::optional<std::string> EncodePicture(PictureFormat /*format*/, const Picture& /*picture*/,
+                                                     int /*dotsPerInch*/, std::string* why) {
+        if (why) *why = "PNG and PDF files cannot be drawn here";
+        return std::nullopt;
     }
 
     virtual void SetWaitCursor(bool /*on*/) {}

@@ -36,6 +36,8 @@ inline constexpr int kBox2 = 32890, kBox3 = 32891, kBar2 = 32988, kBar3 = 32990,
 inline constexpr int kMacroRecord = 32893, kMacroStop = 32894, kMacroOpen = 32895, kMacroConvert = 32896;
 // Window
 inline constexpr int kDataWindow = 32897, kResultWindow = 32898, kCalculator = 32907;
+// Beyond the original menus: the graph drawn last, shown again.
+inline constexpr int kGraphWindow = 33013;
 // Help
 inline constexpr int kHelpTopics = 57667, kAbout = 57664, kHomePage = 32899, kHelp = 57670, kContextHelp = 57669;
 

@@ -5,16 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "graphs/GraphFonts.h"
 #include "platform/Canvas.h"
 
 namespace kaldo {
 
 // The grey band over the top 20 pixels that tells which keys do what.
 void DrawHintStrip(Canvas& canvas, const std::string& text);
-
-// The fixed-pitch face reports are drawn in, on the screen (SetFont(0, face): the screen's size)
-// and on paper.
-const std::string& ReportFace();
 
 struct ReportTable;
 

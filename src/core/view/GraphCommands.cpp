@@ -9,6 +9,7 @@
 #include "graphs/GraphSheet.h"
 #include "platform/Canvas.h"
 #include "platform/Platform.h"
+#include "text/Cp932.h"
 #include "view/CommandGroups.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
@@ -64,6 +65,7 @@ void CKALDOView::RunGraphCommand(int commandId) {
     graphSubKind_ = kind->subKind;
     if (kind->modifiesOnCommand) doc_.SetModifiedFlag();
     doc_.SetWindowMode(kind->mode);
+    NoteGraphDrawn(*kind);
     platform_.Redraw();
     Record(kind->macro);
 }
@@ -79,6 +81,7 @@ void CKALDOView::ReeditGraph() {
     if (!family.Confirm(*this, kind->subKind, *sheet, settings, true)) return;
     *graph_ = std::move(settings);
     if (kind->modifiesOnReedit) doc_.SetModifiedFlag();
+    NoteGraphDrawn(*kind);
     platform_.Redraw();
 }
 
@@ -93,8 +96,31 @@ void CKALDOView::ConnectApply(const GraphKind& kind, CGraphSheet& sheet, const C
         graphSubKind_ = kind.subKind;
         if (reedit ? kind.modifiesOnReedit : kind.modifiesOnCommand) doc_.SetModifiedFlag();
         doc_.SetWindowMode(kind.mode);
+        NoteGraphDrawn(kind);
         platform_.Redraw();
     });
+}
+
+void CKALDOView::NoteGraphDrawn(const GraphKind& kind) {
+    graphSaved_ = false;
+    lastGraph_ = &kind;
+    lastGraphData_ = doc_.SheetFingerprint();
+    lastGraphDesignations_ = std::make_unique<Designations>(doc_.Designation());
+}
+
+int CKALDOView::LastGraphCommand() const { return lastGraph_ ? lastGraph_->commandId : 0; }
+
+void CKALDOView::OnGraphWindow() {
+    if (!lastGraph_ || doc_.GetWindowMode() == lastGraph_->mode) return;
+    // The settings were checked against the data they were drawn from; other data could leave
+    // its points outside the axes or its columns empty.
+    if (doc_.SheetFingerprint() != lastGraphData_ || !(doc_.Designation() == *lastGraphDesignations_)) {
+        Message(KTEXT("グラフを描いた後でデータが変更されたため、表示できません。グラフをもう一度作成してください。"));
+        return;
+    }
+    graphSubKind_ = lastGraph_->subKind;
+    doc_.SetWindowMode(lastGraph_->mode);
+    platform_.Redraw();
 }
 
 void CKALDOView::DrawGraph(Canvas& canvas, const GraphTarget& target) {
@@ -112,6 +138,7 @@ void RegisterGraphCommands(CKALDOView& view) {
         view.RegisterCommand(id, [&view, id] { view.RunGraphCommand(id); });
     }
     view.RegisterCommand(cmd::kSaveGraph, [&view] { view.SaveGraph(); });
+    view.RegisterCommand(cmd::kGraphWindow, [&view] { view.OnGraphWindow(); });
 }
 
 }  // namespace kaldo

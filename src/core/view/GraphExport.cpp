@@ -1,5 +1,7 @@
-// Saving and copying the current graph: EMF and SVG are written by the core, PNG and PDF by the
-// face that can paint them. Every file is drawn by the same routine as the window.
+// Saving and copying the current graph: EMF and SVG are written by the core, PNG and PDF painted
+// by the face. Every file is drawn by the same routine as the window.
+#include "view/GraphExport.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -37,40 +39,84 @@ Picture CKALDOView::GraphPicture() {
     picture.width = kPictureWidth;
     picture.height = kPictureHeight;
     const GraphTarget target{kPictureWidth, kPictureHeight, textHeight_, true, true};
-    // The four corners fix the picture's frame at 600 x 450 whatever the graph leaves empty.
-    picture.draw = [this, target](Canvas& canvas) {
-        for (const Point& p :
-             {Point{0, 0}, Point{kPictureWidth, 0}, Point{kPictureWidth, kPictureHeight}, Point{0, kPictureHeight}})
-            canvas.SetPixel(p.x, p.y, kBlack);
-        DrawGraph(canvas, target);
-    };
+    picture.draw = [this, target](Canvas& canvas) { DrawGraph(canvas, target); };
     SvgCanvas svg(kPictureWidth, kPictureHeight);
     picture.draw(svg);
     picture.svg = svg.Document();
+    // A metafile's frame is the extent of what it draws: the four corners fix it at 600 x 450
+    // whatever the graph leaves empty. Other formats have a size of their own and no stray dots.
     EmfCanvas emf(kPictureWidth, kPictureHeight);
+    for (const Point& p :
+         {Point{0, 0}, Point{kPictureWidth, 0}, Point{kPictureWidth, kPictureHeight}, Point{0, kPictureHeight}})
+        emf.SetPixel(p.x, p.y, kBlack);
     picture.draw(emf);
     picture.emf = emf.Bytes();
     return picture;
 }
 
+namespace {
+
+// The types of the save dialog, in its order; the last entry, all files, follows the extension.
+struct GraphFileType {
+    const char* ext;
+    int dotsPerInch;  // for PNG
+};
+constexpr GraphFileType kGraphFileTypes[] = {{"emf", 0}, {"svg", 0},   {"png", 96},  {"png", 150},
+                                             {"png", 300}, {"png", 600}, {"pdf", 0}};
+constexpr int kGraphFileTypeCount = static_cast<int>(std::size(kGraphFileTypes));
+
+int KnownResolution(int dotsPerInch) {
+    for (int dpi : kPictureResolutions)
+        if (dpi == dotsPerInch) return dpi;
+    return 96;
+}
+
+}  // namespace
+
+std::string WritePictureFile(IPlatform& platform, const std::string& path, PictureFormat format,
+                             const Picture& picture, int dotsPerInch) {
+    std::string why;
+    const std::optional<std::string> bytes = platform.EncodePicture(format, picture, dotsPerInch, &why);
+    if (!bytes) {
+        if (why.empty()) why = "the picture could not be drawn";
+        ReportWriteFailure(path, why);
+        return why;
+    }
+    return WriteFileAtomically(path, *bytes);
+}
+
 void CKALDOView::SaveGraph() {
+    // The type chosen last is offered again, and a PNG keeps the resolution it was last saved at.
+    int remembered = platform_.GetProfileInt("Graph", "FileType", 0);
+    if (remembered < 0 || remembered >= kGraphFileTypeCount) remembered = 0;
+    const int pngDpi = KnownResolution(platform_.GetProfileInt("Graph", "PngResolution", 96));
     FileDialogRequest request;
     request.save = true;
     request.title = "Save As";
-    request.defaultName = "graph.emf";
-    request.defaultExt = "emf";
+    request.defaultName = std::string("graph.") + kGraphFileTypes[remembered].ext;
+    request.defaultExt = kGraphFileTypes[remembered].ext;
     request.filter = KTEXT(
-        "拡張メタファイル(*.emf)|*.emf|SVG(*.svg)|*.svg|PNG(*.png)|*.png|PDF(*.pdf)|*.pdf|すべてのファイル(*.*)|*.*||");
+        "拡張メタファイル(*.emf)|*.emf|SVG(*.svg)|*.svg|PNG 96 dpi(*.png)|*.png|PNG 150 dpi(*.png)|*.png|"
+        "PNG 300 dpi(*.png)|*.png|PNG 600 dpi(*.png)|*.png|PDF(*.pdf)|*.pdf|すべてのファイル(*.*)|*.*||");
     request.overwritePrompt = true;
-    const auto path = platform_.FileDialog(request);
+    request.initialFilter = remembered;
+    int chosen = remembered;
+    const auto path = platform_.FileDialog(request, &chosen);
     if (!path) return;
+    const bool typed = chosen >= 0 && chosen < kGraphFileTypeCount;
+    if (typed) platform_.WriteProfileInt("Graph", "FileType", chosen);
+    const std::string ext = LowerExtension(*path);
+    int dotsPerInch = pngDpi;
+    if (typed && kGraphFileTypes[chosen].dotsPerInch > 0) {
+        dotsPerInch = kGraphFileTypes[chosen].dotsPerInch;
+        platform_.WriteProfileInt("Graph", "PngResolution", dotsPerInch);
+    }
     platform_.SetWaitCursor(true);
     const Picture picture = GraphPicture();
-    const std::string ext = LowerExtension(*path);
     std::string why;
     if (ext == "png" || ext == "pdf") {
-        why = platform_.WritePicture(*path, ext == "png" ? PictureFormat::Png : PictureFormat::Pdf, picture);
-        ReportWriteFailure(*path, why);
+        why = WritePictureFile(platform_, *path, ext == "png" ? PictureFormat::Png : PictureFormat::Pdf, picture,
+                               dotsPerInch);
     } else if (ext == "svg") why = WriteFileAtomically(*path, picture.svg);
     else why = WriteFileAtomically(*path, picture.emf);
     platform_.SetWaitCursor(false);
@@ -78,6 +124,7 @@ void CKALDOView::SaveGraph() {
         Message(Utf8ToCp932(*path).text + KTEXT(" に書き込めません。") + "\n(" + Utf8ToCp932(why).text + ")");
         return;
     }
+    graphSaved_ = true;
     Record("savegraph();\r\n");
 }
 
@@ -85,7 +132,9 @@ void CKALDOView::CopyGraph() {
     platform_.SetWaitCursor(true);
     const bool placed = platform_.SetClipboardPicture(GraphPicture());
     platform_.SetWaitCursor(false);
-    if (placed) Record("copy();\r\n");
+    if (!placed) return;
+    graphSaved_ = true;
+    Record("copy();\r\n");
 }
 
 }  // namespace kaldo

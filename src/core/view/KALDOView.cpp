@@ -4,6 +4,7 @@
 #include <new>
 
 #include "doc/KALDODoc.h"
+#include "graphs/GraphFamily.h"
 #include "graphs/GraphSettings.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
@@ -119,6 +120,8 @@ bool CKALDOView::IsCommandEnabled(int id) const {
         case cmd::kMacroStop: return recording_;
         case cmd::kDataWindow: return mode != WindowMode::kData;
         case cmd::kResultWindow: return mode != WindowMode::kResult;
+        // Showing a graph again has no macro line, so it waits until a recording ends.
+        case cmd::kGraphWindow: return lastGraph_ && mode != lastGraph_->mode && !recording_;
         case cmd::kFindText: return mode == WindowMode::kResult && !doc_.GetResult().empty();
         default:
             if (cmd::IsRCommand(id)) return !recording_;
@@ -139,7 +142,7 @@ bool CKALDOView::Confirm(const std::string& text) {
 // ---------------------------------------------------------------- windows
 
 bool CKALDOView::AskSaveGraphBeforeLeaving() {
-    if (!IsGraphMode(doc_.GetWindowMode())) return true;
+    if (!IsGraphMode(doc_.GetWindowMode()) || graphSaved_) return true;
     if (platform_.MessageBox(KTEXT("現在のグラフを拡張メタファイルとして保存しますか？"), MsgButtons::YesNo) ==
         MsgAnswer::Yes)
         OnCommand(cmd::kSaveGraph);

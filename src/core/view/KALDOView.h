@@ -3,6 +3,7 @@
 // command by its id, and talks to the user only through the platform port. The desktop
 // program and kaldo-batch both drive it.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@ enum class Pane;
 class IPlatform;
 class Canvas;
 struct CGraphSettings;
+struct Designations;
 struct GraphKind;
 class CGraphSheet;
 struct GraphTarget;
@@ -221,6 +223,11 @@ public:
     // Saves the current graph through a save dialog; the format follows the file's extension.
     void SaveGraph();
     void CopyGraph();
+    // The graph drawn last, shown again with its settings (the window menu); refused with a
+    // message when the sheet or the designations have changed since it was drawn.
+    void OnGraphWindow();
+    // The menu command of the graph drawn last, 0 before any has been drawn.
+    int LastGraphCommand() const;
 
     // ---- printing: the canvas is the printable area of a page in device units
     int PrintPageCount(Canvas& printer);
@@ -255,6 +262,8 @@ private:
     void PrintSheetPage(Canvas& printer, int page);
     void PrintResultPage(Canvas& printer, int page);
     bool AskSaveGraphBeforeLeaving();
+    // A graph has just been drawn or redrawn with new settings.
+    void NoteGraphDrawn(const GraphKind& kind);
 
     CKALDODoc& doc_;
     IPlatform& platform_;
@@ -270,6 +279,10 @@ private:
     int clientHeight_ = 600;
     std::unique_ptr<CGraphSettings> graph_;
     int graphSubKind_ = 0;
+    bool graphSaved_ = false;               // saved or copied since it was last drawn
+    const GraphKind* lastGraph_ = nullptr;  // the graph drawn last, for the window menu
+    std::uint64_t lastGraphData_ = 0;       // what the sheet held when it was drawn
+    std::unique_ptr<Designations> lastGraphDesignations_;
     DragKind drag_ = DragKind::None;
     int dragX_ = 0;
     int dragColumn_ = -1;

@@ -17,11 +17,6 @@ constexpr Color kSelectedText{173, 214, 255};
 
 }  // namespace
 
-const std::string& ReportFace() {
-    static const std::string face = "Noto Sans Mono CJK JP";
-    return face;
-}
-
 int EightCells(Canvas& canvas) { return std::max(canvas.TextExtent("00000000").cx, 8); }
 
 // Reports are laid out in cells of a fixed-pitch font: a single-byte character is one cell and a

@@ -119,6 +119,8 @@ TEST_F(RankReports, StatisticsThatCannotBeComputedAreNotJudged) {
             Cp932ToUtf8(testing::ReadFile(std::string(KALDO_TEST_DATA) + "/reports/" + golden + ".txt"));
         EXPECT_EQ(report.find("有意差なし"), std::string::npos) << golden;
         EXPECT_NE(report.find("計算できません"), std::string::npos) << golden;
+        // Groups that do not differ need no sample size an integer could hold.
+        EXPECT_EQ(report.find("2147483647"), std::string::npos) << golden;
     }
 }
 

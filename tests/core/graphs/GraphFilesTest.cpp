@@ -2,6 +2,7 @@
 // and the same graphs as EMF read back by another program's reader.
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -133,6 +134,65 @@ TEST_F(GraphFiles, SavedGraphsTakeTheFormatOfTheirExtension) {
     view.OnCommand(cmd::kSaveGraph);
     EXPECT_EQ(platform.Messages().size(), messages + 1);
     EXPECT_EQ(view.RecordedText(), "");
+}
+
+// The graph drawn last stays in the window menu: shown again as it was, asked about on leaving
+// only when it is not saved, and refused once the data it was drawn from has changed.
+TEST_F(GraphFiles, TheWindowMenuShowsTheLastGraphAgain) {
+    auto Put = [this](int c, int r, const char* text) {
+        doc.ClearCell(c, r);
+        doc.SetCellText(c, r, text);
+    };
+    EXPECT_FALSE(view.IsCommandEnabled(cmd::kGraphWindow));
+    Scatter();
+    const std::string drawn = view.GraphPicture().svg;
+    EXPECT_FALSE(view.IsCommandEnabled(cmd::kGraphWindow));  // it is the window shown
+    platform.Push({ScriptedAnswer::Kind::No});
+    view.OnCommand(cmd::kDataWindow);
+    ASSERT_EQ(platform.Messages().size(), 1u);
+    EXPECT_EQ(platform.Messages()[0].text, KTEXT("現在のグラフを拡張メタファイルとして保存しますか？"));
+    EXPECT_EQ(view.LastGraphCommand(), cmd::kScatter);
+    ASSERT_TRUE(view.IsCommandEnabled(cmd::kGraphWindow));
+    view.OnCommand(cmd::kGraphWindow);
+    EXPECT_EQ(doc.GetWindowMode(), WindowMode::kScatter);
+    EXPECT_EQ(view.GraphPicture().svg, drawn);
+
+    // Saved, it is left without the question; the result window can return to it as well.
+    kaldo::testing::TempFolder folder;
+    platform.Push({ScriptedAnswer::Kind::File, folder / "g.svg"});
+    view.OnCommand(cmd::kSaveGraph);
+    view.OnCommand(cmd::kResultWindow);
+    EXPECT_EQ(platform.Messages().size(), 1u);
+    view.OnCommand(cmd::kGraphWindow);
+    EXPECT_EQ(doc.GetWindowMode(), WindowMode::kScatter);
+    view.OnCommand(cmd::kDataWindow);
+
+    // Showing it has no macro line, so a recording keeps it out of reach.
+    view.SetRecording(true);
+    EXPECT_FALSE(view.IsCommandEnabled(cmd::kGraphWindow));
+    view.SetRecording(false);
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply, undo;
+    } changes[] = {
+        {"a cell", [&] { Put(1, 3, "170.0"); }, [&] { Put(1, 3, "180.4"); }},
+        {"a new row", [&] { Put(2, 13, "61.0"); }, [&] { Put(2, 13, ""); }},
+        {"the designation", [&] { doc.SetTwoGroupY(3); }, [&] { doc.SetTwoGroupY(2); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply();
+        const std::size_t before = platform.Messages().size();
+        view.OnCommand(cmd::kGraphWindow);
+        EXPECT_EQ(doc.GetWindowMode(), WindowMode::kData);
+        ASSERT_EQ(platform.Messages().size(), before + 1);
+        EXPECT_NE(platform.Messages().back().text.find(KTEXT("データが変更された")), std::string::npos);
+        change.undo();
+    }
+    // The same data again (a new row emptied leaves the sheet as it was) shows it again.
+    view.OnCommand(cmd::kGraphWindow);
+    EXPECT_EQ(doc.GetWindowMode(), WindowMode::kScatter);
 }
 
 // Another program's reader opens our metafiles: Debian's emf2svg converter.
