@@ -155,7 +155,7 @@ paired <- function(case, cx, x, cy, y) {
   excluded <- which(is.na(x) != is.na(y))
   x <- x[keep]; y <- y[keep]; n <- length(x)
   group_rows(case, cx, x, cy, y)
-  dbar <- mean(x) - mean(y); e <- x - y
+  e <- x - y; dbar <- mean(e)
   vd <- var(e)
   t <- if (vd > 1e-28) sqrt(n / vd) * dbar else if (dbar == 0) 0 else sign(dbar) * Inf
   df <- n - 1
@@ -187,7 +187,7 @@ for (p in two) unpaired(paste0("unpaired_", p[1]), 3, sets[[p[2]]], 7, sets[[p[3
 pairs <- list(
   c("before_after", "before", "after"), c("with_gap", "with_gap_x", "with_gap_y"),
   c("identical", "group_a", "group_a"), c("shifted", "group_a", "shifted"),
-  c("noise", "noise_y", "noise_w"), c("million", "million_y", "million_w"))
+  c("noise", "noise_y", "noise_w"), c("million", "million_y", "million_w"), c("offset", "offset_x", "offset_y"))
 for (p in pairs) paired(paste0("paired_", p[1]), 3, sets[[p[2]]], 7, sets[[p[3]]])
 fs <- list(
   c("equal", "group_a", "group_b"), c("welch", "steady", "spread"),

@@ -112,6 +112,14 @@ TEST_F(TTests, ReadingsFarFromZeroGiveTheStatisticsOfTheirNoise) {
         }
 }
 
+// The paired test works on the differences themselves: the difference of two means near a
+// million has lost a digit of the effect size r that R's t.test keeps.
+TEST_F(TTests, PairedReadingsFarFromZeroUseTheirDifferences) {
+    Designate("offset_x", "offset_y", false);
+    ASSERT_TRUE(view.OnCommand(cmd::kPairedT));
+    testing::ExpectRLines("paired_offset", doc.GetResult());
+}
+
 TEST(TTestParts, WelchDegreesOfFreedomAreRoundedToTheNearest) {
     // df' = 1 / (c^2 / (nX - 1) + (1 - c)^2 / (nY - 1)) with c the share of X in the variance.
     EXPECT_EQ(WelchDegreesOfFreedom(1, 5, 1, 5), 8);  // equal parts: nX + nY - 2
