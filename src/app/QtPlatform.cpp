@@ -23,6 +23,9 @@
 #include <QTranslator>
 #include <QTreeView>
 #include <QUrl>
+#include <QDialog>
+#include <QLabel>
+#include <QVBoxLayout>
 
 #include "AppIcon.h"
 #include "DialogRenderer.h"
@@ -229,6 +232,51 @@ std::optional<std::string> QtPlatform::EncodePicture(PictureFormat format, const
                                                      std::string* why) {
     return EncodePictureBytes(format, picture, dotsPerInch, why);
 }
+
+// A run shows itself only once it has taken longer than a moment, so short macros flash nothing.
+constexpr qint64 kLongRunShownAfterMs = 500;
+// While it is shown, the window and the stop button are served this often.
+constexpr qint64 kLongRunEventsEveryMs = 30;
+
+void QtPlatform::BeginLongRun() {
+    if (longRuns_++ > 0) return;  // a macro that plays a macro is still the one run
+    longRunClock_.start();
+    lastEvents_ = 0;
+    longRunStopped_ = false;
+}
+
+bool QtPlatform::LongRunStopRequested() {
+    if (longRuns_ == 0) return false;
+
+    const qint64 now = longRunClock_.elapsed();
+    if (now < kLongRunShownAfterMs || now - lastEvents_ < kLongRunEventsEveryMs) return false;
+    lastEvents_ = now;
+    if (!longRunWindow_) {
+        longRunWindow_ = std::make_unique<QDialog>(parent_);
+        auto* window = longRunWindow_.get();
+        window->setWindowTitle(U("KALDO"));
+        auto* layout = new QVBoxLayout(window);
+        layout->addWidget(new QLabel(U("マクロを実行しています。"), window));
+        auto* stop = new QPushButton(U("中止"), window);
+        layout->addWidget(stop, 0, Qt::AlignRight);
+        // Esc rejects the dialog as the button does.
+        QObject::connect(stop, &QPushButton::clicked, window, &QDialog::reject);
+        QObject::connect(window, &QDialog::rejected, window, [this] { longRunStopped_ = true; });
+        // The sheet takes no input while the macro changes it.
+        window->setWindowModality(Qt::ApplicationModal);
+        window->show();
+        if (onRedraw) onRedraw();
+    }
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return longRunStopped_;
+}
+
+void QtPlatform::EndLongRun() {
+    if (longRuns_ == 0 || --longRuns_ > 0) return;
+    longRunWindow_.reset();
+}
+
+QWidget* QtPlatform::LongRunWindow() const { return longRunWindow_.get(); }
 
 void QtPlatform::SetWaitCursor(bool on) {
     if (on) QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -1,7 +1,10 @@
 #pragma once
 // The platform port on Qt: message boxes, dialogs, files, clipboard and the per-user settings.
 #include <functional>
+#include <memory>
 
+#include <QElapsedTimer>
+#include <QDialog>
 #include <QSettings>
 
 #include "platform/Platform.h"
@@ -32,6 +35,11 @@ public:
     bool SetClipboardPicture(const Picture& picture) override;
     std::optional<std::string> EncodePicture(PictureFormat format, const Picture& picture, int dotsPerInch,
                                              std::string* why) override;
+    void BeginLongRun() override;
+    bool LongRunStopRequested() override;
+    void EndLongRun() override;
+    // The window that shows a long run and its stop button, while one is shown (for the tests).
+    QWidget* LongRunWindow() const;
     void SetWaitCursor(bool on) override;
     void Redraw() override;
     bool OpenUrl(const std::string& url) override;
@@ -49,6 +57,12 @@ public:
 
 private:
     QWidget* parent_ = nullptr;
+    // A long run: when it began, when events were last let through, and its window once shown.
+    int longRuns_ = 0;
+    QElapsedTimer longRunClock_;
+    qint64 lastEvents_ = 0;
+    std::unique_ptr<QDialog> longRunWindow_;
+    bool longRunStopped_ = false;
 };
 
 }  // namespace kaldo

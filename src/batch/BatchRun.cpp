@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <new>
 #include <optional>
 #include <string>
@@ -148,7 +149,13 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
         source = *options.macroText;
     } else if (!options.macroFile.empty()) {
         std::string why;
-        if (!ReadWholeFile(options.macroFile, source, &why)) {
+        const MacroFileRead read = ReadMacroFile(options.macroFile, source, why);
+        if (read == MacroFileRead::TooLarge) {
+            err << "kaldo-batch: macro " << options.macroFile << ": " << Cp932ToUtf8(MacroFileTooLargeMessage())
+                << " (a macro file holds at most " << kMacroFileBytes << " bytes)\n";
+            return 1;
+        }
+        if (read != MacroFileRead::Read) {
             err << "kaldo-batch: cannot read macro " << options.macroFile << ": " << why << "\n";
             return 1;
         }
@@ -171,7 +178,7 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     CompileMacro(text, program);
     CMacroInterpreter interpreter(view);
     interpreter.SetMaxSteps(options.maxSteps);
-    interpreter.SetStopCheck([&] { return platform.Failed(); });
+    interpreter.SetStopCheck([&] { return platform.Failed() || ScriptedPlatform::StopSignal() != 0; });
     MacroRunOutcome outcome;
     {
         const CKALDOView::MacroRun run(view);
@@ -188,7 +195,7 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
             status = 1;
             break;
         case S::Stopped:
-            err << "kaldo-batch: " << platform.Failure() << "\n";
+            if (platform.Failed()) err << "kaldo-batch: " << platform.Failure() << "\n";
             status = 1;
             break;
         case S::CompileError:
@@ -216,6 +223,13 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
             err << "kaldo-batch: command " << id << " " << why << "\n";
             status = 1;
         }
+    }
+    // A run told to stop (Ctrl+C, kill) ends at the next instruction or after the command under
+    // way, and leaves every file as it was.
+    if (const int signal = ScriptedPlatform::StopSignal(); signal != 0) {
+        err << "kaldo-batch: stopped by " << (signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal")
+            << " at instruction " << outcome.instruction << "\n";
+        status = 1;
     }
     if (platform.UnansweredSaves() > 0 && !options.quiet)
         err << "kaldo-batch: a question to save the document had no answer and was answered No; the document was "

@@ -1,7 +1,10 @@
 #include "ScriptedPlatform.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 #include "dialogs/DialogModel.h"
@@ -96,11 +99,17 @@ bool ParseScriptedAnswer(const std::string& rawLine, ScriptedAnswer& answer, std
                 continue;
             }
             char* end = nullptr;
+            errno = 0;
             const long id = std::strtol(key.c_str(), &end, 10);
             if (i >= rest.size() || rest[i] != '=' || key.empty() || end != key.c_str() + key.size() ||
                 answer.kind == K::DialogCancel) {
                 while (i < rest.size() && !blank(i)) ++i;
                 if (error) *error = "bad dialog setting '" + rest.substr(start, i - start) + "'";
+                return false;
+            }
+            // Cut to an int, a number no control has could name one that it does.
+            if (errno == ERANGE || id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max()) {
+                if (error) *error = "no control has the id " + key;
                 return false;
             }
             ++i;
@@ -129,7 +138,9 @@ bool ParseScriptedAnswer(const std::string& rawLine, ScriptedAnswer& answer, std
 ScriptedPlatform::ScriptedPlatform() = default;
 
 bool ScriptedPlatform::LoadAnswers(const std::string& text, std::string* error) {
-    std::istringstream in(text);
+    // Editors that save UTF-8 may put a byte-order mark before the first answer.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::istringstream in(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
@@ -281,13 +292,19 @@ bool ScriptedPlatform::RunDialog(CDialogModel& dialog) {
                 // Each press runs the button's handler; no dialog has use for more presses than
                 // the sheet has columns, and a count in the billions would hang the run.
                 constexpr long long kMaxPresses = 1000;
-                const long long presses = std::strtoll(value.c_str(), nullptr, 10);
+                char* end = nullptr;
+                const long long presses = std::strtoll(value.c_str(), &end, 10);
                 if (presses > kMaxPresses) {
                     Mismatch(answer, "the dialog " + dialog.ClassName() + ": a button is pressed at most " +
                                          std::to_string(kMaxPresses) + " times");
                     return false;
                 }
-                for (long long n = std::max(1LL, presses); n > 0; --n) dialog.OnButton(id);
+                if (value.empty() || *end != '\0' || presses < 1) {
+                    Mismatch(answer, "the dialog " + dialog.ClassName() + ": button " + std::to_string(id) +
+                                         " takes a count of presses from 1, not '" + value + "'");
+                    return false;
+                }
+                for (long long n = presses; n > 0; --n) dialog.OnButton(id);
                 break;
             }
             default:
@@ -335,6 +352,13 @@ std::optional<std::string> ScriptedPlatform::EncodePicture(PictureFormat format,
     if (!pictureEncoder) return IPlatform::EncodePicture(format, picture, lastPictureResolution_, why);
     return pictureEncoder(format, picture, lastPictureResolution_, why);
 }
+
+namespace {
+volatile std::sig_atomic_t stopSignal = 0;
+}  // namespace
+
+void ScriptedPlatform::NoteStopSignal(int signal) { stopSignal = signal; }
+int ScriptedPlatform::StopSignal() { return stopSignal; }
 
 bool ScriptedPlatform::InputText(const std::string& /*prompt*/, std::string& text) {
     ScriptedAnswer answer;

@@ -60,6 +60,12 @@ public:
     // The resolution the last picture was asked for at, after any override (0 before any).
     int LastPictureResolution() const { return lastPictureResolution_; }
 
+    // The signal (SIGINT, SIGTERM) that asked the run to stop, 0 while none has; NoteStopSignal is
+    // safe to call from a signal handler.
+    static void NoteStopSignal(int signal);
+    static int StopSignal();
+    bool LongRunStopRequested() override { return StopSignal() != 0; }
+
     // Without an answer the input dialog is confirmed empty.
     bool InputText(const std::string& prompt, std::string& text) override;
 

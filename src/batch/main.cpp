@@ -9,6 +9,7 @@
 
 #include "BatchOptions.h"
 #include "BatchRun.h"
+#include "ScriptedPlatform.h"
 #include "platform/SafeFile.h"
 
 namespace {
@@ -18,6 +19,19 @@ namespace {
 void IgnoreWriteSignals() {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// Ctrl+C and kill stop the run between instructions, so that it ends with a message and writes
+// nothing; a second signal ends the program at once, as usual.
+void StopOnSignal(int signal) { kaldo::ScriptedPlatform::NoteStopSignal(signal); }
+
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = StopOnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 // Standard output that could not take everything (a reader that went away) fails the run. The
@@ -48,6 +62,7 @@ bool OneFileOnStandardOutput(const kaldo::BatchOptions& options, std::string* er
 
 int main(int argc, char** argv) {
     IgnoreWriteSignals();
+    CatchStopSignals();
     std::vector<std::string> args(argv + 1, argv + argc);
     kaldo::BatchOptions options;
     std::string error;

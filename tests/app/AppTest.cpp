@@ -792,6 +792,35 @@ private slots:
         }
     }
 
+    // A macro that would run for ever shows, after a moment, that it is running; Esc stops it
+    // between two instructions, and one undo takes back all it did.
+    void aRunawayMacroCanBeStoppedAndUndone() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("endless.klm");
+        QFile macro(path);
+        QVERIFY(macro.open(QIODevice::WriteOnly));
+        macro.write("cell(1,1)=7;\r\n#i=0;\r\nwhile (#i < 1) { #i = #i + 0.00001; }\r\n");
+        macro.close();
+        WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+            WhenModal(
+                [&](QWidget* running) {
+                    QCOMPARE(running, platform.LongRunWindow());
+                    QVERIFY(running->findChild<QPushButton*>()->text().contains(QString::fromUtf8("中止")));
+                    QTest::keyClick(running, Qt::Key_Escape);
+                },
+                modal);
+        });
+        QVERIFY(view->OnCommand(cmd::kMacroOpen));
+        QVERIFY(!platform.LongRunWindow());
+        QCOMPARE(doc->GetCellText(1, 1), std::string_view("7"));
+        QVERIFY(view->OnCommand(cmd::kUndo));
+        QCOMPARE(doc->GetCellText(1, 1), std::string_view(""));
+    }
+
     void statisticsCommandFromTheMenuEndsInTheResultWindow() {
         for (int r = 1; r <= 5; ++r) {
             doc->SetCellText(1, r, std::to_string(r));

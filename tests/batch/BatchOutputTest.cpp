@@ -137,3 +137,26 @@ TEST_F(BatchOutput, AFileSizeLimitFailsTheRunAndLeavesNoTemporaryFile) {
 
 }  // namespace
 }  // namespace kaldo
+
+namespace kaldo {
+namespace {
+
+// A macro that never ends is stopped by Ctrl+C or kill: a message, exit 1, no file written and
+// none replaced.
+TEST_F(BatchOutput, ASignalStopsARunawayMacroAndWritesNothing) {
+    WriteFile(folder / "endless.klm", "cell(1,1)=1;\n#i=0;\nwhile (#i < 1) { #i = #i + 0.00001; }\n");
+    for (const char* signal : {"INT", "TERM"}) {
+        SCOPED_TRACE(signal);
+        WriteFile(folder / "old.kld", "old");
+        const int status = Bash(std::string("$B -s new.kld -r old.kld endless.klm & pid=$!\n"
+                                            "sleep 1\nkill -") +
+                                signal + " $pid\nwait $pid");
+        EXPECT_EQ(status, 1) << Err();
+        EXPECT_NE(Err().find(std::string("stopped by SIG") + signal + " at instruction"), std::string::npos) << Err();
+        EXPECT_FALSE(fs::exists(folder / "new.kld"));
+        EXPECT_EQ(ReadFile(folder / "old.kld"), "old");
+    }
+}
+
+}  // namespace
+}  // namespace kaldo

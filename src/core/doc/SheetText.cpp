@@ -131,11 +131,9 @@ std::string_view ReplaceNuls(std::string_view text, std::string& converted, Text
 }
 
 std::string_view DecodeText(std::string_view bytes, std::string& converted, TextImportReport& report) {
-    std::string utf16;
-    const bool littleEndian = bytes.substr(0, 2) == "\xFF\xFE", bigEndian = bytes.substr(0, 2) == "\xFE\xFF";
-    if (littleEndian || bigEndian) {
-        utf16 = Utf16ToUtf8(bytes.substr(2), bigEndian);
-        bytes = utf16;
+    std::optional<std::string> utf16 = Utf16TextAsUtf8(bytes);
+    if (utf16) {
+        bytes = *utf16;
         report.fromUtf16 = true;
     }
     const bool bom = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
@@ -151,7 +149,34 @@ std::string_view DecodeText(std::string_view bytes, std::string& converted, Text
     return converted;
 }
 
+enum class ByteOrder { None, Little, Big };
+
+// UTF-16 without a byte-order mark shows itself by its NUL bytes: every ASCII character (digits,
+// separators, line ends) has one, on the second byte of a pair in little-endian order and on the
+// first in big-endian. Text of one byte per character holds none.
+ByteOrder GuessUtf16Order(std::string_view bytes) {
+    const std::string_view head = bytes.substr(0, 1024);
+    std::size_t first = 0, second = 0;
+    for (std::size_t i = 0; i + 1 < head.size(); i += 2) {
+        first += head[i] == '\0';
+        second += head[i + 1] == '\0';
+    }
+    const std::size_t pairs = head.size() / 2;
+    if (pairs < 2) return ByteOrder::None;
+    if (second * 2 >= pairs && first * 4 < second) return ByteOrder::Little;
+    if (first * 2 >= pairs && second * 4 < first) return ByteOrder::Big;
+    return ByteOrder::None;
+}
+
 }  // namespace
+
+std::optional<std::string> Utf16TextAsUtf8(std::string_view bytes) {
+    if (bytes.starts_with("\xFF\xFE")) return Utf16ToUtf8(bytes.substr(2), false);
+    if (bytes.starts_with("\xFE\xFF")) return Utf16ToUtf8(bytes.substr(2), true);
+    const ByteOrder order = GuessUtf16Order(bytes);
+    if (order == ByteOrder::None) return std::nullopt;
+    return Utf16ToUtf8(bytes, order == ByteOrder::Big);
+}
 
 Stored PlaceSheetField(CKALDODoc& doc, int c, int r, std::string_view field) {
     field = TrimSpaces(field);

@@ -2,6 +2,7 @@
 // The sheet as plain text: import of tab- or comma-separated files, export as tab-separated
 // CP932 text with CR LF line ends. Row 0 and column 0 travel with the data.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,7 @@ struct TextImportReport {
     std::size_t replaced = 0;   // characters with no CP932 form, stored as '?'
     int firstReplacedLine = 0;  // 1-based line and field of the first of them
     int firstReplacedField = 0;
-    bool fromUtf16 = false;   // the text had a UTF-16 byte-order mark
+    bool fromUtf16 = false;   // the text was UTF-16, with a byte-order mark or recognised without one
     std::size_t dropped = 0;  // fields a cell cannot hold: text in a data cell, a number too long
     std::size_t cut = 0;      // fields stored cut to 19 bytes
     int firstLostLine = 0;    // 1-based line and field of the first dropped or cut field
@@ -34,6 +35,11 @@ enum class Stored { Whole, Cut, Dropped };
 // become plain decimals, cut to the digits that fit) and drops anything else. An empty field still
 // raises the column's last row.
 Stored PlaceSheetField(CKALDODoc& doc, int c, int r, std::string_view field);
+
+// Text saved as UTF-16, as UTF-8: text with a UTF-16 byte-order mark, or without one when NUL bytes
+// at every second place of its first KiB show the byte order. nullopt for any other text. A lone
+// surrogate or odd last byte becomes U+FFFD.
+std::optional<std::string> Utf16TextAsUtf8(std::string_view bytes);
 
 // Places the fields of text into fresh (reset first). False when the text does not fit the sheet;
 // fresh then holds a partial import and is to be thrown away.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "analyses/RegressionLine.h"
 #include "analyses/Report.h"
@@ -429,6 +430,17 @@ private:
     }
 
 public:
+    // The message for a limit or interval typed as no finite number (1e400, inf), which Read would
+    // take as 0; nullopt when all are numbers.
+    std::optional<std::string> NonFiniteLimit() const {
+        for (int o : {0, kYOffset})
+            for (int id : {kMaxSetting, kMinSetting, kTick})
+                if (!std::isfinite(ParseDouble(Text(id + o).c_str())))
+                    return (o == 0 ? KTEXT("Ｘ軸の") : KTEXT("Ｙ軸の")) + Find(id + o)->label +
+                           KTEXT("には数値を入力してください。");
+        return std::nullopt;
+    }
+
     // A new graph shows its proposed intervals with "%f".
     void ShowProposedTicks(double xTick, double yTick) {
         Find(kTick)->text = TickText(xTick);
@@ -478,6 +490,10 @@ public:
 
     bool Confirm(CKALDOView& view, int, const CGraphSheet& sheet, CGraphSettings& g, bool) override {
         CGraphSettings entered = g;
+        if (auto refusal = static_cast<const CScatterSheet&>(sheet).NonFiniteLimit()) {
+            view.Message(*refusal);
+            return false;
+        }
         static_cast<const CScatterSheet&>(sheet).Read(entered);
         ScatterSettings& s = entered.scatter;
         for (double tick : {s.xTick, s.yTick})

@@ -1,11 +1,15 @@
 #include "macro/MacroCompiler.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 
+#include "doc/SheetText.h"
 #include "macro/MacroCommands.h"
 #include "macro/MacroTokenizer.h"
+#include "platform/SafeFile.h"
 
 namespace kaldo {
 namespace {
@@ -102,9 +106,30 @@ std::string ElseWithoutIf(std::string_view statement) {
 
 // ---- helpers -----------------------------------------------------------------------------------
 
+// Calls visit with each statement of SplitMacroStatements in turn, without a list of them all;
+// returns the rest.
+template <class Visit>
+std::string_view ForEachMacroStatement(std::string_view text, const Visit& visit) {
+    int braces = 0;
+    bool quoted = false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); i += quoted ? 1 : MacroCharLength(text, i)) {
+        const char c = text[i];
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '{') ++braces;
+        const bool closesBlock = c == '}' && braces > 0 && --braces == 0;
+        if (closesBlock || (c == ';' && braces == 0)) {
+            visit(MacroPiece{text.substr(start, i + 1 - start), closesBlock});
+            start = i + 1;
+        }
+    }
+    return text.substr(start);
+}
+
 bool IsPunct(const MacroToken& t, std::string_view text) { return t.Is(Kind::Punctuation, text); }
 
-int PeakStackDepth(const std::vector<MacroInstruction>& code) {
+int PeakStackDepth(const MacroProgram& code) {
     int depth = 0, peak = 0;
     for (const MacroInstruction& in : code) {
         MacroStackUse use = StackUse(in);
@@ -121,7 +146,7 @@ int PeakStackDepth(const std::vector<MacroInstruction>& code) {
 class ExpressionParser {
 public:
     ExpressionParser(const MacroTokenList& tokens, std::size_t begin, std::size_t end, std::string_view statement,
-                     std::vector<MacroInstruction>& out)
+                     MacroProgram& out)
         : tokens_(tokens), end_(end), statement_(statement), out_(out), pos(begin) {}
 
     // An expression that spans the whole range.
@@ -179,7 +204,7 @@ private:
         if (IsPunct(*t, "-")) return Fail(MinusWithoutValue(statement_));
         return Fail(BadExpression(statement_));
     }
-    void Emit(std::string opcode, std::string operand = {}) { out_.push_back({std::move(opcode), std::move(operand)}); }
+    void Emit(std::string_view opcode, std::string_view operand = {}) { out_.Append(opcode, operand); }
 
     bool Or() { return LeftToRight(&ExpressionParser::And, Kind::Logical, "||"); }
     bool And() { return LeftToRight(&ExpressionParser::Comparison, Kind::Logical, "&&"); }
@@ -189,7 +214,7 @@ private:
         while (Peek() && Peek()->Is(kind, op)) {
             ++pos;
             if (!(this->*operand)()) return false;
-            Emit(std::string(op));
+            Emit(op);
         }
         return true;
     }
@@ -197,7 +222,7 @@ private:
         if (!Sum()) return false;
         std::vector<std::string> pending;  // a < b < c compares a with the value of b < c
         while (Peek() && Peek()->kind == Kind::Comparison) {
-            pending.push_back(Peek()->text);
+            pending.emplace_back(Peek()->text);
             ++pos;
             if (!Sum()) return false;
         }
@@ -207,7 +232,7 @@ private:
     bool Sum() {
         if (!Term()) return false;
         while (Peek() && (IsPunct(*Peek(), "+") || IsPunct(*Peek(), "-"))) {
-            std::string op = Peek()->text;
+            const std::string_view op = Peek()->text;
             ++pos;
             if (!Term()) return false;
             Emit(op);
@@ -217,7 +242,7 @@ private:
     bool Term() {
         if (!Factor()) return false;
         while (Peek() && (IsPunct(*Peek(), "*") || IsPunct(*Peek(), "/"))) {
-            std::string op = Peek()->text;
+            const std::string_view op = Peek()->text;
             ++pos;
             if (!Factor()) return false;
             Emit(op);
@@ -259,7 +284,7 @@ private:
         return Unexpected();
     }
     bool Call() {
-        const std::string name = Peek()->text;
+        const std::string_view name = Peek()->text;
         ++pos;
         if (!Peek() || !IsPunct(*Peek(), "(")) return Fail(NoArgumentList(statement_, name));
         const MacroCommand* command = FindMacroCommand(name);
@@ -276,7 +301,7 @@ private:
     const MacroTokenList& tokens_;
     std::size_t end_;
     std::string_view statement_;
-    std::vector<MacroInstruction>& out_;
+    MacroProgram& out_;
     int nesting_ = 0;
 
 public:
@@ -290,10 +315,10 @@ public:
     explicit Compiler(MacroProgram& program) : program_(program) {}
 
     void CompileBody(std::string_view text, int depth) {
-        MacroStatements statements = SplitMacroStatements(text);
         ElseLink link;
-        for (const MacroPiece& piece : statements.pieces) CompilePiece(piece, depth, link);
-        if (!TokenizeMacro(statements.rest).empty()) Error(MissingSemicolon(statements.rest));
+        const std::string_view rest =
+            ForEachMacroStatement(text, [&](const MacroPiece& piece) { CompilePiece(piece, depth, link); });
+        if (!TokenizeMacro(rest).empty()) Error(MissingSemicolon(rest));
     }
 
 private:
@@ -320,11 +345,11 @@ private:
         }
         if (piece.isBlock) return Error(UnknownBlock(first.text));
         for (MacroToken token; reader.Next(token);) tokens.push_back(std::move(token));
-        std::vector<MacroInstruction> code;
+        MacroProgram& code = Scratch();
         std::string error;
         if (!CompileSimple(piece.text, tokens, code, error)) return Error(std::move(error));
         if (PeakStackDepth(code) > kMacroStackSlots) return Error(TooComplex(piece.text));
-        program_.instructions.insert(program_.instructions.end(), code.begin(), code.end());
+        program_.Append(code);
     }
 
     // Reads `else`, `if`, the parenthesised condition and the first token of the body, as far as
@@ -352,7 +377,7 @@ private:
                         ElseLink& after) {
         const std::string_view statement = piece.text;
         if (depth >= kMacroNestingLimit) return Error(TooDeep(statement));
-        const std::string keyword = tokens[0].text;
+        const std::string_view keyword = tokens[0].text;
         const bool isElse = keyword == "else";
         std::size_t i = 1;
         bool hasCondition = !isElse;
@@ -361,10 +386,10 @@ private:
             ++i;
         }
         if (isElse && !(before.open && program_.size() == before.programSize && !program_.empty() &&
-                        program_.instructions.back() == MacroInstruction{"label", before.label}))
+                        program_.back() == MacroInstruction{"label", before.label}))
             return Error(ElseWithoutIf(statement));
 
-        std::vector<MacroInstruction> condition;
+        MacroProgram& condition = Scratch();
         if (hasCondition) {
             if (i >= tokens.size() || !IsPunct(tokens[i], "(")) return Error(BadForm(statement, keyword));
             const std::size_t close = MatchingParen(tokens, i);
@@ -385,9 +410,7 @@ private:
             body = statement.substr(tokens[i].offset);
         }
 
-        auto append = [this](std::vector<MacroInstruction>& code) {
-            program_.instructions.insert(program_.instructions.end(), code.begin(), code.end());
-        };
+        auto append = [this](const MacroProgram& code) { program_.Append(code); };
         if (keyword == "while") {
             const std::string top = program_.NewLabel();
             program_.Append("label", top);
@@ -402,7 +425,7 @@ private:
         std::string end;
         if (isElse) {
             end = before.label;
-            program_.instructions.pop_back();
+            program_.PopBack();
         }
         std::string skip;
         if (hasCondition) {
@@ -428,8 +451,7 @@ private:
     }
 
     // Compiles a statement ending in `;` into code; false with error when it cannot.
-    bool CompileSimple(std::string_view statement, const MacroTokenList& all, std::vector<MacroInstruction>& code,
-                       std::string& error) {
+    bool CompileSimple(std::string_view statement, const MacroTokenList& all, MacroProgram& code, std::string& error) {
         // The piece ends with its `;`; a statement is what comes before.
         const std::size_t end = all.empty() ? 0 : all.size() - 1;
         if (end == 0) return error = UnknownName(""), false;
@@ -450,7 +472,7 @@ private:
             if (!parser.Peek() || !IsPunct(*parser.Peek(), "=")) return fail(BadForm(statement, first.text));
             ++parser.pos;
             if (!parser.WholeRange()) return fail(BadExpression(statement));
-            code.push_back({"pop", first.text});
+            code.Append("pop", first.text);
             return true;
         }
         if (first.kind != Kind::Name) return fail(UnknownName(first.text));
@@ -460,7 +482,7 @@ private:
                 return fail(BadForm(statement, first.text));
             ++parser.pos;
             if (!parser.WholeRange()) return fail(BadExpression(statement));
-            code.push_back({"cell", {}});
+            code.Append("cell");
             return true;
         }
         if (first.text == "selectcell") {
@@ -470,7 +492,7 @@ private:
             ++parser.pos;
             if (parser.Peek() && parser.Peek()->Is(Kind::Other, ":")) ++parser.pos;
             if (!argumentsAt(2) || !parser.AtEnd()) return fail(BadForm(statement, first.text));
-            code.push_back({"selectcell", {}});
+            code.Append("selectcell");
             return true;
         }
         const MacroCommand* command = FindMacroCommand(first.text);
@@ -484,18 +506,39 @@ private:
         } else if (command->arity != 0) {
             return fail(WrongArgumentCount(statement, *command));
         }
-        code.push_back({first.text, {}});
+        code.Append(first.text);
         // A value nobody uses is dropped, or a loop would fill the stack with them.
-        if (command->yieldsValue) code.push_back({"pop", {}});
+        if (command->yieldsValue) code.Append("pop");
         return true;
     }
 
+    // The code of one statement or condition, made before it is known to compile; emptied and
+    // used again, so its opcode table is built once.
+    MacroProgram& Scratch() {
+        scratch_.Clear();
+        return scratch_;
+    }
+
     MacroProgram& program_;
+    MacroProgram scratch_;
 };
 
 }  // namespace
 
+MacroFileRead ReadMacroFile(const std::string& path, std::string& bytes, std::string& why) {
+    if (ReadWholeFile(path, bytes, &why, kMacroFileBytes)) return MacroFileRead::Read;
+    return why == std::strerror(EFBIG) ? MacroFileRead::TooLarge : MacroFileRead::Unreadable;
+}
+
+std::string MacroFileTooLargeMessage() { return KTEXT("ファイルが大きすぎます。読み込めません。"); }
+
 Cp932Conversion MacroTextFromFile(std::string_view fileBytes) {
+    // Saved as Unicode text, a macro would otherwise read as letters between NUL bytes.
+    if (std::optional<std::string> utf8 = Utf16TextAsUtf8(fileBytes)) {
+        std::string_view text = *utf8;
+        if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+        return Utf8ToCp932(text);
+    }
     if (!HasNonAscii(fileBytes) || !IsValidUtf8(fileBytes)) return {std::string(fileBytes), {}};
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (fileBytes.starts_with(kByteOrderMark)) fileBytes.remove_prefix(kByteOrderMark.size());
@@ -551,21 +594,7 @@ bool CheckMacroBalance(std::string_view text, MacroProgram& program) {
 
 MacroStatements SplitMacroStatements(std::string_view text) {
     MacroStatements result;
-    int braces = 0;
-    bool quoted = false;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); i += quoted ? 1 : MacroCharLength(text, i)) {
-        const char c = text[i];
-        if (c == '"') quoted = !quoted;
-        if (quoted) continue;
-        if (c == '{') ++braces;
-        const bool closesBlock = c == '}' && braces > 0 && --braces == 0;
-        if (closesBlock || (c == ';' && braces == 0)) {
-            result.pieces.push_back({text.substr(start, i + 1 - start), closesBlock});
-            start = i + 1;
-        }
-    }
-    result.rest = text.substr(start);
+    result.rest = ForEachMacroStatement(text, [&](const MacroPiece& piece) { result.pieces.push_back(piece); });
     return result;
 }
 

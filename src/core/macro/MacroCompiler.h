@@ -18,10 +18,22 @@ inline constexpr std::size_t kMacroVariableNameBytes = 19;  // the # or $ includ
 // compiler's recursion shallow whatever the input.
 inline constexpr int kMacroNestingLimit = 100;
 
+// A macro file, current or older, holds at most this many bytes. Hand-written and recorded macros
+// are a few kilobytes, and a recording of a long day's work stays well under a megabyte; a larger
+// file is no macro anyone wrote, and refusing it unread bounds what compiling may take.
+inline constexpr std::size_t kMacroFileBytes = std::size_t{16} << 20;
+
+enum class MacroFileRead { Read, TooLarge, Unreadable };
+// Reads a macro file, refusing one above kMacroFileBytes without reading it whole; why gets the
+// reason (UTF-8) of a file that cannot be read.
+MacroFileRead ReadMacroFile(const std::string& path, std::string& bytes, std::string& why);
+// What the user is told of a file above kMacroFileBytes (CP932).
+std::string MacroFileTooLargeMessage();
+
 // The text of a macro file for CompileMacro. Files are CP932; a file that is valid UTF-8 and
 // holds non-ASCII bytes was written by a UTF-8 editor and is converted (a leading byte-order mark
-// dropped). Characters CP932 cannot hold become '?' and are counted in the report, for the caller
-// to tell the user.
+// dropped), and one saved as UTF-16 is converted as the text import converts it. Characters CP932 cannot hold become
+// '?' and are counted in the report, for the caller to tell the user.
 [[nodiscard]] Cp932Conversion MacroTextFromFile(std::string_view fileBytes);
 
 // Appends the instructions of text to program (normally empty; its label counter goes on).

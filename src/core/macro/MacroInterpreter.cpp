@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 #include "doc/KALDODoc.h"
@@ -236,6 +237,23 @@ const MacroOpEntry* FindMacroOp(std::string_view name) {
     return it != std::end(kMacroOps) && it->name == name ? it : nullptr;
 }
 
+// An infinite or undefined result would reach a cell as no number, a variable as 0 and a report
+// as "inf"; the run stops at the operation that made it instead, naming it.
+std::string NonFiniteResult(std::string_view name, double a, std::optional<double> b, bool infix) {
+    std::string operation = infix ? FormatText("%.15g %s %.15g", a, std::string(name).c_str(), *b)
+                            : b   ? FormatText("%s(%.15g, %.15g)", std::string(name).c_str(), a, *b)
+                                  : FormatText("%s(%.15g)", std::string(name).c_str(), a);
+    return KTEXT("計算の結果が有限の数値になりません：") + operation;
+}
+
+// The value of a variable, made when it is first set.
+template <class Map>
+typename Map::mapped_type& Slot(Map& map, std::string_view name) {
+    auto it = map.find(name);
+    if (it == map.end()) it = map.emplace(std::string(name), typename Map::mapped_type{}).first;
+    return it->second;
+}
+
 }  // namespace
 
 CMacroInterpreter::CMacroInterpreter(CKALDOView& view) : view_(view) {}
@@ -305,54 +323,111 @@ bool CMacroInterpreter::Push(std::string value) {
     return true;
 }
 
-bool CMacroInterpreter::Fail(MacroRunOutcome& outcome, const MacroStep& step, const std::string& why) {
+bool CMacroInterpreter::Fail(MacroRunOutcome& outcome, const Step& step, const std::string& why) {
     outcome.status = MacroRunOutcome::Status::RuntimeError;
     outcome.message = why;
-    if (!step.statement.empty()) outcome.message += KTEXT("\n文：") + step.statement;
-    else outcome.message += KTEXT("\n命令：") + std::to_string(outcome.instruction) + " " + step.opcode;
+    if (!step.statement.empty()) outcome.message += KTEXT("\n文：") + std::string(step.statement);
+    else outcome.message += KTEXT("\n命令：") + std::to_string(outcome.instruction) + " " + std::string(step.opcode);
     view_.Message(outcome.message);
     return false;
 }
 
-bool CMacroInterpreter::PopCell(int& column, int& row, const MacroStep& step, MacroRunOutcome& outcome) {
-    long long r = ReadInteger(Pop());
-    long long c = ReadInteger(Pop());
+bool CMacroInterpreter::PopCell(int& column, int& row, const Step& step, MacroRunOutcome& outcome) {
+    const std::string rowText = Pop(), columnText = Pop();
+    const long long r = ReadInteger(rowText);
+    const long long c = ReadInteger(columnText);
     const CKALDODoc& doc = view_.GetDocument();
     if (c < 0 || c > kLastColumn || r < 0 || r >= doc.GetRowCount()) {
-        char text[200];
-        std::snprintf(text, sizeof text, "%s(%lld, %lld)%s%d%s", KTEXT("セル").c_str(), c, r,
-                      KTEXT(" はシートの外です。列は0から100、行は0から").c_str(), doc.GetRowCount() - 1,
-                      KTEXT("までです。").c_str());
-        return Fail(outcome, step, text);
+        // A number too long for ReadInteger is shown as written, not as the part it read.
+        auto shown = [](long long value, const std::string& text) {
+            constexpr long long kExact = 1LL << 53;
+            if (value >= -kExact && value <= kExact) return std::to_string(value);
+            const std::string_view cut = CutCp932(text, 60);
+            return std::string(cut) + (cut.size() < text.size() ? "..." : "");
+        };
+        return Fail(outcome, step,
+                    KTEXT("セル") + "(" + shown(c, columnText) + ", " + shown(r, rowText) + ")" +
+                        KTEXT(" はシートの外です。列は0から100、行は0から") + std::to_string(doc.GetRowCount() - 1) +
+                        KTEXT("までです。"));
     }
     column = static_cast<int>(c);
     row = static_cast<int>(r);
     return true;
 }
 
+namespace {
+
+constexpr std::size_t kNoLabel = static_cast<std::size_t>(-1);
+
+// The number of a label the compiler made ("1", "2", ...), or kNoLabel for any other text.
+std::size_t LabelNumber(std::string_view label, std::size_t bound) {
+    if (label.empty() || label.size() > 10 || label[0] == '0') return kNoLabel;
+    std::size_t n = 0;
+    for (char c : label) {
+        if (c < '0' || c > '9') return kNoLabel;
+        n = n * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return n < bound ? n : kNoLabel;
+}
+
+}  // namespace
+
 MacroRunOutcome CMacroInterpreter::Run(const MacroProgram& program) {
-    std::vector<MacroStep> steps;
-    steps.reserve(program.size());
-    for (const auto& instruction : program.instructions) steps.push_back({instruction.opcode, instruction.operand, {}});
-    return Run(steps);
+    // Each distinct opcode is looked up once per run, not at every step of a loop.
+    std::vector<const MacroOpEntry*> ops(program.OpcodeCount());
+    for (std::size_t k = 0; k < ops.size(); ++k) ops[k] = FindMacroOp(program.Opcode(k));
+    return RunSteps(program.size(), [&](std::size_t i) {
+        const MacroInstruction in = program[i];
+        return Step{in.opcode, in.operand, {}, ops[program.OpcodeIndex(i)]};
+    });
 }
 
 MacroRunOutcome CMacroInterpreter::Run(const std::vector<MacroStep>& program) {
+    std::vector<const MacroOpEntry*> ops(program.size());
+    for (std::size_t k = 0; k < program.size(); ++k) ops[k] = FindMacroOp(program[k].opcode);
+    return RunSteps(program.size(), [&](std::size_t i) {
+        const MacroStep& step = program[i];
+        return Step{step.opcode, step.operand, step.statement, ops[i]};
+    });
+}
+
+void CMacroInterpreter::JumpTo(std::string_view label, std::size_t& next) const {
+    const std::size_t number = LabelNumber(label, numberedLabels_.size());
+    if (number != kNoLabel) {
+        if (numberedLabels_[number] != kNoLabel) next = numberedLabels_[number] + 1;
+        return;
+    }
+    auto it = otherLabels_.find(label);
+    if (it != otherLabels_.end()) next = it->second + 1;
+}
+
+template <class Fetch>
+MacroRunOutcome CMacroInterpreter::RunSteps(std::size_t count, const Fetch& fetch) {
     stack_.clear();
     bottom_.clear();
     numbers_.clear();
     texts_.clear();
-    lastLabel_.clear();
-    // Each opcode is looked up once per run, not at every step of a loop.
-    std::vector<const MacroOpEntry*> ops(program.size());
-    for (std::size_t k = 0; k < program.size(); ++k) {
-        ops[k] = FindMacroOp(program[k].opcode);
-        if (ops[k] && ops[k]->op == MacroOp::Label) lastLabel_[program[k].operand] = k;
+    otherLabels_.clear();
+    // A compiled program's labels are numbered from 1, at most one per instruction; the table
+    // reaches as far as the highest.
+    auto isLabel = [](const Step& step) { return step.entry && step.entry->op == MacroOp::Label; };
+    std::size_t highest = 0;
+    for (std::size_t k = 0; k < count; ++k)
+        if (const Step step = fetch(k); isLabel(step))
+            if (const std::size_t n = LabelNumber(step.operand, count + 1); n != kNoLabel)
+                highest = std::max(highest, n);
+    numberedLabels_.assign(highest + 1, kNoLabel);
+    for (std::size_t k = 0; k < count; ++k) {
+        const Step step = fetch(k);
+        if (!isLabel(step)) continue;
+        const std::size_t number = LabelNumber(step.operand, numberedLabels_.size());
+        if (number != kNoLabel) numberedLabels_[number] = k;
+        else otherLabels_[std::string(step.operand)] = k;
     }
     MacroRunOutcome outcome;
     std::int64_t steps = 0;
     std::size_t i = 0;
-    while (i < program.size()) {
+    while (i < count) {
         if (maxSteps_ > 0 && steps >= maxSteps_) {
             outcome.status = MacroRunOutcome::Status::StepLimit;
             outcome.instruction = i + 1;
@@ -361,9 +436,16 @@ MacroRunOutcome CMacroInterpreter::Run(const std::vector<MacroStep>& program) {
         ++steps;
         std::size_t next = i + 1;
         outcome.instruction = i + 1;
-        if (!Execute(program[i], ops[i], next, outcome)) return outcome;
+        if (!Execute(fetch(i), next, outcome)) return outcome;
         if (stopCheck_ && stopCheck_()) {
             outcome.status = MacroRunOutcome::Status::Stopped;
+            return outcome;
+        }
+        // Asking the platform costs a little, so only every so many instructions: often enough
+        // for a stop to take effect at once.
+        if ((steps & 1023) == 0 && view_.Platform().LongRunStopRequested()) {
+            outcome.status = MacroRunOutcome::Status::Stopped;
+            outcome.message = KTEXT("マクロの実行を中止しました。");
             return outcome;
         }
         i = next;
@@ -372,9 +454,9 @@ MacroRunOutcome CMacroInterpreter::Run(const std::vector<MacroStep>& program) {
     return outcome;
 }
 
-bool CMacroInterpreter::Execute(const MacroStep& step, const MacroOpEntry* entry, std::size_t& next,
-                                MacroRunOutcome& outcome) {
-    if (!entry) return Fail(outcome, step, KTEXT("実行できない命令です：") + step.opcode);
+bool CMacroInterpreter::Execute(const Step& step, std::size_t& next, MacroRunOutcome& outcome) {
+    const MacroOpEntry* entry = step.entry;
+    if (!entry) return Fail(outcome, step, KTEXT("実行できない命令です：") + std::string(step.opcode));
     const MacroOp op = entry->op;
     CKALDODoc& doc = view_.GetDocument();
     IPlatform& platform = view_.Platform();
@@ -382,10 +464,6 @@ bool CMacroInterpreter::Execute(const MacroStep& step, const MacroOpEntry* entry
         if (Push(std::move(value))) return true;
         return Fail(outcome, step,
                     stack_.size() >= kStackLimit ? KTEXT("計算のスタックがあふれました。") : KTEXT("値が長すぎます。"));
-    };
-    auto jumpTo = [&](const std::string& label) {
-        auto it = lastLabel_.find(label);
-        if (it != lastLabel_.end()) next = it->second + 1;
     };
     auto binaryNumbers = [&](double& left, double& right) {
         right = ReadNumber(Pop());
@@ -395,7 +473,7 @@ bool CMacroInterpreter::Execute(const MacroStep& step, const MacroOpEntry* entry
 
     switch (op) {
         case MacroOp::Push: {
-            const std::string& x = step.operand;
+            const std::string_view x = step.operand;
             if (!x.empty() && x[0] == '#') {
                 auto it = numbers_.find(x);
                 return push(FormatText("%f", it == numbers_.end() ? 0.0 : it->second));
@@ -404,14 +482,14 @@ bool CMacroInterpreter::Execute(const MacroStep& step, const MacroOpEntry* entry
                 auto it = texts_.find(x);
                 return push(it == texts_.end() ? std::string() : it->second);
             }
-            return push(x);
+            return push(std::string(x));
         }
-        case MacroOp::PushText: return push(step.operand);
+        case MacroOp::PushText: return push(std::string(step.operand));
         case MacroOp::Pop: {
             std::string value = Pop();
-            const std::string& v = step.operand;
-            if (!v.empty() && v[0] == '#') numbers_[v] = ReadNumber(value);
-            else if (!v.empty() && v[0] == '$') texts_[v] = std::move(value);
+            const std::string_view v = step.operand;
+            if (!v.empty() && v[0] == '#') Slot(numbers_, v) = ReadNumber(value);
+            else if (!v.empty() && v[0] == '$') Slot(texts_, v) = std::move(value);
             return true;
         }
         case MacroOp::Add:
@@ -424,6 +502,7 @@ bool CMacroInterpreter::Execute(const MacroStep& step, const MacroOpEntry* entry
                        : op == MacroOp::Subtract ? l - r
                        : op == MacroOp::Multiply ? l * r
                                                  : l / r;
+            if (!std::isfinite(v)) return Fail(outcome, step, NonFiniteResult(entry->name, l, r, true));
             return push(FormatText("%.4f", v));
         }
         case MacroOp::Greater:
@@ -452,14 +531,14 @@ bool CMacroInterpreter::Execute(const MacroStep& step, const MacroOpEntry* entry
             return push(t ? "1" : "0");
         }
         case MacroOp::Label: return true;
-        case MacroOp::Jump: jumpTo(step.operand); return true;
+        case MacroOp::Jump: JumpTo(step.operand, next); return true;
         case MacroOp::JumpIfZero:
-            if (ReadInteger(Pop()) == 0) jumpTo(step.operand);
+            if (ReadInteger(Pop()) == 0) JumpTo(step.operand, next);
             return true;
         case MacroOp::Error:
             outcome.status = MacroRunOutcome::Status::CompileError;
-            outcome.message = step.operand;
-            view_.Message(step.operand);
+            outcome.message = std::string(step.operand);
+            view_.Message(outcome.message);
             return false;
         case MacroOp::Exit: outcome.status = MacroRunOutcome::Status::Exited; return false;
         case MacroOp::PushCell:
@@ -544,11 +623,14 @@ bool CMacroInterpreter::Execute(const MacroStep& step, const MacroOpEntry* entry
                        : op == MacroOp::LogTen ? std::log10(x)
                        : op == MacroOp::Exp    ? std::exp(x)
                                                : std::sqrt(x);
+            if (!std::isfinite(v)) return Fail(outcome, step, NonFiniteResult(entry->name, x, std::nullopt, false));
             return push(FormatText("%f", v));
         }
         case MacroOp::Pow: {
             double b = ReadNumber(Pop()), a = ReadNumber(Pop());
-            return push(FormatText("%f", std::pow(a, b)));
+            const double v = std::pow(a, b);
+            if (!std::isfinite(v)) return Fail(outcome, step, NonFiniteResult(entry->name, a, b, false));
+            return push(FormatText("%f", v));
         }
         case MacroOp::Message: view_.Message(Pop()); return true;
         case MacroOp::Question:
@@ -635,7 +717,7 @@ bool CMacroInterpreter::Execute(const MacroStep& step, const MacroOpEntry* entry
             return true;
         case MacroOp::MenuCommand: view_.OnCommand(entry->command); return true;
     }
-    return Fail(outcome, step, KTEXT("実行できない命令です：") + step.opcode);
+    return Fail(outcome, step, KTEXT("実行できない命令です：") + std::string(step.opcode));
 }
 
 }  // namespace kaldo

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -47,20 +48,41 @@ public:
     static constexpr std::size_t kValueLimit = 1 << 20;
 
 private:
-    bool Execute(const MacroStep& step, const MacroOpEntry* entry, std::size_t& next, MacroRunOutcome& outcome);
+    // One instruction as it runs: texts borrowed from the program, and the entry of its opcode.
+    struct Step {
+        std::string_view opcode;
+        std::string_view operand;
+        std::string_view statement;
+        const MacroOpEntry* entry = nullptr;
+    };
+    // Texts of a map are found by a view of them without a copy.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    template <class T>
+    using TextMap = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
+
+    template <class Fetch>
+    MacroRunOutcome RunSteps(std::size_t count, const Fetch& fetch);
+    void JumpTo(std::string_view label, std::size_t& next) const;
+    bool Execute(const Step& step, std::size_t& next, MacroRunOutcome& outcome);
     std::string Pop();
     bool Push(std::string value);
-    bool PopCell(int& column, int& row, const MacroStep& step, MacroRunOutcome& outcome);
-    bool Fail(MacroRunOutcome& outcome, const MacroStep& step, const std::string& why);
+    bool PopCell(int& column, int& row, const Step& step, MacroRunOutcome& outcome);
+    bool Fail(MacroRunOutcome& outcome, const Step& step, const std::string& why);
 
     CKALDOView& view_;
     std::int64_t maxSteps_ = 0;
     std::function<bool()> stopCheck_;
     std::vector<std::string> stack_;
     std::string bottom_;
-    std::unordered_map<std::string, double> numbers_;
-    std::unordered_map<std::string, std::string> texts_;
-    std::unordered_map<std::string, std::size_t> lastLabel_;  // label -> index of its last occurrence
+    TextMap<double> numbers_;
+    TextMap<std::string> texts_;
+    // Label -> index of its last occurrence: the compiler's numbered labels by number, any other
+    // label by its text.
+    std::vector<std::size_t> numberedLabels_;
+    TextMap<std::size_t> otherLabels_;
 };
 
 }  // namespace kaldo

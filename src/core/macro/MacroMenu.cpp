@@ -16,6 +16,21 @@
 #include "view/KALDOView.h"
 
 namespace kaldo {
+namespace {
+
+// False, after telling the user why, when the file cannot be read or is too large for a macro.
+bool ReadMacro(CKALDOView& view, const std::string& path, std::string& bytes) {
+    std::string why;
+    switch (ReadMacroFile(path, bytes, why)) {
+        case MacroFileRead::Read: return true;
+        case MacroFileRead::TooLarge: view.Message(MacroFileTooLargeMessage()); return false;
+        case MacroFileRead::Unreadable: break;
+    }
+    view.Message(Utf8ToCp932(path).text + KTEXT(" を読み込めません。") + "\n(" + Utf8ToCp932(why).text + ")");
+    return false;
+}
+
+}  // namespace
 
 void RegisterMacroCommands(CKALDOView& view) {
     view.RegisterCommand(cmd::kMacroRecord, [&view] { StartMacroRecording(view); });
@@ -28,12 +43,8 @@ void RegisterMacroCommands(CKALDOView& view) {
         if (!path) return;
         MacroProgram program;
         try {
-            std::string bytes, why;
-            if (!ReadWholeFile(*path, bytes, &why)) {
-                view.Message(Utf8ToCp932(*path).text + KTEXT(" を読み込めません。") + "\n(" + Utf8ToCp932(why).text +
-                             ")");
-                return;
-            }
+            std::string bytes;
+            if (!ReadMacro(view, *path, bytes)) return;
             const Cp932Conversion text = MacroTextFromFile(bytes);
             if (text.report.replaced > 0) view.Message(ReplacedCharactersMessage(text.report.replaced));
             view.Platform().SetWaitCursor(true);
@@ -58,11 +69,7 @@ void RegisterMacroCommands(CKALDOView& view) {
         auto source = view.Platform().FileDialog(open);
         if (!source) return;
         std::string bytes, why;
-        if (!ReadWholeFile(*source, bytes, &why)) {
-            view.Message(Utf8ToCp932(*source).text + KTEXT(" を読み込めません。") + "\n(" + Utf8ToCp932(why).text +
-                         ")");
-            return;
-        }
+        if (!ReadMacro(view, *source, bytes)) return;
         const Cp932Conversion old = MacroTextFromFile(bytes);
         const std::string klm = ConvertOldMacroText(old.text);
         // A file written by a UTF-8 editor may hold characters a macro cannot; the saved macro

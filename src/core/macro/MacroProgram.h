@@ -22,6 +22,8 @@
 // statement needs more than kMacroStackSlots values at once. So an interpreter never pops an
 // empty stack and a fixed stack of kMacroStackSlots never overflows.
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,29 +33,79 @@ namespace kaldo {
 
 inline constexpr int kMacroStackSlots = 50;
 
+// One instruction as the program hands it out; the texts live in the program and stay valid until
+// it changes.
 struct MacroInstruction {
-    std::string opcode;
-    std::string operand;
+    std::string_view opcode;
+    std::string_view operand;
 
     bool operator==(const MacroInstruction&) const = default;
 };
 
+// A file at the size limit compiles to tens of millions of instructions, so each is kept in eight
+// bytes: its opcode as an index into the program's few distinct opcodes, an operand of up to five
+// bytes (a number, a short variable name, a label) in place, a longer one in a shared pool.
 struct MacroProgram {
-    std::vector<MacroInstruction> instructions;
+    struct Entry {
+        std::uint16_t opcode = 0;
+        std::uint8_t size = 0;  // operand bytes held in text, or kPooled
+        char text[5] = {};      // the operand, or with kPooled its offset in the pool
+    };
+    static constexpr std::uint8_t kPooled = 0xFF;
+
+    std::vector<Entry> instructions;
     int labelCounter = 0;  // the last label number handed out; labels are "1", "2", ...
 
     std::size_t size() const { return instructions.size(); }
     bool empty() const { return instructions.empty(); }
-    const MacroInstruction& operator[](std::size_t i) const { return instructions[i]; }
+    MacroInstruction operator[](std::size_t i) const;
+    MacroInstruction back() const { return (*this)[size() - 1]; }
 
-    void Append(std::string opcode, std::string operand = {}) {
-        instructions.push_back({std::move(opcode), std::move(operand)});
+    void Append(std::string_view opcode, std::string_view operand = {});
+    // Appends the instructions of another program.
+    void Append(const MacroProgram& other);
+    void PopBack() { instructions.pop_back(); }
+    // Removes every instruction; the opcodes stay known.
+    void Clear() {
+        instructions.clear();
+        pool_.clear();
     }
     std::string NewLabel() { return std::to_string(++labelCounter); }
+
+    // Instructions in order, as MacroInstruction values.
+    class Iterator {
+    public:
+        Iterator(const MacroProgram& program, std::size_t i) : program_(&program), i_(i) {}
+        MacroInstruction operator*() const { return (*program_)[i_]; }
+        Iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return i_ == other.i_; }
+
+    private:
+        const MacroProgram* program_;
+        std::size_t i_;
+    };
+    Iterator begin() const { return {*this, 0}; }
+    Iterator end() const { return {*this, size()}; }
+
+    // The index of instruction i's opcode among the program's opcodes, and the opcode of an index:
+    // a reader of many instructions looks each distinct opcode up once.
+    std::size_t OpcodeIndex(std::size_t i) const { return instructions[i].opcode; }
+    std::size_t OpcodeCount() const { return opcodes_.size(); }
+    std::string_view Opcode(std::size_t index) const { return opcodes_[index]; }
 
     // For each label text, the index of the last `label` instruction carrying it: where `jump`
     // and `jz` continue (at the instruction after it).
     std::unordered_map<std::string, std::size_t> LabelTargets() const;
+
+private:
+    std::uint16_t Intern(std::string_view opcode);
+
+    std::deque<std::string> opcodes_;  // a deque, so the texts never move
+    std::unordered_map<std::string, std::uint16_t> opcodeIndex_;
+    std::string pool_;  // each long operand: its size in four bytes, then its bytes
 };
 
 // How many values an instruction takes from the stack and how many it leaves there.

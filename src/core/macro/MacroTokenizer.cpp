@@ -26,7 +26,7 @@ std::size_t MacroCharLength(std::string_view text, std::size_t i) {
 
 bool MacroTokenizer::Next(MacroToken& token) {
     auto give = [&](MacroTokenKind kind, std::string_view t, std::size_t offset, std::size_t next) {
-        token = {kind, std::string(t), offset};
+        token = {kind, t, offset};
         pos_ = next;
         return true;
     };

@@ -1,13 +1,14 @@
 #pragma once
 // Cuts one statement or block head of macro text (CP932) into tokens.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kaldo {
 
-enum class MacroTokenKind {
+enum class MacroTokenKind : std::uint8_t {
     Name = 1,             // letters: basic, setxvalue, while
     Number = 2,           // digits and points; also true ("1"), false ("0"), the 0 of a unary minus
     Punctuation = 3,      // ; , + - * / ( ) and a single =
@@ -20,9 +21,11 @@ enum class MacroTokenKind {
     Other = 10,           // a single ! & | :
 };
 
+// A token borrows its text from the tokenised text (true and false from the program), which must
+// outlive it: a statement at the size limit has millions of tokens.
 struct MacroToken {
     MacroTokenKind kind = MacroTokenKind::Other;
-    std::string text;
+    std::string_view text;
     std::size_t offset = 0;  // where the token starts in the tokenised text
 
     bool Is(MacroTokenKind k, std::string_view t) const { return kind == k && text == t; }

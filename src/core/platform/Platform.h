@@ -76,6 +76,13 @@ public:
         return std::nullopt;
     }
 
+    // A run that may take long (a macro) is bracketed by these and asks now and then whether the
+    // user wants it stopped: the desktop shows after a moment that it is running, with a button
+    // to stop it; kaldo-batch answers yes once it has been sent SIGINT or SIGTERM.
+    virtual void BeginLongRun() {}
+    virtual bool LongRunStopRequested() { return false; }
+    virtual void EndLongRun() {}
+
     virtual void SetWaitCursor(bool /*on*/) {}
     virtual void Redraw() {}
     virtual bool OpenUrl(const std::string& /*url*/) { return false; }

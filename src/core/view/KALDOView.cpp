@@ -24,6 +24,18 @@ CKALDOView::CKALDOView(CKALDODoc& doc, IPlatform& platform)
 
 CKALDOView::~CKALDOView() = default;
 
+CKALDOView::MacroRun::MacroRun(CKALDOView& view) : view_(view) {
+    view_.running_ = true;
+    view_.macroResultOption_ = 0;
+    view_.platform_.BeginLongRun();
+}
+
+CKALDOView::MacroRun::~MacroRun() {
+    view_.platform_.EndLongRun();
+    view_.running_ = false;
+    view_.macroResultOption_ = 0;
+}
+
 void CKALDOView::RegisterBuiltInCommands() {
     RegisterCommand(cmd::kSaveResult, [this] { OnSaveResultCommand(); });
     RegisterCommand(cmd::kDataWindow, [this] { OnDataInputWindow(); });

@@ -83,14 +83,8 @@ public:
     // must not leave it behind.
     class MacroRun {
     public:
-        explicit MacroRun(CKALDOView& view) : view_(view) {
-            view_.running_ = true;
-            view_.macroResultOption_ = 0;
-        }
-        ~MacroRun() {
-            view_.running_ = false;
-            view_.macroResultOption_ = 0;
-        }
+        explicit MacroRun(CKALDOView& view);
+        ~MacroRun();
         MacroRun(const MacroRun&) = delete;
         MacroRun& operator=(const MacroRun&) = delete;
 

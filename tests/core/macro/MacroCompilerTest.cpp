@@ -16,8 +16,8 @@ using Listing = std::vector<std::string>;
 // One line per instruction, "opcode operand", as the interpreter will see them.
 Listing ListingOf(const MacroProgram& program) {
     Listing out;
-    for (const MacroInstruction& in : program.instructions)
-        out.push_back(in.operand.empty() ? in.opcode : in.opcode + " " + in.operand);
+    for (const MacroInstruction& in : program)
+        out.push_back(std::string(in.opcode) + (in.operand.empty() ? "" : " ") + std::string(in.operand));
     return out;
 }
 

@@ -29,8 +29,8 @@ std::vector<std::string> CompileErrors(const std::string& text) {
     MacroProgram program;
     CompileMacro(text, program);
     std::vector<std::string> errors;
-    for (const auto& instruction : program.instructions)
-        if (instruction.opcode == "error") errors.push_back(Cp932ToUtf8(instruction.operand));
+    for (const MacroInstruction& instruction : program)
+        if (instruction.opcode == "error") errors.push_back(Cp932ToUtf8(std::string(instruction.operand)));
     return errors;
 }
 

@@ -12,6 +12,7 @@
 #include "doc/KALDODoc.h"
 #include "macro/MacroCompiler.h"
 #include "macro/MacroProgram.h"
+#include "text/Cp932.h"
 #include "text/Numbers.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
@@ -255,6 +256,29 @@ TEST(MacroPlayback, FillCommandsRecordedBySessionsReplay) {
     EXPECT_EQ(interpreter.Run(program).status, MacroRunOutcome::Status::Completed);
     EXPECT_EQ(doc.GetCellText(1, 4), "7");
     EXPECT_EQ(doc.GetCellText(3, 1), "7");
+}
+
+}  // namespace
+}  // namespace kaldo
+
+namespace kaldo {
+namespace {
+
+// An infinite or undefined result stops the run at its operation, before it reaches a cell.
+TEST(MacroPlayback, ANonFiniteResultLeavesTheCellAsItWas) {
+    for (const char* statement : {"cell(1,1)=1/0;", "cell(1,1)=log(0);", "cell(1,1)=sqrt((-1));",
+                                  "cell(1,1)=pow(10,400);", "#a=exp(1000); cell(1,1)=#a;"}) {
+        SCOPED_TRACE(statement);
+        ScriptedPlatform platform;
+        CKALDODoc doc;
+        AssembledView view(doc, platform);
+        MacroProgram program;
+        CompileMacro(std::string("cell(1,1)=\"7\";") + statement, program);
+        const MacroRunOutcome outcome = CMacroInterpreter(view).Run(program);
+        EXPECT_EQ(outcome.status, MacroRunOutcome::Status::RuntimeError);
+        EXPECT_NE(outcome.message.find(KTEXT("計算の結果が有限の数値になりません：")), std::string::npos);
+        EXPECT_EQ(doc.GetCellText(1, 1), "7");
+    }
 }
 
 }  // namespace

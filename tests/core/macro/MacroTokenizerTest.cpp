@@ -14,7 +14,7 @@ namespace {
 std::vector<std::string> Tokens(std::string_view text, bool stopAfterFirstBrace = false) {
     std::vector<std::string> out;
     for (const MacroToken& t : TokenizeMacro(text, stopAfterFirstBrace))
-        out.push_back(std::to_string(static_cast<int>(t.kind)) + ":" + t.text);
+        out.push_back(std::to_string(static_cast<int>(t.kind)) + ":" + std::string(t.text));
     return out;
 }
 
