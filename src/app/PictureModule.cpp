@@ -42,7 +42,7 @@ extern "C" __attribute__((visibility("default"))) int kaldo_encode_picture(int a
         return 0;
     }
     auto encoded = kaldo::EncodePictureBytes(format == 0 ? kaldo::PictureFormat::Png : kaldo::PictureFormat::Pdf,
-                                                   *picture, dotsPerInch, why);
+                                             *picture, dotsPerInch, why);
     if (!encoded) return 0;
     *bytes = std::move(*encoded);
     return 1;

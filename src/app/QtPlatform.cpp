@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -23,8 +25,6 @@
 #include <QTranslator>
 #include <QTreeView>
 #include <QUrl>
-#include <QDialog>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include "AppIcon.h"

@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include <QElapsedTimer>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QSettings>
 
 #include "platform/Platform.h"

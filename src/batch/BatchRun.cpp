@@ -227,7 +227,10 @@ int RunJob(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     // A run told to stop (Ctrl+C, kill) ends at the next instruction or after the command under
     // way, and leaves every file as it was.
     if (const int signal = ScriptedPlatform::StopSignal(); signal != 0) {
-        err << "kaldo-batch: stopped by " << (signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal")
+        err << "kaldo-batch: stopped by "
+            << (signal == SIGINT    ? "SIGINT"
+                : signal == SIGTERM ? "SIGTERM"
+                                    : "a signal")
             << " at instruction " << outcome.instruction << "\n";
         status = 1;
     }

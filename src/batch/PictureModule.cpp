@@ -1,10 +1,9 @@
 #include "PictureModule.h"
 
 #include <dlfcn.h>
+#include <filesystem>
 #include <limits.h>
 #include <unistd.h>
-
-#include <filesystem>
 #include <vector>
 
 #include "platform/PictureModuleAbi.h"

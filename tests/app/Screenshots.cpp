@@ -244,8 +244,8 @@ int main(int argc, char* argv[]) {
              for (QAction* top : window.menuBar()->actions())
                  if (top->menu() && top->text().startsWith(QString::fromUtf8("ウィンドウ"))) {
                      windowMenu = top->menu();
-                     windowMenu->popup(window.menuBar()->mapToGlobal(
-                         window.menuBar()->actionGeometry(top).bottomLeft()));
+                     windowMenu->popup(
+                         window.menuBar()->mapToGlobal(window.menuBar()->actionGeometry(top).bottomLeft()));
                  }
          },
          "window-menu-graph.png", false, true},

@@ -44,7 +44,8 @@ int RunHeadless(const fs::path& folder, const std::string& args, std::string* er
     return std::stoi(status);
 }
 
-const std::string kScatter = "-o '" KALDO_EXAMPLES "/graphs.csv' -e 'setxvalue(1);setyvalue(2);scatter();"
+const std::string kScatter = "-o '" KALDO_EXAMPLES
+                             "/graphs.csv' -e 'setxvalue(1);setyvalue(2);scatter();"
                              "savegraph();savegraph();savegraph();savegraph();'";
 
 TEST(BatchPictures, PngAtEachResolutionAndPdfWithoutADisplay) {

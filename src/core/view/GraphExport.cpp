@@ -61,7 +61,7 @@ struct GraphFileType {
     const char* ext;
     int dotsPerInch;  // for PNG
 };
-constexpr GraphFileType kGraphFileTypes[] = {{"emf", 0}, {"svg", 0},   {"png", 96},  {"png", 150},
+constexpr GraphFileType kGraphFileTypes[] = {{"emf", 0},   {"svg", 0},   {"png", 96}, {"png", 150},
                                              {"png", 300}, {"png", 600}, {"pdf", 0}};
 constexpr int kGraphFileTypeCount = static_cast<int>(std::size(kGraphFileTypes));
 
@@ -73,8 +73,8 @@ int KnownResolution(int dotsPerInch) {
 
 }  // namespace
 
-std::string WritePictureFile(IPlatform& platform, const std::string& path, PictureFormat format,
-                             const Picture& picture, int dotsPerInch) {
+std::string WritePictureFile(IPlatform& platform, const std::string& path, PictureFormat format, const Picture& picture,
+                             int dotsPerInch) {
     std::string why;
     const std::optional<std::string> bytes = platform.EncodePicture(format, picture, dotsPerInch, &why);
     if (!bytes) {

@@ -11,7 +11,7 @@ inline constexpr int kPictureResolutions[] = {96, 150, 300, 600};
 
 // Encodes the picture through the face and replaces the file with it only once it is complete:
 // an empty string on success, otherwise the reason (UTF-8).
-std::string WritePictureFile(IPlatform& platform, const std::string& path, PictureFormat format,
-                             const Picture& picture, int dotsPerInch);
+std::string WritePictureFile(IPlatform& platform, const std::string& path, PictureFormat format, const Picture& picture,
+                             int dotsPerInch);
 
 }  // namespace kaldo

@@ -2,9 +2,9 @@
 // and the same graphs as EMF read back by another program's reader.
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
