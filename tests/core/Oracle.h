@@ -28,6 +28,18 @@ inline std::string RunCommand(const std::string& command) {
     return out;
 }
 
+// Whether a golden file is to be written from what the test got instead of compared with it
+// (KALDO_WRITE_GOLDEN or KALDO_UPDATE_GOLDEN set). Never under CI=true: a run there that rewrote
+// its goldens would pass whatever the program printed, so the variable fails the test instead.
+inline bool RewriteGoldens() {
+    const bool asked = std::getenv("KALDO_WRITE_GOLDEN") || std::getenv("KALDO_UPDATE_GOLDEN");
+    if (asked && InCi()) {
+        ADD_FAILURE() << "KALDO_WRITE_GOLDEN or KALDO_UPDATE_GOLDEN is set under CI=true; goldens are compared there";
+        return false;
+    }
+    return asked;
+}
+
 }  // namespace kaldo::testing
 
 // Ends the test when the program at path is missing: a failure under CI=true, a skip elsewhere.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -150,16 +151,22 @@ int Reserve(int fd, const struct stat& st, off_t at, std::size_t size, bool appe
     return err;
 }
 
+std::chrono::milliseconds& ReaderWait() {
+    static std::chrono::milliseconds wait{2000};
+    return wait;
+}
+
 // Writes into the file itself: a device or FIFO takes the bytes as a stream; a regular file first
 // gets room for all of them, so that a full disk refuses the save before a byte is changed.
 std::string WriteInPlace(const std::string& path, std::string_view bytes, bool regular) {
     // A FIFO with no reader would block the open for good; a reader started along with the
     // program is given a moment to open its end, then the save fails.
     int fd = -1;
-    for (int tries = 0; tries < 100; ++tries) {
+    const long long tries = std::max<long long>(1, ReaderWait().count() / 20);
+    for (long long tried = 0; tried < tries; ++tried) {
         // The file was found not to be a link; one put in its place since is not followed.
         fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | (regular ? O_NOFOLLOW : 0));
-        if (fd >= 0 || errno != ENXIO) break;
+        if (fd >= 0 || errno != ENXIO || tried + 1 == tries) break;
         usleep(20000);
     }
     if (fd < 0) return errno == ENXIO ? "no program is reading from the pipe" : std::strerror(errno);
@@ -311,6 +318,8 @@ int OwnDescriptorNamed(const std::string& path) {
     ResolveLinks(path, &descriptor, &err);
     return err == 0 ? descriptor : -1;
 }
+
+void SetPipeReaderWait(std::chrono::milliseconds wait) { ReaderWait() = wait; }
 
 void SetWriteFailureObserver(WriteFailureObserver observer) { Observer() = std::move(observer); }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -27,6 +28,10 @@ std::string WriteToDescriptor(int fd, std::string_view bytes);
 
 // The descriptor of this process that path names through any links (/dev/stdout is 1), or -1.
 int OwnDescriptorNamed(const std::string& path);
+
+// How long a write to a FIFO waits for a program to open its reading end (two seconds unless
+// set; the tests shorten it).
+void SetPipeReaderWait(std::chrono::milliseconds wait);
 
 // Called with the path and reason of every write above that fails, whoever asked for it, so that
 // a run with no one to read a message box can still report it. One observer at a time; an empty

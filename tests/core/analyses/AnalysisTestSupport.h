@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "../AssembledView.h"
+#include "../Oracle.h"
 #include "ScriptedPlatform.h"
 #include "doc/KALDODoc.h"
 #include "text/Cp932.h"
@@ -107,7 +108,7 @@ inline void ExpectRBlockIn(const std::string& file, const std::string& caseName,
 // the file is written instead (check it by hand before committing it).
 inline void ExpectGolden(const std::string& name, const std::string& report) {
     const std::string path = std::string(KALDO_TEST_DATA) + "/reports/" + name + ".txt";
-    if (std::getenv("KALDO_WRITE_GOLDEN")) {
+    if (::kaldo::testing::RewriteGoldens()) {
         std::ofstream(path, std::ios::binary) << report;
         return;
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../AssembledView.h"
+#include "../Oracle.h"
 #include "../TempFolder.h"
 #include "ScriptedPlatform.h"
 #include "doc/KALDODoc.h"
@@ -127,7 +128,7 @@ TEST(RecordingRoundTrip, PlayingARecordingRebuildsTheSession) {
     const std::string recording = ReadFile(path);
     EXPECT_EQ(recording, user.view.RecordedText());
     const std::string golden = std::string(KALDO_TEST_DATA) + "/macros/session.klm";
-    if (std::getenv("KALDO_WRITE_GOLDEN")) std::ofstream(golden, std::ios::binary) << recording;
+    if (::kaldo::testing::RewriteGoldens()) std::ofstream(golden, std::ios::binary) << recording;
     else EXPECT_EQ(recording, ReadFile(golden)) << "recording (UTF-8):\n" << Cp932ToUtf8(recording);
 
     Desk replay;

@@ -96,7 +96,9 @@ TEST(SafeFile, PipesWithNoOneAtTheOtherEndAndEndlessDevicesDoNotHang) {
     std::string bytes = "old", error;
     EXPECT_TRUE(ReadWholeFile(fifo, bytes, &error));
     EXPECT_EQ(bytes, "");
-    EXPECT_NE(WriteFileAtomically(fifo, "nobody reads this"), "");
+    SetPipeReaderWait(std::chrono::milliseconds(40));
+    EXPECT_EQ(WriteFileAtomically(fifo, "nobody reads this"), "no program is reading from the pipe");
+    SetPipeReaderWait(std::chrono::milliseconds(2000));
     EXPECT_TRUE(fs::is_fifo(fifo));
 
     EXPECT_FALSE(ReadWholeFile("/dev/zero", bytes, &error, 100000));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "../AssembledView.h"
+#include "../Oracle.h"
 #include "../TempFolder.h"
 #include "ScriptedPlatform.h"
 #include "dialogs/RDialogs.h"
@@ -291,7 +292,7 @@ TEST_F(RScript, CommandsPutTheirScriptOnTheClipboard) {
         EXPECT_EQ(platform.Messages()[0].text, KTEXT("作成したR言語のソースコードをクリップボードに転送しました。Rを起"
                                                      "動し、編集(Edit)メニューのペースト(Paste)を選択してください。"));
         const std::string path = std::string(KALDO_TEST_DATA) + "/rscripts/" + c.file + ".R";
-        if (std::getenv("KALDO_WRITE_GOLDEN")) {
+        if (::kaldo::testing::RewriteGoldens()) {
             std::ofstream(path, std::ios::binary) << Clipboard();
             continue;
         }
