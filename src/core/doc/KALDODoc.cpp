@@ -217,19 +217,6 @@ double CKALDODoc::Sum(int c) const {
     return s;
 }
 
-double CKALDODoc::SumOfPowers(int c, int p) const {
-    double s = 0;
-    ForValid(c, [&](int, double x) { s += std::pow(x, p); });
-    return s;
-}
-
-double CKALDODoc::SumOfProducts(int c, int d) const {
-    double s = 0;
-    const CSheetColumn& other = GetColumn(d);
-    ForValid(c, [&](int r, double x) { s += x * other.GetValue(r); });
-    return s;
-}
-
 double CKALDODoc::Mean(int c) const {
     int n = CountValid(c);
     return n == 0 ? 0.0 : Sum(c) / n;
@@ -395,16 +382,6 @@ double CKALDODoc::Covariance(int c, int d) const {
     if (n == 0) return kInvalid;
     return CorrectedSumOfProducts(c, d) / (n - 1.0);
 }
-
-double CKALDODoc::BlockSumOfPowers(int c1, int r1, int c2, int r2, int p) const {
-    double s = 0;
-    for (int c = std::max(c1, 0); c <= std::min(c2, kLastColumn); ++c)
-        for (int r = std::max(r1, 0); r <= std::min(r2, rows_ - 1); ++r)
-            if (IsValid(c, r)) s += std::pow(GetCellValue(c, r), p);
-    return s;
-}
-
-double CKALDODoc::BlockSum(int c1, int r1, int c2, int r2) const { return BlockSumOfPowers(c1, r1, c2, r2, 1); }
 
 int CKALDODoc::BlockCount(int c1, int r1, int c2, int r2) const {
     int n = 0;

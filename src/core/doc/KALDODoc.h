@@ -98,8 +98,6 @@ public:
     // The values of column d (valid or not) on the rows where column c is valid.
     std::vector<double> ValuesOnValidRowsOf(int c, int d) const;
     double Sum(int c) const;
-    double SumOfPowers(int c, int p) const;
-    double SumOfProducts(int c, int d) const;
     double Mean(int c) const;
     double StdDevSample(int c) const;
     double StdDevPopulation(int c) const;
@@ -117,11 +115,9 @@ public:
     double Maximum(int c) const;
     int RowOfMinimum(int c) const;
     int RowOfMaximum(int c) const;
-    // Over the rows valid in c, as SumOfProducts.
+    // The sum of the products of the deviations of c and d from their means, over the rows valid in c.
     double CorrectedSumOfProducts(int c, int d) const;
     double Covariance(int c, int d) const;
-    double BlockSumOfPowers(int c1, int r1, int c2, int r2, int p) const;
-    double BlockSum(int c1, int r1, int c2, int r2) const;
     int BlockCount(int c1, int r1, int c2, int r2) const;
     CRanking& Ranking() { return ranking_; }
 

@@ -106,7 +106,6 @@ TEST(Sheet, ColumnStatistics) {
     Fill(doc, 6, {{1, "0.1"}, {2, "0.1"}, {3, "0.1"}});
     EXPECT_EQ(doc.StdDevSample(6), 0.0);  // not NaN from a slightly negative sum of squares
     EXPECT_EQ(doc.BlockCount(3, 1, 4, 2), 4);
-    EXPECT_DOUBLE_EQ(doc.BlockSum(3, 1, 4, 2), 6);
     EXPECT_EQ(doc.Covariance(7, 3), kInvalid);
 }
 
