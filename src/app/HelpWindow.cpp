@@ -152,13 +152,16 @@ HelpWindow::HelpWindow(const QString& folder, QWidget* parent) : QMainWindow(par
     addAction(find);
     connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
     connect(browser_, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
-    connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
-        const QString title = Title(CurrentPage());
+    // The page comes from the signal: setSource() emits it before it puts the page on the
+    // history that source() reads, so source() still names the page before.
+    connect(browser_, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
+        const QString page = url.fileName();
+        const QString title = Title(page);
         setWindowTitle(title.isEmpty() ? U("KALDO ヘルプ") : U("KALDO ヘルプ - ") + title);
         // The entry of the page in the contents follows it, however it was reached.
         const auto items = contents_->findItems("*", Qt::MatchWildcard | Qt::MatchRecursive);
         for (QTreeWidgetItem* item : items)
-            if (item->data(0, Qt::UserRole).toString() == CurrentPage()) {
+            if (item->data(0, Qt::UserRole).toString() == page) {
                 contents_->setCurrentItem(item);
                 break;
             }
@@ -201,6 +204,9 @@ void HelpWindow::LoadPages() {
         const QString html = ReadUtf8(folder_ + "/" + file);
         Page page;
         page.title = DecodeEntities(title.match(html).captured(1)).simplified();
+        // A page titled for a browser tab names the help as well; the window and the lists do.
+        for (const QString& suffix : {U(" — KALDO ヘルプ"), U(" - KALDO ヘルプ")})
+            if (page.title.endsWith(suffix)) page.title.chop(suffix.size());
         page.text = PlainText(html).toLower();
         pages_[file] = page;
         const auto m = commands.match(html);

@@ -2,6 +2,7 @@
 // program's painter on Qt's offscreen platform, so a run without a display draws exactly what
 // the window shows. Loading Qt only then keeps every other run as quick to start as before.
 #include <cstdio>
+#include <cstdlib>
 
 #include <QGuiApplication>
 
@@ -22,9 +23,15 @@ bool EnsureApplication() {
     static int argc = 3;
     static char name[] = "kaldo-batch", option[] = "-platform", platform[] = "offscreen";
     static char* argv[] = {name, option, platform, nullptr};
-    // Kept for the life of the process: fonts and the platform outlive every picture drawn.
-    static QGuiApplication* application = new QGuiApplication(argc, argv);
-    return application != nullptr;
+    // Kept for the life of the process, as fonts and the platform outlive every picture drawn, and
+    // closed at its exit so that the font library's caches are given back too.
+    static QGuiApplication* application = nullptr;
+    application = new QGuiApplication(argc, argv);
+    std::atexit([] {
+        delete application;
+        application = nullptr;
+    });
+    return true;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The desktop program driven through its widgets on the offscreen platform.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -44,8 +45,10 @@
 #include "dialogs/MacroDialog.h"
 #include "dialogs/RDialogs.h"
 #include "dialogs/RandomDialog.h"
+#include "dialogs/SelResultDialog.h"
 #include "dialogs/SortDialog.h"
 #include "doc/KALDODoc.h"
+#include "graphs/GraphFamily.h"
 #include "graphs/GraphSheet.h"
 #include "platform/ProfileFile.h"
 #include "text/Cp932.h"
@@ -843,6 +846,70 @@ private slots:
         QCOMPARE(doc->GetResult(), before);
     }
 
+    // "次回から表示しない" keeps the choice in KALDO.conf: the next report goes without the
+    // question, and the data options bring the question back.
+    void resultQuestionCanBeTurnedOffAndBackOn() {
+        QSettings& settings = QtPlatform::Settings();
+        settings.remove("Result");
+        const struct Restore {
+            QSettings& settings;
+            ~Restore() { settings.remove("Result"); }
+        } restore{settings};
+        for (int r = 1; r <= 5; ++r) {
+            doc->SetCellText(1, r, std::to_string(r));
+            doc->SetCellText(2, r, std::to_string(r + 1));
+        }
+        window->Action(cmd::kUnpairedT)->trigger();
+        WhenModal([](QWidget* modal) {
+            auto* dialog = qobject_cast<DialogRenderer*>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QString::fromUtf8("統計結果処理を選択"));
+            qobject_cast<QAbstractButton*>(dialog->ControlWidget(CSelResultDialog::kDeleteFirst))->setChecked(true);
+            auto* dontAsk = qobject_cast<QCheckBox*>(dialog->ControlWidget(CSelResultDialog::kDontAsk));
+            QVERIFY(dontAsk);
+            QCOMPARE(dontAsk->text(), QString::fromUtf8("次回から表示しない"));
+            dontAsk->setChecked(true);
+            dialog->accept();
+        });
+        window->Action(cmd::kFTest)->trigger();
+        QCOMPARE(settings.value("Result/Ask").toInt(), 0);
+        QCOMPARE(settings.value("Result/Choice").toInt(), 2);
+
+        // No question now: any window that opens is counted and closed.
+        bool asked = false;
+        QTimer guard;
+        connect(&guard, &QTimer::timeout, [&asked] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                asked = true;
+                modal->close();
+            }
+        });
+        guard.start(20);
+        window->Action(cmd::kUnpairedT)->trigger();
+        guard.stop();
+        QVERIFY(!asked);
+        QVERIFY(doc->GetResult().find(KTEXT("<<< 等分散のＦ検定 >>>")) == std::string::npos);  // deleted, as chosen
+        QVERIFY(doc->GetResult().find(KTEXT("<<< 対応のないｔ検定 >>>")) != std::string::npos);
+
+        window->RunCommand(cmd::kDataWindow);
+        WhenModal([](QWidget* modal) {
+            auto* dialog = qobject_cast<DialogRenderer*>(modal);
+            QVERIFY(dialog);
+            auto* ask = qobject_cast<QCheckBox*>(dialog->ControlWidget(COptionDialog::kAskResult));
+            QVERIFY(ask);
+            QVERIFY(!ask->isChecked());
+            ask->setChecked(true);
+            dialog->accept();
+        });
+        window->Action(cmd::kSetOption)->trigger();
+        QCOMPARE(settings.value("Result/Ask").toInt(), 1);
+        WhenModal([](QWidget* modal) {
+            QCOMPARE(modal->windowTitle(), QString::fromUtf8("統計結果処理を選択"));
+            modal->close();
+        });
+        window->Action(cmd::kFTest)->trigger();
+    }
+
     // The view outlives the window; a command of the window run after it has gone must find
     // no handler that reaches into it.
     void windowTakesItsCommandsAlongWhenItGoes() {
@@ -965,6 +1032,28 @@ private slots:
         QVERIFY(help->Browser()->textCursor().selectedText().compare("Bartlett", Qt::CaseInsensitive) == 0);
     }
 
+    // The title names the page shown, not the one before: F1, a link, back and the first page.
+    void helpWindowTitleNamesThePageShown() {
+        window->RunCommand(cmd::kHelpTopics);
+        HelpWindow* help = window->Help();
+        QVERIFY(help);
+        const QString base = QString::fromUtf8("KALDO ヘルプ - ");
+        QCOMPARE(help->windowTitle(), base + QString::fromUtf8("KALDO ヘルプ 目次"));
+        help->ShowPage("stat-oneway.html");
+        QCOMPARE(help->windowTitle(), base + QString::fromUtf8("一元配置分散分析"));
+        doc->SetWindowMode(WindowMode::kScatter);
+        window->RunCommand(cmd::kHelp);
+        QCOMPARE(help->CurrentPage(), QString("graph-scatter.html"));
+        QCOMPARE(help->windowTitle(), base + QString::fromUtf8("散布図"));
+        help->Browser()->backward();
+        QCOMPARE(help->windowTitle(), base + QString::fromUtf8("一元配置分散分析"));
+        help->Browser()->forward();
+        QCOMPARE(help->windowTitle(), base + QString::fromUtf8("散布図"));
+        HelpWindow fresh(HelpWindow::FindHelpFolder());
+        fresh.ShowCommand(cmd::kOneway);
+        QCOMPARE(fresh.windowTitle(), base + QString::fromUtf8("一元配置分散分析"));
+    }
+
     void printingToPdf() {
         QTemporaryDir dir;
         for (int c : {1, 2, 3, 5}) doc->SetCellText(c, 1, "1.5");
@@ -1045,6 +1134,25 @@ private slots:
         QCOMPARE(model.Text(graphid::kTitleFont), KTEXT("ＭＳ 明朝"));
         QCOMPARE(model.Find(graphid::kTitleFont)->selected, 1);
         QCOMPARE(model.Text(graphid::kTitleSize), std::string("14pt"));
+    }
+
+    // Every graph's property sheet, opened as a graph command opens it, fits a 1366 x 768 screen
+    // with room for the title bar and the task bar.
+    void everyGraphSheetFitsALaptopScreen() {
+        CKALDODoc data;
+        for (int c = 1; c <= 3; ++c)
+            for (int r = 1; r <= 6; ++r) data.SetCellText(c, r, std::to_string(r * c % 7 + 1));
+        for (const GraphKind& kind : GraphKinds()) {
+            CGraphSettings settings;
+            kind.family->Defaults(data, kind.subKind, settings);
+            const std::unique_ptr<CGraphSheet> model = kind.family->MakeSheet(data, kind.subKind, settings, false);
+            DialogRenderer dialog(*model, platform);
+            const QSize size = dialog.sizeHint();
+            const QString what =
+                QString::fromStdString(model->ClassName()) + QString(" %1 x %2").arg(size.width()).arg(size.height());
+            QVERIFY2(size.height() <= 700, qPrintable(what));
+            QVERIFY2(size.width() <= 1366, qPrintable(what));
+        }
     }
 
     void outOfRangeIntegerKeepsTheSheetOpenOnItsPage() {

@@ -144,7 +144,7 @@ CShuseibunDialog::CShuseibunDialog(const CKALDODoc& doc, IPlatform* platform)
 
 // ---------------------------------------------------------------- option
 
-COptionDialog::COptionDialog(const CKALDODoc& doc)
+COptionDialog::COptionDialog(const CKALDODoc& doc, bool askResult)
     : CDialogModel("COptionDialog", 158, KTEXT("データ設定--オプション")) {
     const int on = doc.Designation().outputDataToResult;
     Add({.id = kGroup, .kind = ControlKind::Group, .label = KTEXT("統計処理の対象データ")});
@@ -158,6 +158,10 @@ COptionDialog::COptionDialog(const CKALDODoc& doc)
          .label = KTEXT("統計結果に出力しない。"),
          .checked = on ? 0 : 1,
          .radioGroup = 1});
+    Add({.id = kAskResult,
+         .kind = ControlKind::Check,
+         .label = KTEXT("統計処理の前に「統計結果処理を選択」を表示する。"),
+         .checked = askResult ? 1 : 0});
 }
 
 // ---------------------------------------------------------------- two-factor screen

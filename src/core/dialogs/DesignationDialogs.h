@@ -70,11 +70,14 @@ public:
     CShuseibunDialog(const CKALDODoc& doc, IPlatform* platform);
 };
 
+// The data-to-result option of the document, and whether the question of what becomes of the
+// stored results comes before each report (a setting of the program, not of the document).
 class COptionDialog : public CDialogModel {
 public:
-    static constexpr int kGroup = 1002, kOutput = 1000, kNoOutput = 1001;
-    explicit COptionDialog(const CKALDODoc& doc);
+    static constexpr int kGroup = 1002, kOutput = 1000, kNoOutput = 1001, kAskResult = 1003;
+    explicit COptionDialog(const CKALDODoc& doc, bool askResult = true);
     int OutputToResult() const { return CheckedRadio(1) == kOutput ? 1 : 0; }
+    bool AskResult() const { return Find(kAskResult)->checked != 0; }
 };
 
 class CTwowayLabelDialog : public CDialogModel {

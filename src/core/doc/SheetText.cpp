@@ -334,16 +334,35 @@ std::string OpenQuotesMessage(const TextImportReport& report) {
         .text;
 }
 
-std::string LostFieldsMessage(const TextImportReport& report) {
+namespace {
+
+// What was lost, in UTF-8, without saying where.
+std::string LostFieldsCounts(const TextImportReport& report) {
     std::string text;
     if (report.dropped > 0)
         text += "セルに入らない欄（データ列の文字、19 バイトに収まらない数値）が " + std::to_string(report.dropped) +
                 " 個あったので空のセルにしました。";
     if (report.cut > 0)
         text += "19 バイトを超えていた " + std::to_string(report.cut) + " 個の欄を 19 バイトまでに切り詰めました。";
-    text += "最初の欄は " + std::to_string(report.firstLostLine) + " 行目の " + std::to_string(report.firstLostField) +
-            " 番目の欄にあります。";
-    return Utf8ToCp932(text).text;
+    return text;
+}
+
+}  // namespace
+
+std::string LostFieldsMessage(const TextImportReport& report) {
+    return Utf8ToCp932(LostFieldsCounts(report) + "最初の欄は " + std::to_string(report.firstLostLine) + " 行目の " +
+                       std::to_string(report.firstLostField) + " 番目の欄にあります。")
+        .text;
+}
+
+std::string SheetCellName(int col, int row) {
+    return (col == 0 ? std::string("label") : std::to_string(col)) + KTEXT("列 ") +
+           (row == 0 ? std::string("label") : std::to_string(row)) + KTEXT("行");
+}
+
+std::string LostPastedFieldsMessage(const TextImportReport& report, int col, int row) {
+    return Utf8ToCp932(LostFieldsCounts(report)).text + KTEXT("最初のセルは ") + SheetCellName(col, row) +
+           KTEXT(" です。");
 }
 
 std::string ExportSheetText(const CKALDODoc& doc) {

@@ -49,6 +49,14 @@ bool ImportSheetText(std::string_view bytes, CKALDODoc& fresh, TextImportReport*
 // was (CP932).
 std::string LostFieldsMessage(const TextImportReport& report);
 
+// A cell of the sheet as the edit line names it, "3列 5行", with "label" for the column of row
+// names and the row of column names (CP932).
+std::string SheetCellName(int col, int row);
+
+// LostFieldsMessage for a paste, which the user knows by the cells: (col, row) is the cell the
+// first dropped or cut field was meant for (CP932).
+std::string LostPastedFieldsMessage(const TextImportReport& report, int col, int row);
+
 // Says that quoted fields were split at the separators inside them, so that later fields of
 // their lines moved right (CP932).
 std::string OpenQuotesMessage(const TextImportReport& report);

@@ -93,9 +93,10 @@ void DrawTwoFactorBars(Canvas& canvas, const CGraphSettings& g, const GraphTarge
     const auto color = [&](int i) {
         return GraphColor(g.bar.colors[static_cast<std::size_t>(i)], ColorUse::SeriesFill);
     };
+    // The thinnest outline in the fill's colour: a wider pen would reach over the neighbour's edge.
     const int base = f.Y(0);
     for (int i = 1; i <= a; ++i) {
-        canvas.SetPen(color(i), 2);
+        canvas.SetPen(color(i), 0);
         canvas.SetBrush(color(i));
         for (int j = 1; j <= b; ++j) canvas.Box(Bar(x(i, j), h, f.Y(data.Cell(i, j).mean), base));
     }
@@ -118,9 +119,11 @@ void DrawTwoFactorBars(Canvas& canvas, const CGraphSettings& g, const GraphTarge
     const int left = g.value.side == 1 ? 0 : f.right + f.yf.charWidth;
     for (int i = 1; i <= a; ++i) {
         const int y = f.top + (i - 1) * step;
-        canvas.SetPen(color(i), 2);
+        // The square stands in the middle of its label's line.
+        const int squareTop = y + (f.yf.lineHeight - side) / 2;
+        canvas.SetPen(color(i), 0);
         canvas.SetBrush(color(i));
-        canvas.Box({left, y, left + side, y + side});
+        canvas.Box({left, squareTop, left + side, squareTop + side});
         canvas.SetBrush(std::nullopt);
         const std::size_t label = static_cast<std::size_t>(i - 1);
         GraphText(canvas, left + side + f.yf.charWidth / 2, y,

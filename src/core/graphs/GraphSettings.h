@@ -34,8 +34,6 @@ struct ScatterMatrixSettings {
     std::string fontName;
     int fontSize = 10;
     std::string markerColor, histogramColor;
-    // The rows where one of the columns lacks a value are left out of every cell.
-    bool completeRowsOnly = false;
 };
 
 // Blocks of the other families grow here; the scatter matrix draws its diagonal with the

@@ -46,7 +46,7 @@ inline constexpr int kSeriesLineGroup = 2301, kSeriesLineColor = 2302, kSeriesLi
 inline constexpr int kPairedOffset = 100;
 // COresenLine (線の書式): row Ai (i = 1..5) is a group kLineRows + 10 i with colour + 1 and width + 2
 inline constexpr int kLineRows = 2500;
-// COresenMarker (マーカーの書式): row Ai is a group kMarkerRows + 10 i with style + 1, size + 2,
+// COresenMarker (マーカーの書式, on two tabs): row Ai is a group kMarkerRows + 10 i with style + 1, size + 2,
 // outline + 3 (前景) and fill + 4 (背景)
 inline constexpr int kMarkerRows = 2600;
 // COresenOther (その他): the legend is kLegendFirst + 0 (表示する。) or + 1 (表示しない。)

@@ -127,8 +127,8 @@ void DrawHistogram(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t
         canvas.Line(axisX, y, axisX + outward, y);
         if (n % labelEvery != 0) continue;
         std::snprintf(label, sizeof label, "%3lld", value);
-        GraphText(canvas, axisX + outward, y, label, h.side == 1 ? TextAlign::Left : TextAlign::Right,
-                  TextVAlign::Bottom);
+        GraphText(canvas, axisX + outward, y - yf.lineHeight / 2, label,
+                  h.side == 1 ? TextAlign::Left : TextAlign::Right);
     }
 
     const Color bar = GraphColor(h.barColor, ColorUse::HistogramBar);

@@ -251,9 +251,10 @@ void DrawTwoFactor(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t
     for (int i = 1; i <= a; ++i) {
         const SeriesPens& p = pens[static_cast<std::size_t>(i - 1)];
         const int y = f.top + (i - 1) * step;
+        // The marker stands in the middle of its label's line.
+        const int middle = y + f.yf.lineHeight / 2;
         UseMarkerPens(canvas, p);
-        if (p.circle) canvas.Ellipse({left, y, left + 2 * p.r, y + 2 * p.r});
-        else canvas.Box({left, y, left + 2 * p.r, y + 2 * p.r});
+        Marker(canvas, p, left + p.r, middle);
         canvas.SetBrush(std::nullopt);
         const std::size_t label = static_cast<std::size_t>(i - 1);
         GraphText(canvas, left + 2 * p.r, y, label < data.labelsA.size() ? data.labelsA[label] : std::string());
@@ -352,8 +353,10 @@ public:
             AddCombo(row + 2, KTEXT("太さ"), graphlist::Widths(), IntText(e.lineWidth), row);
         }
 
-        AddPage(KTEXT("マーカーの書式"));
+        // Five rows of four fields are taller than a laptop's screen: the markers take two pages.
         for (int i = 1; i <= 5; ++i) {
+            if (i == 1) AddPage(KTEXT("マーカーの書式(A1-A3)"));
+            if (i == 4) AddPage(KTEXT("マーカーの書式(A4-A5)"));
             const SeriesStyle& e = s.series[static_cast<std::size_t>(i)];
             const int row = kMarkerRows + 10 * i;
             AddGroup(row, "A" + std::to_string(i));

@@ -254,32 +254,82 @@ void ForAxisTicks(double min, double max, double tick, F each) {
     });
 }
 
+// The text block at the top left: its lines, the height of a line and where the first stands.
+struct TextBlockLayout {
+    std::vector<std::string> lines;
+    int lineHeight = 0, top = 0;
+    int width = 0;  // the widest line as drawn
+    int Bottom() const { return top + static_cast<int>(lines.size()) * lineHeight; }
+};
+
+TextBlockLayout LayOutTextBlock(Canvas& canvas, const CKALDODoc& doc, const ScatterSettings& s, int kind,
+                                const Fit* fit, const GraphTarget& t) {
+    TextBlockLayout b;
+    const GraphFont text = SelectGraphFont(canvas, s.textFont, s.textSize, t);
+    b.lineHeight = t.metafile ? s.textSize * 3 / 2 : text.lineHeight;
+    b.top = b.lineHeight + (t.screen ? 20 : 0);
+    b.lines = TextBlock(doc, s, kind, fit);
+    for (const std::string& line : b.lines) b.width = std::max(b.width, canvas.TextExtent(line).cx);
+    return b;
+}
+
+struct Square {
+    int left, top, side;
+};
+
+// Moves the plot square off the text block when the block reaches into it: beside the block or
+// under it, whichever leaves the larger square, never larger than it was. The room kept around
+// the square is what its outermost labels and the axis letters take.
+Square AvoidTextBlock(Square q, const TextBlockLayout& b, int W, int H, int gap, int rightRoom, int topRoom,
+                      int bottomRoom) {
+    const bool clear = b.width + gap <= q.left || b.Bottom() + topRoom <= q.top;
+    if (clear || b.lines.empty()) return q;
+    const int besideLeft = b.width + gap;
+    const int beside = std::min(q.side, W - rightRoom - besideLeft);
+    const int belowTop = b.Bottom() + topRoom;
+    const int below = std::min(q.side, H - bottomRoom - belowTop);
+    if (beside >= below) return {besideLeft, q.top + (q.side - beside) / 2, std::max(beside, 0)};
+    return {(W - below) / 2, belowTop, std::max(below, 0)};
+}
+
 void DrawScatter(Canvas& canvas, const CKALDODoc& doc, CGraphSettings& g, const GraphTarget& t) {
     ScatterSettings& s = g.scatter;
     const int base = t.screen ? t.baseLineHeight : 0;
     const int W = t.width, H = t.height;
 
+    const int kind = std::clamp(s.regression, 0, 7);
+    Fit fit;
+    if (kind != 0) fit = FitForm(ReadPairs(doc), kind);
+    const TextBlockLayout block = LayOutTextBlock(canvas, doc, s, kind, fit.ok ? &fit : nullptr, t);
+
     const GraphFont title = SelectGraphFont(canvas, g.titleFont, g.titleSize, t);
     const GraphFont yf = SelectGraphFont(canvas, g.y.fontName, g.y.fontSize, t);
     const GraphFont xf = SelectGraphFont(canvas, g.x.fontName, g.x.fontSize, t);
     const int xw = xf.charWidth;
+    // The outermost X labels stand centred on the square's edges.
+    const int leftLabel = canvas.TextExtent(Format("%.2f", s.xMin)).cx / 2;
+    const int rightLabel = std::max(canvas.TextExtent(Format("%.2f", s.xMax)).cx / 2, canvas.TextExtent("X").cx);
 
     const int yRoom = AxisTitleRoom(g.y, yf), xRoom = AxisTitleRoom(g.x, xf);
-    Plot plot{};
+    Square q{};
     if (H < W) {
-        plot.top = 3 * title.lineHeight + base + yRoom;
-        plot.bottom = H - 2 * xf.lineHeight - xRoom;
-        const int side = plot.bottom - plot.top;
-        plot.left = (W - side) / 2;
-        plot.right = (W + side) / 2;
+        q.top = 3 * title.lineHeight + base + yRoom;
+        q.side = H - 2 * xf.lineHeight - xRoom - q.top;
+        q.left = (W - q.side) / 2;
     } else {
         // The square shrinks by the titles' room and keeps its centre.
         const int m = 6 * yf.charWidth + (yRoom + xRoom) / 2;
-        plot.left = m;
-        plot.right = W - m;
-        plot.top = (H + 2 * m - W) / 2 + base + (yRoom - xRoom) / 2;
-        plot.bottom = (W + H - 2 * m) / 2 + base + (yRoom - xRoom) / 2;
+        q.left = m;
+        q.side = W - 2 * m;
+        q.top = (H + 2 * m - W) / 2 + base + (yRoom - xRoom) / 2;
     }
+    q = AvoidTextBlock(q, block, W, H, leftLabel + xw, rightLabel + xw, yf.lineHeight + yRoom,
+                       2 * xf.lineHeight + xRoom);
+    Plot plot{};
+    plot.left = q.left;
+    plot.top = q.top;
+    plot.right = q.left + q.side;
+    plot.bottom = q.top + q.side;
     plot.x = {s.xMin, s.xMax, plot.left, plot.right};
     plot.y = {s.yMax, s.yMin, plot.top, plot.bottom};
 
@@ -336,17 +386,10 @@ void DrawScatter(Canvas& canvas, const CKALDODoc& doc, CGraphSettings& g, const 
     DrawXAxisTitle(canvas, g.x, t, (plot.left + plot.right) / 2, plot.bottom + xw + 5 * xf.lineHeight / 4);
 
     // The fitted form and the text block.
-    const int kind = std::clamp(s.regression, 0, 7);
-    Fit fit;
-    if (kind != 0) {
-        fit = FitForm(ReadPairs(doc), kind);
-        if (fit.ok) DrawCurve(canvas, s, plot, kind, fit);
-    }
-    const GraphFont text = SelectGraphFont(canvas, s.textFont, s.textSize, t);
-    const int lh = t.metafile ? s.textSize * 3 / 2 : text.lineHeight;
-    const std::vector<std::string> lines = TextBlock(doc, s, kind, fit.ok ? &fit : nullptr);
-    for (std::size_t k = 0; k < lines.size(); ++k)
-        GraphText(canvas, 0, static_cast<int>(k + 1) * lh + (t.screen ? 20 : 0), lines[k]);
+    if (fit.ok) DrawCurve(canvas, s, plot, kind, fit);
+    SelectGraphFont(canvas, s.textFont, s.textSize, t);
+    for (std::size_t k = 0; k < block.lines.size(); ++k)
+        GraphText(canvas, 0, block.top + static_cast<int>(k) * block.lineHeight, block.lines[k]);
 
     SelectGraphFont(canvas, g.titleFont, g.titleSize, t);
     GraphText(canvas, W / 2, title.lineHeight / 2 + base, g.title, TextAlign::Center);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "doc/KALDODoc.h"
+#include "graphs/FileCanvasMetrics.h"
 #include "graphs/GraphFamily.h"
 #include "graphs/GraphFrame.h"
 #include "graphs/GraphSheet.h"
@@ -23,19 +24,8 @@ using namespace graphid;
 
 constexpr int kMaxMatrixColumns = 16;
 
-// The rows a cell may use: those where every designated column holds a value when incomplete
-// rows were left out, otherwise every row.
-std::vector<bool> UsableRows(const CKALDODoc& doc, bool completeOnly) {
-    std::vector<bool> usable(static_cast<std::size_t>(doc.GetRowCount()), true);
-    usable[0] = false;
-    if (!completeOnly) return usable;
-    std::vector<int> columns = doc.RegressionXColumns();
-    columns.push_back(doc.Designation().regressionY);
-    for (int r = 1; r < doc.GetRowCount(); ++r)
-        for (int c : columns)
-            if (!doc.IsValid(c, r)) usable[static_cast<std::size_t>(r)] = false;
-    return usable;
-}
+// The label font sizes the page accepts.
+constexpr struct { int min, max; } kMatrixFontRange{8, 20};
 
 struct Span {
     double min = 0, max = 0;
@@ -53,38 +43,78 @@ int Place(double v, const Span& s, int from, int to) {
     return static_cast<int>(from + (v - s.min) * (to - from) / (s.max - s.min));
 }
 
+struct MatrixLayout {
+    int labelSize = 0, titleSize = 0;
+    GraphFont title, label;
+    int left = 0, top = 0, side = 0;
+    int cell = 0;  // the side of one cell
+};
+
+MatrixLayout LayOutMatrix(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t, int k, int labelSize,
+                          int titleSize) {
+    MatrixLayout m;
+    m.labelSize = labelSize;
+    m.titleSize = titleSize;
+    m.title = SelectGraphFont(canvas, g.titleFont, titleSize, t);
+    m.label = SelectGraphFont(canvas, g.matrix.fontName, labelSize, t);
+    const int base = t.screen ? t.baseLineHeight : 0;
+    const int W = t.width, H = t.height, fh = m.label.lineHeight, fw = m.label.charWidth;
+    if (H < W) {
+        m.top = 3 * fh + 2 * m.title.lineHeight + base;
+        m.side = H - 2 * fh - m.top;
+        m.left = (W - m.side) / 2;
+    } else {
+        m.side = W - 12 * fw;
+        m.left = 6 * fw;
+        m.top = (H - m.side) / 2 + base;
+    }
+    m.cell = m.side / std::max(k, 1) - fw / 2;
+    return m;
+}
+
+// The marker's half side: fixed on the screen and in files, a printer's grows with the font.
+int MarkerHalf(const GraphTarget& t, const GraphFont& label) {
+    return t.screen || t.metafile ? 2 : std::max(label.charWidth / 2, 1);
+}
+
+// The layout with the fonts as set, or, when they leave the cells no room for a marker, with the
+// larger of the two made smaller step by step until they do: a large font shrinks the picture,
+// never empties it.
+MatrixLayout FitMatrix(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t, int k) {
+    int labelSize = std::clamp(g.matrix.fontSize, 1, kMaxFilePointSize);
+    int titleSize = std::clamp(g.titleSize, 1, kMaxFilePointSize);
+    for (;;) {
+        const MatrixLayout m = LayOutMatrix(canvas, g, t, k, labelSize, titleSize);
+        if (m.cell > 4 * MarkerHalf(t, m.label) || (labelSize == 1 && titleSize == 1)) return m;
+        const bool label = labelSize >= titleSize, title = titleSize >= labelSize;
+        if (label) labelSize = std::max(labelSize - std::max(labelSize / 8, 1), 1);
+        if (title) titleSize = std::max(titleSize - std::max(titleSize / 8, 1), 1);
+    }
+}
+
 void DrawMatrix(Canvas& canvas, const CKALDODoc& doc, CGraphSettings& g, const GraphTarget& t) {
     const ScatterMatrixSettings& s = g.matrix;
     const std::vector<int> columns = doc.RegressionXColumns();
     const int k = static_cast<int>(columns.size());
     const int base = t.screen ? t.baseLineHeight : 0;
-    const int W = t.width, H = t.height;
-    const GraphFont title = SelectGraphFont(canvas, g.titleFont, g.titleSize, t);
-    const GraphFont f = SelectGraphFont(canvas, s.fontName, s.fontSize, t);
+    const int W = t.width;
+    const MatrixLayout m = FitMatrix(canvas, g, t, k);
+    const GraphFont title = m.title, f = m.label;
     const int fh = f.lineHeight, fw = f.charWidth;
-
-    int left, top, side;
-    if (H < W) {
-        top = 3 * fh + 2 * title.lineHeight + base;
-        side = H - 2 * fh - top;
-        left = (W - side) / 2;
-    } else {
-        side = W - 12 * fw;
-        left = 6 * fw;
-        top = (H - side) / 2 + base;
-    }
+    const int left = m.left, top = m.top, side = m.side;
     if (k == 0 || side <= 0) return;
 
-    const std::vector<bool> usable = UsableRows(doc, s.completeRowsOnly);
+    // Each histogram counts every value of its column and each scatter cell every row where both
+    // of its columns hold a value: a gap in one column takes nothing from the other cells.
     std::vector<std::vector<double>> values(static_cast<std::size_t>(k));
     for (int i = 0; i < k; ++i)
         for (int r = 1; r < doc.GetRowCount(); ++r)
-            if (usable[static_cast<std::size_t>(r)] && doc.IsValid(columns[static_cast<std::size_t>(i)], r))
+            if (doc.IsValid(columns[static_cast<std::size_t>(i)], r))
                 values[static_cast<std::size_t>(i)].push_back(
                     doc.GetCellValue(columns[static_cast<std::size_t>(i)], r));
 
-    const int c = side / k - fw / 2;
-    const int e = t.screen || t.metafile ? 2 : std::max(fw / 2, 1);
+    const int c = m.cell;
+    const int e = MarkerHalf(t, f);
     const Color marker = GraphColor(s.markerColor, ColorUse::Marker);
     for (int j = 1; j <= k; ++j) {
         for (int i = 1; i <= k; ++i) {
@@ -94,12 +124,12 @@ void DrawMatrix(Canvas& canvas, const CKALDODoc& doc, CGraphSettings& g, const G
             canvas.SetBrush(std::nullopt);
             const int ci = columns[static_cast<std::size_t>(i - 1)], cj = columns[static_cast<std::size_t>(j - 1)];
             if (i == 1) {
-                SelectGraphFont(canvas, s.fontName, s.fontSize, t);
+                SelectGraphFont(canvas, s.fontName, m.labelSize, t);
                 GraphText(canvas, x0 - fw / 2, y0 + c / 2 - fh, Format("第%d列", cj), TextAlign::Right);
                 GraphText(canvas, x0 - fw / 2, y0 + c / 2, std::string(doc.GetColumnName(cj)), TextAlign::Right);
             }
             if (j == 1) {
-                SelectGraphFont(canvas, s.fontName, s.fontSize, t);
+                SelectGraphFont(canvas, s.fontName, m.labelSize, t);
                 GraphText(canvas, x0 + c / 2, y0 - 2 * fh, Format("第%d列", ci), TextAlign::Center, TextVAlign::Bottom);
                 GraphText(canvas, x0 + c / 2, y0 - fh, std::string(doc.GetColumnName(ci)), TextAlign::Center,
                           TextVAlign::Bottom);
@@ -132,7 +162,7 @@ void DrawMatrix(Canvas& canvas, const CKALDODoc& doc, CGraphSettings& g, const G
             canvas.SetPen(marker, 1);
             canvas.SetBrush(marker);
             for (int r = 1; r < doc.GetRowCount(); ++r) {
-                if (!usable[static_cast<std::size_t>(r)] || !doc.IsValid(ci, r) || !doc.IsValid(cj, r)) continue;
+                if (!doc.IsValid(ci, r) || !doc.IsValid(cj, r)) continue;
                 const int px = Place(doc.GetCellValue(ci, r), si, x0 + 2 * e, x0 + c - 2 * e);
                 const int py = Place(doc.GetCellValue(cj, r), sj, y0 + c - 2 * e, y0 + 2 * e);
                 canvas.Box({px - e, py + e, px + e, py - e});
@@ -140,7 +170,7 @@ void DrawMatrix(Canvas& canvas, const CKALDODoc& doc, CGraphSettings& g, const G
             canvas.SetBrush(std::nullopt);
         }
     }
-    SelectGraphFont(canvas, g.titleFont, g.titleSize, t);
+    SelectGraphFont(canvas, g.titleFont, m.titleSize, t);
     GraphText(canvas, W / 2, title.lineHeight / 2 + base, g.title, TextAlign::Center);
 }
 
@@ -150,7 +180,12 @@ public:
         const ScatterMatrixSettings& s = g.matrix;
         AddPage(KTEXT("データ書式"));
         AddCombo(kMatrixFont, KTEXT("フォント名"), graphlist::FontNames(), s.fontName);
-        AddCombo(kMatrixSize, KTEXT("フォントサイズ"), graphlist::Numbers(10, 15), IntText(s.fontSize));
+        // Labels larger than this run over the cells and each other: the page refuses them.
+        DialogControl& size =
+            AddCombo(kMatrixSize, KTEXT("フォントサイズ"), graphlist::Numbers(10, 15), IntText(s.fontSize));
+        size.integer = true;
+        size.minValue = kMatrixFontRange.min;
+        size.maxValue = kMatrixFontRange.max;
         AddColorCombo(kMatrixMarker, KTEXT("散布図マーカーの色"), graphlist::AxisColors(), s.markerColor);
         AddColorCombo(kMatrixHistogram, KTEXT("ヒストグラムの色"), graphlist::AxisColors(), s.histogramColor);
         AddTitlePage(g);
@@ -169,7 +204,7 @@ public:
 
 class CScatterMatrixFamily : public CGraphFamily {
 public:
-    bool Check(CKALDOView& view, int, CGraphSettings& g) override {
+    bool Check(CKALDOView& view, int, CGraphSettings&) override {
         CKALDODoc& doc = view.GetDocument();
         const std::vector<int> xs = doc.RegressionXColumns();
         const int k = static_cast<int>(xs.size());
@@ -186,17 +221,15 @@ public:
             view.Message(KTEXT("データ設定が正しくありません。"));
             return false;
         }
-        g.matrix.completeRowsOnly = false;
-        if (!doc.IsRegressionPaired()) {
-            if (!view.Confirm(KTEXT("データが対応していません。欠損値のある行を無効にしますか？"))) return false;
-            g.matrix.completeRowsOnly = true;
-        }
+        // The answer changes nothing in the document: the drawing takes each cell's own pairs.
+        if (!doc.IsRegressionPaired() &&
+            !view.Confirm(KTEXT("データが対応していません。欠損値のある行を無効にしますか？")))
+            return false;
         return true;
     }
 
     void Defaults(CKALDODoc&, int, CGraphSettings& g) override {
         const GraphAxis x = g.x, y = g.y;
-        const bool completeOnly = g.matrix.completeRowsOnly;
         g.ResetShared();
         // The matrix has no axis pages: the axis entries stay as they were.
         g.x = x, g.y = y;
@@ -205,7 +238,6 @@ public:
         g.matrix.fontName = KTEXT("ＭＳ ゴシック");
         g.matrix.fontSize = 10;
         g.matrix.markerColor = g.matrix.histogramColor = KTEXT("青");
-        g.matrix.completeRowsOnly = completeOnly;
     }
 
     std::unique_ptr<CGraphSheet> MakeSheet(CKALDODoc&, int, const CGraphSettings& g, bool) override {

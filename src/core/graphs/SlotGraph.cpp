@@ -163,8 +163,9 @@ void DrawAxes(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t, con
         const int y = f.Y(v);
         canvas.Line(axisX, y, axisX + out, y);
         if (std::fmod(q, labelEvery) != 0) continue;
-        GraphText(canvas, axisX + 2 * out, y, Fixed2(v), rightSide ? TextAlign::Left : TextAlign::Right,
-                  TextVAlign::Bottom);
+        // Level with its tick: the label's line is centred on it.
+        GraphText(canvas, axisX + 2 * out, y - f.yf.lineHeight / 2, Fixed2(v),
+                  rightSide ? TextAlign::Left : TextAlign::Right);
     }
 }
 

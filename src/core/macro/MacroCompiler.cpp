@@ -72,8 +72,9 @@ std::string NoArgumentList(std::string_view statement, std::string_view name) {
     return Fill(KTEXT("「%s」：%s の後に ( ) がありません。"), {Excerpt(statement), Short(name)});
 }
 std::string MinusWithoutValue(std::string_view statement) {
-    return Fill(KTEXT("「%s」：- の前に値がありません。負の数は (-1) のように ( = > < の直後に - を書きます。"),
-                {Excerpt(statement)});
+    return Fill(
+        KTEXT("「%s」：- の前に値がありません。負の数は (-1) や pow(2,-1) のように ( , = > < の直後に - を書きます。"),
+        {Excerpt(statement)});
 }
 std::string WrongArgumentCount(std::string_view statement, const MacroCommand& command) {
     return Fill(KTEXT("「%s」：%s の引数は %s 個です。"),

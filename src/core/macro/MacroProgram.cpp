@@ -34,7 +34,8 @@ void MacroProgram::Append(std::string_view opcode, std::string_view operand) {
     e.opcode = Intern(opcode);
     if (operand.size() <= sizeof e.text) {
         e.size = static_cast<std::uint8_t>(operand.size());
-        std::memcpy(e.text, operand.data(), operand.size());
+        // An empty view may carry no pointer at all, which memcpy must not be given.
+        if (!operand.empty()) std::memcpy(e.text, operand.data(), operand.size());
     } else {
         const std::uint32_t length = static_cast<std::uint32_t>(operand.size());
         if (operand.size() > UINT32_MAX || pool_.size() > UINT32_MAX - sizeof length - operand.size())

@@ -61,9 +61,10 @@ bool MacroTokenizer::Next(MacroToken& token) {
             return give(MacroTokenKind::Text, text.substr(i + 1, end - i - 1), i, end == text.size() ? end : end + 1);
         }
         if (c == '-') {
-            // The written form of a negative value: a minus right after ( = > or <.
+            // The written form of a negative value: a minus right after ( , = > or <, where no
+            // value stands before it to subtract from.
             const char before = i > 0 ? text[i - 1] : '\0';
-            if (before == '(' || before == '=' || before == '>' || before == '<') {
+            if (before == '(' || before == ',' || before == '=' || before == '>' || before == '<') {
                 minusAfterZero_ = true;
                 return give(MacroTokenKind::Number, "0", i, i);
             }

@@ -302,6 +302,21 @@ void OnTable(CKALDOView& view, bool fisher) {
     Transfer(view);
 }
 
+// What the usage command tells: how the code reaches R on this system, and where the help is.
+const std::string& RUsageText() {
+    return KTEXT(
+        "R言語メニュー内の統計・グラフコマンドを選択すると、"
+        "R言語のソースコードを自動作成しクリップボードにコピーします。Rに貼り付けると統計結果が表示されます。\n"
+        "KALDOのデータ設定は利用しませんので、コマンド選択後に対象データを選択してください。"
+        "ただし、カイ２乗検定とFisherの直接確率計算法では先にセル範囲を選択しておく必要があります。\n"
+        "貼り付ける先は、Rコンソール（端末で R と入力して起動）またはRStudioのコンソールです。"
+        "コードをファイル（例：kaldo.R）に保存して、端末で Rscript kaldo.R と実行することもできます。"
+        "このときグラフはファイル Rplots.pdf に描かれます。\n"
+        "列ラベルはRの変数名になります。"
+        "日本語や記号を含む列ラベルも `体重` のように引用して書き出すので、そのまま使えます。\n"
+        "各コマンドが作るコードと結果の読み方は、ヘルプ（F1）の「R言語メニュー」のページ（r.html）にあります。");
+}
+
 }  // namespace
 
 void RegisterRCommands(CKALDOView& view) {
@@ -377,16 +392,7 @@ void RegisterRCommands(CKALDOView& view) {
                        [v] { VectorsCommand<RScattergramDialog>(*v, KTEXT("散布図行列"), true, FinishScatterMatrix); });
     v->RegisterCommand(32975, [v] { OnHistogram(*v); });
     v->RegisterCommand(32976, [v] { VectorsCommand<RBoxplotDialog>(*v, KTEXT("箱ひげ図"), false, FinishBoxplot); });
-    v->RegisterCommand(32977, [v] {
-        v->Message(
-            KTEXT("R言語メニュー内の統計・グラフコマンドを選択すると、R言語のソースコードを自動作成しクリップボードにコ"
-                  "ピーします。Rを起動してペーストコマンドを実行すると統計結果が表示されます。\n"
-                  "KALDOのデータ設定は利用しませんので、コマンド選択後に対象データを選択してください。ただし、カイ２乗"
-                  "検定とFisherの直接確率検定法では先にセル範囲を選択しておく必要があります。\n"
-                  "KALDOの列ラベルをRの変数名として使用しますので、列ラベル名を半角のアルファベットと数字のみで設定して"
-                  "ください。\n"
-                  "R言語メニューのヘルプファイルはありませんので、R for Windowsのヘルプファイルを参照してください。"));
-    });
+    v->RegisterCommand(32977, [v] { v->Message(RUsageText()); });
     v->RegisterCommand(32978, [v] { v->Platform().OpenUrl(kRDownloadUrl); });
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dialogs/DesignationDialogs.h"
+#include "dialogs/SelResultDialog.h"
 #include "doc/KALDODoc.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
@@ -39,9 +40,10 @@ void OnOneFactor(CKALDOView& view) {
 
 void OnOption(CKALDOView& view) {
     CKALDODoc& doc = view.GetDocument();
-    COptionDialog dialog(doc);
+    COptionDialog dialog(doc, ResultQuestionShown(view.Platform()));
     if (!view.Platform().RunDialog(dialog)) return;
     doc.SetOutputDataToResult(dialog.OutputToResult());
+    ShowResultQuestion(view.Platform(), dialog.AskResult());
     view.Record("setdatatoresult (" + Flag(dialog.OutputToResult() != 0) + ");\r\n");
 }
 

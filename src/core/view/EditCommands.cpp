@@ -97,14 +97,15 @@ void PasteSheet(CKALDOView& view) {
                 std::string field;
                 // What a cell does not keep whole is told afterwards, as a text import tells it.
                 TextImportReport lost;
+                int lostCol = 0, lostRow = 0;
                 auto place = [&] {
                     const std::string_view whole = std::string_view(field).substr(0, field.find('\r'));
                     doc.SetCellText(c, r, CutCp932(whole, CSheetColumn::kCellBytes));
                     const bool dropped = !whole.empty() && !doc.HasData(c, r);
                     if (dropped || whole.size() > static_cast<std::size_t>(CSheetColumn::kCellBytes)) {
                         if (lost.dropped + lost.cut == 0) {
-                            lost.firstLostLine = r - ar + 1;
-                            lost.firstLostField = c - ac + 1;
+                            lostCol = c;
+                            lostRow = r;
                         }
                         ++(dropped ? lost.dropped : lost.cut);
                     }
@@ -125,7 +126,7 @@ void PasteSheet(CKALDOView& view) {
                 if (!field.empty()) place();
                 view.Platform().Redraw();
                 if (clip->report.replaced > 0) view.Message(ReplacedCharactersMessage(clip->report.replaced));
-                if (lost.dropped + lost.cut > 0) view.Message(LostFieldsMessage(lost));
+                if (lost.dropped + lost.cut > 0) view.Message(LostPastedFieldsMessage(lost, lostCol, lostRow));
             }
         }
     }

@@ -284,6 +284,10 @@ private:
     bool entryRecorded_ = false;     // the entry being typed is in the recording as it stands
     bool typingStep_ = false;        // the entry being typed is an open step of the history
     bool borderStep_ = false;        // a column border drag is an open step
+    // A run of Tabs along a row: the column it started in (-1 outside one) and the cell its last
+    // Tab reached. Enter from there goes below the start, as when a row is typed in a spreadsheet.
+    int tabRunColumn_ = -1;
+    int tabRunEndCol_ = 0, tabRunEndRow_ = 0;
     // Result-window text selection and the layout it was hit-tested against (from the last draw).
     std::size_t resultAnchor_ = 0, resultCaret_ = 0;
     std::size_t resultSelectedSize_ = 0;  // the store's size when the selection was made

@@ -3,6 +3,7 @@
 // every result line is printed exactly once.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,45 @@ ResultLayout LayOutResult(const std::string& text, Canvas& printer) {
     return layout;
 }
 
+// The graphs give pen widths in pixels of a screen, where a line of the 10-point printer font
+// is about this tall.
+constexpr int kScreenLineOf10Points = 16;
+
+// A printer's pixels are many times finer than a screen's: the graph's fonts are measured there
+// and its markers grow with them, and this widens its pens in the same ratio, so that axes and
+// fitted lines do not come out as hairlines. A zero width stays the thinnest line the device has.
+class PrinterPens : public Canvas {
+public:
+    PrinterPens(Canvas& printer, int scale) : c_(printer), scale_(std::max(scale, 1)) {}
+
+    int Width() const override { return c_.Width(); }
+    int Height() const override { return c_.Height(); }
+    void SetPen(Color color, int width) override { c_.SetPen(color, std::max(width, 0) * scale_); }
+    void Line(int x1, int y1, int x2, int y2) override { c_.Line(x1, y1, x2, y2); }
+    void Rectangle(const Rect& r) override { c_.Rectangle(r); }
+    void FillRect(const Rect& r, Color color) override { c_.FillRect(r, color); }
+    void SetFont(int pointSize, const std::string& face) override { c_.SetFont(pointSize, face); }
+    void SetTextColor(Color color) override { c_.SetTextColor(color); }
+    void Text(int x, int y, const std::string& text) override { c_.Text(x, y, text); }
+    TextSize TextExtent(const std::string& text) override { return c_.TextExtent(text); }
+    int TextHeight() override { return c_.TextHeight(); }
+    int AverageCharWidth() override { return c_.AverageCharWidth(); }
+    void SetClip(const Rect& r) override { c_.SetClip(r); }
+    void ClearClip() override { c_.ClearClip(); }
+    void SetBrush(std::optional<Color> color) override { c_.SetBrush(color); }
+    void Box(const Rect& r) override { c_.Box(r); }
+    void Ellipse(const Rect& r) override { c_.Ellipse(r); }
+    void Polyline(const std::vector<Point>& points) override { c_.Polyline(points); }
+    void SetPixel(int x, int y, Color color) override { c_.SetPixel(x, y, color); }
+    void AlignedText(int x, int y, const std::string& text, TextAlign h, TextVAlign v) override {
+        c_.AlignedText(x, y, text, h, v);
+    }
+
+private:
+    Canvas& c_;
+    int scale_;
+};
+
 int PagesFor(std::size_t items, std::size_t perPage) {
     return std::max(static_cast<int>((items + perPage - 1) / perPage), 1);
 }
@@ -99,7 +139,9 @@ void CKALDOView::PrintPage(Canvas& printer, int page) {
     else if (IsGraphMode(mode) && page == 1) {
         // A graph is one page laid out on the printable rectangle, with fonts measured on it.
         SetPrinterFont(printer);
-        DrawGraph(printer, {printer.Width(), printer.Height(), printer.TextHeight(), false, false});
+        const int lineHeight = printer.TextHeight();
+        PrinterPens pens(printer, (lineHeight + kScreenLineOf10Points / 2) / kScreenLineOf10Points);
+        DrawGraph(pens, {printer.Width(), printer.Height(), lineHeight, false, false});
     }
 }
 

@@ -2,6 +2,7 @@
 // and clear.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "dialogs/SelResultDialog.h"
 #include "doc/KALDODoc.h"
@@ -18,9 +19,9 @@ bool CKALDOView::PrepareResultStore() {
     int choice = 0;
     if (!running_) {
         if (!doc_.GetResult().empty()) {
-            CSelResultDialog dialog;
-            if (!platform_.RunDialog(dialog)) return false;
-            choice = dialog.Choice();
+            const std::optional<int> asked = AskResultChoice(platform_);
+            if (!asked) return false;
+            choice = *asked;
             // The old text is never thrown away unsaved: a cancelled or failed save stops here.
             if (choice == 1 && !SaveResultText()) return false;
         }

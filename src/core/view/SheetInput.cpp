@@ -179,11 +179,20 @@ void CKALDOView::OnKeyDown(int vkey, bool shift, bool ctrl) {
         if (dy < 0) scrollLine += Format("decsheetypos (%d);\r\n", moved);
     };
 
+    // A run of Tabs goes on from the cell its last Tab reached, across corrections of the entry;
+    // any other key, and any other way of reaching another cell, ends it.
+    const int runColumn =
+        tabRunColumn_ >= 0 && sel == SheetSelection::Single(tabRunEndRow_, tabRunEndCol_) ? tabRunColumn_ : -1;
+    if (vkey != key::kBack && vkey != key::kDelete) tabRunColumn_ = -1;
+
     // Tab moves along the row as Enter moves down the column; Shift only turns it round.
     if (vkey == key::kTab) {
         EndTyping();
         SetSingleCell(shift ? ac - 1 : ac + 1, ar);
+        tabRunColumn_ = runColumn >= 0 ? runColumn : ac;
         const int c = doc_.GetSelection().anchor.col;
+        tabRunEndCol_ = c;
+        tabRunEndRow_ = ar;
         if (!shift && ColumnRight(c) > clientWidth_) scroll(kColumnStep, 0);
         if (shift && ColumnLeft(c) <= ColumnRight(0)) scroll(-kColumnStep, 0);
         RecordSelection();
@@ -235,11 +244,18 @@ void CKALDOView::OnKeyDown(int vkey, bool shift, bool ctrl) {
             return;
         }
         case key::kReturn:
-        case key::kDown:
+        case key::kDown: {
             EndTyping();
-            SetSingleCell(ac, ar + 1);
+            const bool backToRunStart = vkey == key::kReturn && runColumn >= 0;
+            SetSingleCell(backToRunStart ? runColumn : ac, ar + 1);
             if (RowBottom(doc_.GetSelection().anchor.row) >= clientHeight_) scroll(0, kLineStep);
+            // The run may have scrolled its start out of sight to the left.
+            for (int step = 0; backToRunStart && step <= kLastColumn; ++step) {
+                if (ColumnLeft(runColumn) > ColumnRight(0) || doc_.GetScroll(Pane::kSheet).x <= 0) break;
+                scroll(-kColumnStep, 0);
+            }
             break;
+        }
         case key::kUp:
             EndTyping();
             SetSingleCell(ac, ar - 1);
@@ -322,6 +338,7 @@ void CKALDOView::KeyInTwoFactor(int vkey) {
 // ---------------------------------------------------------------- mouse
 
 void CKALDOView::OnLButtonDown(int x, int y, bool shift) {
+    tabRunColumn_ = -1;
     const WindowMode mode = doc_.GetWindowMode();
     if (mode == WindowMode::kTwoFactor) {
         doc_.History().BeginStep(KTEXT("２因子のデータ設定"));

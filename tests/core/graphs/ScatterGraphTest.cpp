@@ -292,14 +292,14 @@ TEST_F(GraphTest, ScatterMatrixChecksAndLeavesOutIncompleteRows) {
     EXPECT_EQ(doc.GetWindowMode(), WindowMode::kData);
 
     view.SetRecording(true);
-    view.OnCommand(cmd::kScatterMatrix);  // OK: row 4 is left out
+    view.OnCommand(cmd::kScatterMatrix);  // OK: drawn from each cell's own pairs
     ASSERT_EQ(doc.GetWindowMode(), WindowMode::kScatterMatrix);
     EXPECT_EQ(view.RecordedText(), "scatterm();\r\n");
     const RecordingCanvas canvas = Drawn();
     int points = 0;
     for (const auto& s : canvas.shapes)
         if (s.brush == Color{0, 0, 255} && s.rect.Width() == 4 && s.rect.Height() == 4) ++points;
-    EXPECT_EQ(points, 2 * 5);  // two scatter cells of five complete rows
+    EXPECT_EQ(points, 2 * 6);  // two scatter cells of six pairs: the gap is in Y, which is not drawn
     EXPECT_NE(canvas.FindText(KTEXT("第1列")), nullptr);
     EXPECT_NE(canvas.FindText(KTEXT("散布図行列")), nullptr);
 }

@@ -93,6 +93,8 @@ TEST(MacroCompiler, ExpressionsFollowPrecedenceAndGrouping) {
         {"#v = cell(1, #r) + 1;", {"push 1", "push #r", "pushcell", "push 1", "+", "pop #v"}},
         {"#v = pow(2, sqrt(#x)) + getmaxsetting();",
          {"push 2", "push #x", "sqrt", "pow", "getmaxsetting", "+", "pop #v"}},
+        {"#v = pow(2,-1-#a);", {"push 2", "push 0", "push 1", "-", "push #a", "-", "pow", "pop #v"}},
+        {"#v = pow(2,-3*2);", {"push 2", "push 0", "push 3", "push 2", "*", "-", "pow", "pop #v"}},
         {"$n = input(\"name?\");", {"push name?", "input", "pop $n"}},
         {"if (isdata(1, 2) == true) { }",
          {"push 1", "push 2", "isdata", "push 1", "==", "jz 1", "jump 2", "label 1", "label 2"}},
@@ -163,9 +165,11 @@ TEST(MacroCompiler, StatementFaultsBecomeOneErrorInPlace) {
         {"#a = #b = 1;", {Err("「#a = #b = 1;」：式の中に = があります。比べるときは == と書きます。")}},
         {"#a = getcol;", {Err("「#a = getcol;」：getcol の後に ( ) がありません。")}},
         {"#a = - 3;",
-         {Err("「#a = - 3;」：- の前に値がありません。負の数は (-1) のように ( = > < の直後に - を書きます。")}},
+         {Err("「#a = - 3;」：- の前に値がありません。負の数は (-1) や pow(2,-1) のように ( , = > < の直後に - "
+              "を書きます。")}},
         {"#a = 2 * -3;",
-         {Err("「#a = 2 * -3;」：- の前に値がありません。負の数は (-1) のように ( = > < の直後に - を書きます。")}},
+         {Err("「#a = 2 * -3;」：- の前に値がありません。負の数は (-1) や pow(2,-1) のように ( , = > < の直後に - "
+              "を書きます。")}},
         {"#a = basic();", {Err("「#a = basic();」：basic は値を返さないので式の中では使えません。")}},
         {"#a = sqrt(1, 2);", {Err("「#a = sqrt(1, 2);」：sqrt の引数は 1 個です。")}},
         {"setxvalue(1, 2);", {Err("「setxvalue(1, 2);」：setxvalue の引数は 1 個です。")}},

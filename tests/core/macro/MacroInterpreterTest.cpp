@@ -258,6 +258,18 @@ TEST(MacroPlayback, FillCommandsRecordedBySessionsReplay) {
     EXPECT_EQ(doc.GetCellText(3, 1), "7");
 }
 
+// A negative argument after the first is written as after an opening parenthesis.
+TEST(MacroPlayback, NegativeArgumentsAfterACommaAreValues) {
+    ScriptedPlatform platform;
+    CKALDODoc doc;
+    AssembledView view(doc, platform);
+    MacroProgram program;
+    CompileMacro("cell(1,1)=pow(2,-1); cell(1,2)=pow(-2,-2)+pow(10,-1);", program);
+    EXPECT_EQ(CMacroInterpreter(view).Run(program).status, MacroRunOutcome::Status::Completed);
+    EXPECT_EQ(doc.GetCellText(1, 1), "0.500000");
+    EXPECT_EQ(doc.GetCellText(1, 2), "0.3500");
+}
+
 }  // namespace
 }  // namespace kaldo
 

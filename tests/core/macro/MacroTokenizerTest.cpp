@@ -41,7 +41,7 @@ TEST(MacroTokenizer, KindsAndBoundaries) {
     for (const TokenCase& c : cases) EXPECT_EQ(Tokens(c.text), c.tokens) << c.text;
 }
 
-TEST(MacroTokenizer, MinusDirectlyAfterOpeningOrComparisonGetsAZero) {
+TEST(MacroTokenizer, MinusDirectlyAfterOpeningCommaOrComparisonGetsAZero) {
     const TokenCase cases[] = {
         {"(-1", {"3:(", "2:0", "3:-", "2:1"}},
         {"=-1", {"3:=", "2:0", "3:-", "2:1"}},
@@ -50,7 +50,9 @@ TEST(MacroTokenizer, MinusDirectlyAfterOpeningOrComparisonGetsAZero) {
         {"= -1", {"3:=", "3:-", "2:1"}},
         {"2-1", {"2:2", "3:-", "2:1"}},
         {")-1", {"3:)", "3:-", "2:1"}},
-        {",-1", {"3:,", "3:-", "2:1"}},
+        {",-1", {"3:,", "2:0", "3:-", "2:1"}},
+        {", -1", {"3:,", "3:-", "2:1"}},
+        {"1,-#a", {"2:1", "3:,", "2:0", "3:-", "8:#a"}},
     };
     for (const TokenCase& c : cases) EXPECT_EQ(Tokens(c.text), c.tokens) << c.text;
 }

@@ -425,8 +425,11 @@ TEST_F(RScript, UsageAndDownload) {
     const std::string& usage = platform.Messages()[0].text;
     EXPECT_EQ(usage.rfind(KTEXT("R言語メニュー内の統計・グラフコマンドを選択すると、"), 0), 0u);
     EXPECT_NE(usage.find(KTEXT("されます。\nKALDOのデータ設定は")), std::string::npos);
-    EXPECT_EQ(usage.size() - usage.rfind(KTEXT("R for Windowsのヘルプファイルを参照してください。")),
-              KTEXT("R for Windowsのヘルプファイルを参照してください。").size());
+    // How to run the code here, and where the help is; Japanese column names need no renaming.
+    for (const std::string& told : {KTEXT("Rコンソール"), KTEXT("RStudio"), KTEXT("Rscript kaldo.R"), KTEXT("r.html")})
+        EXPECT_NE(usage.find(told), std::string::npos) << told;
+    for (const std::string& gone : {KTEXT("半角"), KTEXT("Windows"), KTEXT("ヘルプファイルはありません")})
+        EXPECT_EQ(usage.find(gone), std::string::npos) << gone;
     view.OnCommand(32978);
     EXPECT_EQ(platform.opened, std::vector<std::string>{kRDownloadUrl});
 }

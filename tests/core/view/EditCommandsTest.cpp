@@ -49,8 +49,7 @@ TEST_F(EditCommands, PasteChecksRoomThenPlacesFields) {
     view.OnCommand(cmd::kPaste);
     EXPECT_EQ(doc.GetCellText(1, 0), std::string(19, '7'));
     EXPECT_EQ(platform.Messages().back().text,
-              KTEXT("19 バイトを超えていた 1 個の欄を 19 バイトまでに切り詰めました。最初の欄は 1 行目の 2 "
-                    "番目の欄にあります。"));
+              KTEXT("19 バイトを超えていた 1 個の欄を 19 バイトまでに切り詰めました。最初のセルは 1列 label行 です。"));
 
     // Fields a data cell cannot hold are not lost without a word.
     platform.ClearMessages();
@@ -61,7 +60,33 @@ TEST_F(EditCommands, PasteChecksRoomThenPlacesFields) {
     ASSERT_EQ(platform.Messages().size(), 1u);
     EXPECT_EQ(platform.Messages()[0].text,
               KTEXT("セルに入らない欄（データ列の文字、19 バイトに収まらない数値）が 2 個あったので空のセルにしました。"
-                    "最初の欄は 2 行目の 2 番目の欄にあります。"));
+                    "最初のセルは 6列 2行 です。"));
+}
+
+// The cell is named as the edit line names it, wherever the paste starts, not by the place of
+// the field in the pasted text.
+TEST_F(EditCommands, PasteNamesTheCellALostFieldWasMeantFor) {
+    const struct {
+        int col, row;
+        const char* text;
+        const char* cell;
+    } cases[] = {
+        {1, 1, "abc", "1列 1行"},
+        {3, 4, "1\t2\n3\t4\n5\tx\n", "4列 6行"},
+        {0, 7, "name\t1\n12345678901234567890123\t2\n", "label列 8行"},
+        {100, 0, "abcdefghijklmnopqrstuvwxyz", "100列 label行"},
+    };
+    for (const auto& c : cases) {
+        platform.ClearMessages();
+        platform.SetClipboardText(c.text);
+        doc.SetSelection(SheetSelection::Single(c.row, c.col));
+        view.OnCommand(cmd::kPaste);
+        ASSERT_EQ(platform.Messages().size(), 1u) << c.text;
+        const std::string& said = platform.Messages()[0].text;
+        EXPECT_EQ(said.substr(said.rfind(KTEXT("最初のセルは"))),
+                  ProgramText((std::string("最初のセルは ") + c.cell + " です。").c_str()))
+            << c.text;
+    }
 }
 
 class TitleDialog : public CDialogModel {

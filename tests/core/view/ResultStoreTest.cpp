@@ -6,7 +6,9 @@
 
 #include "../AssembledView.h"
 #include "ScriptedPlatform.h"
+#include "dialogs/SelResultDialog.h"
 #include "doc/KALDODoc.h"
+#include "view/CommandIds.h"
 #include "view/KALDOView.h"
 
 namespace kaldo {
@@ -58,6 +60,33 @@ TEST_F(ResultStore, ChoicesOfTheDialog) {
     EXPECT_TRUE(view.PrepareResultStore());
     EXPECT_EQ(doc.GetResult(), "");
     EXPECT_EQ(view.RecordedText(), "resultoption (2);\r\n");
+}
+
+// A choice the user asks to keep is used without the question and recorded as an answer would
+// be, until the data options bring the question back.
+TEST_F(ResultStore, AKeptChoiceIsUsedWithoutAskingUntilTheOptionsTurnTheQuestionOn) {
+    doc.AppendResult("old\n");
+    Answer("dialog CSelResultDialog 1002=1 1004=1\ndialog COptionDialog 1003=1\ndialog CSelResultDialog cancel\n");
+    EXPECT_TRUE(view.PrepareResultStore());
+    EXPECT_EQ(doc.GetResult(), "");
+    doc.AppendResult("second\n");
+    EXPECT_TRUE(view.PrepareResultStore());
+    EXPECT_EQ(doc.GetResult(), "");
+    EXPECT_EQ(platform.PendingAnswers(), 2u);
+    EXPECT_EQ(view.RecordedText(), "resultoption (2);\r\nresultoption (2);\r\n");
+    EXPECT_FALSE(ResultQuestionShown(platform));
+
+    ASSERT_TRUE(view.OnCommand(cmd::kSetOption));
+    EXPECT_TRUE(ResultQuestionShown(platform));
+    doc.AppendResult("third\n");
+    EXPECT_FALSE(view.PrepareResultStore());  // asked, and cancelled
+    EXPECT_EQ(doc.GetResult(), "third\n");
+    EXPECT_EQ(platform.PendingAnswers(), 0u);
+
+    // A profile edited into a choice that means nothing asks again.
+    platform.WriteProfileInt("Result", "Ask", 0);
+    platform.WriteProfileInt("Result", "Choice", 7);
+    EXPECT_TRUE(ResultQuestionShown(platform));
 }
 
 TEST_F(ResultStore, SaveFirstKeepsTheTextWhenTheSaveIsCancelledOrFails) {

@@ -279,6 +279,60 @@ TEST_F(SheetInput, TabMovesRightAndShiftTabLeftAfterTheEntry) {
     EXPECT_NE(view.RecordedText().find("incsheetxpos (86);\r\n"), std::string::npos);
 }
 
+// Enter after a run of Tabs goes to the next row in the column the run started in, as when rows
+// are typed into a spreadsheet; corrections keep the run, any other move ends it.
+TEST_F(SheetInput, EnterAfterARunOfTabsGoesBelowWhereTheRunStarted) {
+    // T Tab, S Shift+Tab, E Enter, D Down, R Right, L Left, B Backspace, 7 typing,
+    // C a click on the current cell, X a cell chosen elsewhere (as a macro's selectcell does).
+    const struct {
+        const char* keys;
+        int col, row;
+    } cases[] = {
+        {"7T7T7E", 2, 4}, {"TTE", 2, 4},   {"T7BTE", 2, 4}, {"TSTE", 2, 4}, {"TTEE", 2, 5}, {"TTETE", 2, 5},
+        {"TTDE", 4, 5},   {"TTRLE", 4, 4}, {"TTCE", 4, 4},  {"TTXE", 6, 7}, {"E", 2, 4},    {"SE", 2, 4},
+    };
+    for (const auto& c : cases) {
+        doc.SetTyping(false);
+        Select(2, 3);
+        for (const char* k = c.keys; *k; ++k) {
+            switch (*k) {
+                case 'T': view.OnKeyDown(key::kTab, false, false); break;
+                case 'S': view.OnKeyDown(key::kTab, true, false); break;
+                case 'E': view.OnKeyDown(key::kReturn, false, false); break;
+                case 'D': view.OnKeyDown(key::kDown, false, false); break;
+                case 'R': view.OnKeyDown(key::kRight, false, false); break;
+                case 'L': view.OnKeyDown(key::kLeft, false, false); break;
+                case 'B': view.OnKeyDown(key::kBack, false, false); break;
+                case '7': Type("7"); break;
+                case 'C': {
+                    const int x = view.ColumnLeft(AnchorCol()) + 5, y = view.RowTop(AnchorRow()) + 5;
+                    view.OnLButtonDown(x, y, false);
+                    view.OnLButtonUp(x, y);
+                    break;
+                }
+                case 'X': Select(6, 6); break;
+            }
+        }
+        EXPECT_EQ(doc.GetSelection(), SheetSelection::Single(c.row, c.col)) << c.keys;
+    }
+    EXPECT_EQ(Cell(2, 3), "7");
+    EXPECT_EQ(Cell(4, 3), "7");
+
+    // A run that scrolled the sheet brings its start back into sight, and a replay does the same.
+    view.SetClientSize(400, 300);
+    doc.SetScroll(Pane::kSheet, {0, 0});
+    Select(1, 2);
+    view.SetRecording(true);
+    for (int i = 0; i < 6; ++i) view.OnKeyDown(key::kTab, false, false);
+    ASSERT_GT(doc.GetScroll(Pane::kSheet).x, 0);
+    view.OnKeyDown(key::kReturn, false, false);
+    EXPECT_EQ(doc.GetSelection(), SheetSelection::Single(3, 1));
+    EXPECT_EQ(doc.GetScroll(Pane::kSheet).x, 0);
+    const std::string recorded = view.RecordedText();
+    EXPECT_NE(recorded.find("selectcell (1,3)::(1,3);\r\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("decsheetxpos ("), std::string::npos) << recorded;
+}
+
 TEST_F(SheetInput, ShiftPressExtendsFromTheAnchor) {
     const int last = doc.GetRowCount() - 1;
     struct Case {
