@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "../AssembledView.h"
+#include "../Oracle.h"
 #include "../TempFolder.h"
 #include "ScriptedPlatform.h"
 #include "SlotGraphTestSupport.h"
@@ -55,7 +56,7 @@ protected:
     void ExpectGolden(const std::string& name) {
         const std::filesystem::path golden = std::filesystem::path(KALDO_TEST_DATA) / "graphs" / (name + ".svg");
         const std::string svg = view.GraphPicture().svg;
-        if (std::getenv("KALDO_UPDATE_GOLDEN")) {
+        if (::kaldo::testing::RewriteGoldens()) {
             std::ofstream(golden, std::ios::binary) << svg;
             return;
         }

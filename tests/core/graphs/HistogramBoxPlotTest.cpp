@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../AssembledView.h"
+#include "../Oracle.h"
 #include "../TempFolder.h"
 #include "../view/RecordingCanvas.h"
 #include "ScriptedPlatform.h"
@@ -546,7 +547,7 @@ TEST_F(HistoBoxTest, GoldenPictures) {
         ASSERT_TRUE(IsGraphMode(doc.GetWindowMode())) << c.file;
         const std::string svg = view.GraphPicture().svg;
         const std::string path = std::string(KALDO_TEST_DATA) + "/graphs/" + c.file + ".svg";
-        if (std::getenv("KALDO_UPDATE_GOLDEN")) testing::WriteFile(path, svg);
+        if (::kaldo::testing::RewriteGoldens()) testing::WriteFile(path, svg);
         EXPECT_EQ(svg, testing::ReadFile(path)) << path;
         doc.SetWindowMode(WindowMode::kData);
     }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "../AssembledView.h"
+#include "../Oracle.h"
 #include "../view/RecordingCanvas.h"
 #include "ScriptedPlatform.h"
 #include "doc/KALDODoc.h"
@@ -87,7 +88,7 @@ protected:
         for (const char* absurd : {"nan", "inf", "e+"})
             EXPECT_EQ(svg.find(absurd), std::string::npos) << name << ": " << absurd;
         const std::string path = std::string(KALDO_TEST_DATA) + "/graphs/" + name + ".svg";
-        if (std::getenv("KALDO_WRITE_GOLDEN")) {
+        if (::kaldo::testing::RewriteGoldens()) {
             std::ofstream(path, std::ios::binary) << svg;
             return;
         }
