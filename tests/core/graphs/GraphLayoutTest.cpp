@@ -1,6 +1,13 @@
 // Where the graphs put things: the scatter matrix's cells over their own pairs, the scatter
 // plot's text block beside its square, printed pens, labels level with their ticks and legend
 // keys, limits entered the wrong way round, and fonts too large for the matrix.
+
+// GCC 12 reports std::function members inside <regex> as maybe uninitialised when it optimises
+// with the sanitizers on; the warning is about the library's code, not this test's.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include <algorithm>
 #include <memory>
 #include <optional>
