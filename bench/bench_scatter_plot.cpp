@@ -48,7 +48,7 @@ void BM_ScatterFile(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         FileCanvas canvas(600, 450);
-        s.view.DrawGraph(canvas, {600, 450, 16, true, true});
+        s.view.DrawGraph(canvas, {600, 450, 16, GraphDevice::kFile});
         if constexpr (std::is_same_v<FileCanvas, SvgCanvas>) bytes = canvas.Document().size();
         else bytes = canvas.Bytes().size();
         benchmark::DoNotOptimize(bytes);

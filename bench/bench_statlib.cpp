@@ -7,7 +7,7 @@
 
 #include "statlib/CriticalValues.h"
 #include "statlib/Distributions.h"
-#include "statlib/ExactTests.h"
+#include "statlib/ExactProbabilities.h"
 #include "statlib/Matrix.h"
 
 namespace kaldo {

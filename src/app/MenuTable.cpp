@@ -1,199 +1,81 @@
 #include "MenuTable.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "view/CommandCatalogue.h"
 #include "view/CommandIds.h"
 
 namespace kaldo {
 
 using namespace cmd;
 
+namespace {
+
+// The menus in the bar's order, and the R menu's two sub-menus; their entries are the catalogue's
+// rows of each place, in the catalogue's order.
+struct MenuHead {
+    MenuPlace place;
+    const char* caption;
+    MenuPlace parent;  // None for a menu of the bar
+};
+
+// clang-format off
+constexpr MenuHead kMenuHeads[] = {
+    {MenuPlace::File, "ファイル(&F)", MenuPlace::None},
+    {MenuPlace::Edit, "編集(&E)", MenuPlace::None},
+    {MenuPlace::View, "表示(&V)", MenuPlace::None},
+    {MenuPlace::Statistics, "統計(&S)", MenuPlace::None},
+    {MenuPlace::Correlation, "相関(&C)", MenuPlace::None},
+    {MenuPlace::Data, "データ設定(&D)", MenuPlace::None},
+    {MenuPlace::Graphs, "グラフ(&G)", MenuPlace::None},
+    {MenuPlace::Macro, "マクロ(&M)", MenuPlace::None},
+    {MenuPlace::R, "R言語(&Z)", MenuPlace::None},
+    {MenuPlace::RStatistics, "統計(&S)", MenuPlace::R},
+    {MenuPlace::RGraphs, "グラフ(&G)", MenuPlace::R},
+    {MenuPlace::Window, "ウィンドウ(&W)", MenuPlace::None},
+    {MenuPlace::Help, "ヘルプ(&H)", MenuPlace::None},
+};
+// clang-format on
+
+const MenuHead& HeadOf(MenuPlace place) {
+    return *std::find_if(std::begin(kMenuHeads), std::end(kMenuHeads),
+                         [place](const MenuHead& head) { return head.place == place; });
+}
+
+// The entries of one menu of the bar: its rows and its sub-menus' rows, a sub-menu opened at its
+// first row and closed where a row of another place follows.
+std::vector<MenuEntry> EntriesOf(MenuPlace top) {
+    std::vector<MenuEntry> entries;
+    MenuPlace open = MenuPlace::None;
+    for (const CommandRow& row : CommandCatalogue()) {
+        if (row.menu == MenuPlace::None) continue;
+        const MenuHead& head = HeadOf(row.menu);
+        if (row.menu != top && head.parent != top) continue;
+        if (open != MenuPlace::None && row.menu != open) {
+            entries.push_back({-2, nullptr, nullptr});
+            open = MenuPlace::None;
+        }
+        if (row.separated && !entries.empty()) entries.push_back({0, nullptr, nullptr});
+        if (row.menu != top && open == MenuPlace::None) {
+            entries.push_back({-1, head.caption, nullptr});
+            open = row.menu;
+        }
+        entries.push_back({row.id, row.caption, row.prompt});
+    }
+    if (open != MenuPlace::None) entries.push_back({-2, nullptr, nullptr});
+    return entries;
+}
+
+}  // namespace
+
 const std::vector<Menu>& MenuBar() {
-    static const std::vector<Menu> menus = {
-        {"ファイル(&F)",
-         {
-             {kFileNew, "新規作成(&N)\tCtrl+N", "新規にファイルを作成\n新規ファイル"},
-             {kFileOpen, "開く(&O)...\tCtrl+O", "既存のファイルを開く\n開く"},
-             {kFileSave, "上書き保存(&S)\tCtrl+S", "作業中のファイルを上書きして保存\n保存"},
-             {kFileSaveAs, "名前を付けて保存(&A)...", "作業中のファイルを新しい名前で保存\n名前をつけて保存"},
-             {0, nullptr, nullptr},
-             {kImportText, "テキストファイルを開く(&F)...", "タブまたはコンマ区切りのテキストファイルを開く"},
-             {kExportText, "データシートをテキスト保存(&D)...", "データシートをタブ区切りのテキストファイルとして保存"},
-             {kSaveResult, "統計結果をテキスト保存(&T)...", "統計結果をテキストファイルとして保存"},
-             {kSaveGraph, "ｸﾞﾗﾌを拡張メタファイル保存(&G)...", "現在のグラフを拡張メタファイルとして保存"},
-             {0, nullptr, nullptr},
-             {kPrint, "印刷(&P)...\tCtrl+P", "作業中のファイルを印刷\n印刷"},
-             {kPrintPreview, "印刷プレビュー(&V)", "印刷イメージを表示\n印刷プレビュー"},
-             {kPrintSetup, "プリンタの設定(&R)...", "プリンタおよび印刷オプションの変更\n印刷設定"},
-             {0, nullptr, nullptr},
-             {kRecentFile, "最近使ったファイル", "指定のファイルを開く"},
-             {0, nullptr, nullptr},
-             {kExit, "アプリケーションの終了(&X)", "アプリケーションを終了し、ファイルの保存を指示\n終了"},
-         }},
-        {"編集(&E)",
-         {
-             {kUndo, "元に戻す(&Z)\tCtrl+Z", "直前の操作を元に戻します。\n元に戻す"},
-             {kRedo, "やり直し(&Y)\tCtrl+Y", "元に戻した操作をやり直します。\nやり直し"},
-             {0, nullptr, nullptr},
-             {kCut, "切り取り(&T)\tCtrl+X", "選択範囲を切り取ってクリップボードに保存\n切り取り"},
-             {kCopy, "コピー(&C)\tCtrl+C", "選択範囲をコピーしてクリップボードに保存\n保存"},
-             {kPaste, "貼り付け(&P)\tCtrl+V", "クリップボードの内容を貼り付け\n貼り付け"},
-             {0, nullptr, nullptr},
-             {kFillRight, "右方向へコピー(&R)", "セルのデータを右方向へ連続コピー"},
-             {kFillLeft, "左方向へコピー(&L)", "セルのデータを左方向へ連続コピー"},
-             {kFillUp, "上方向へコピー(&U)", "セルのデータを上方向へ連続コピー"},
-             {kFillDown, "下方向へコピー(&B)", "セルのデータを下方向へ連続コピー"},
-             {0, nullptr, nullptr},
-             {kDelete, "データ消去(&D)\tDelete", "データ消去"},
-             {kSort, "並べ替え(&S)...", "データを昇順または降順に並べ替え"},
-             {0, nullptr, nullptr},
-             {kInsertRows, "行の挿入(&I)", "選択された行の位置に空の行を挿入し、下の行を下げる"},
-             {kDeleteRows, "行の削除(&E)", "選択された行を削除し、下の行を上げる"},
-             {kFindText, "検索(&F)...\tCtrl+F", "統計結果の中の文字列を検索"},
-         }},
-        {"表示(&V)",
-         {
-             {kToolBar, "ツール バー(&T)", "ツール バーの 表示/非表示\nツール バーの表示切り替え"},
-             {kStatusBar, "ステータス バー(&S)", "ステータス バーの 表示/非表示\nステータス バーの表示切り替え"},
-         }},
-        {"統計(&S)",
-         {
-             {kBasic, "基本統計量(&B)", "対象データ：選択された列"},
-             {kDosuu, "度数分布表(&C)...", "対象データ：選択された列"},
-             {0, nullptr, nullptr},
-             {kFTest, "等分散のF検定(&F)", "対象データ：１因子２群のデータ"},
-             {kBartlett, "Bartlett検定(&L)", "対象データ：１因子３群以上のデータ"},
-             {0, nullptr, nullptr},
-             {kPairedT, "対応のあるt検定(&P)", "対象データ：１因子２群のデータ"},
-             {kUnpairedT, "対応のないt検定(&U)", "対象データ：１因子２群のデータ"},
-             {0, nullptr, nullptr},
-             {kOneway, "一元配置(&O)...", "対象データ：１因子３群以上のデータ"},
-             {kTwoway, "二元配置：繰り返しなし(&T)...", "対象データ：選択されたセル範囲"},
-             {kTwowayRepeat, "二元配置：繰り返しあり(&A)...", "対象データ：２因子のデータ"},
-             {0, nullptr, nullptr},
-             {kFisher, "Fisherの直接確率計算法（２X２）(&E)", "対象データ：選択されたセル範囲（２X２）"},
-             {kChiSquare, "カイ２乗検定(&X)", "対象データ：選択されたセル範囲"},
-             {kGoodnessOfFit, "適合度検定(&I)", nullptr},
-             {0, nullptr, nullptr},
-             {kWilcoxon, "Wilcoxonの符号付順位検定(&W)", "対象データ：１因子２群のデータ"},
-             {kMannWhitney, "Mann-WhitneyのU検定(&M)", "対象データ：１因子２群のデータ"},
-             {kKruskalWallis, "Kruskal-Wallis検定(&K)...", "対象データ：１因子３群以上のデータ"},
-             {kFriedman, "Friedman検定(&D)...", "対象データ：１因子３群以上のデータ"},
-             {0, nullptr, nullptr},
-             {kThompson, "Thompson棄却検定(&H)", "対象データ：選択された列"},
-             {kSmirnov, "Grubbs-Smirnov棄却検定(&G)", "対象データ：選択された列"},
-             {0, nullptr, nullptr},
-             {kPrincipal, "主成分分析(&S)", "対象データ：主成分分析のデータ"},
-             {kDiscriminant, "判別分析(&Z)", "対象データ：判別分析のデータ"},
-             {0, nullptr, nullptr},
-             {kRandom, "乱数表の作成(&R)...", "対象データ：なし"},
-         }},
-        {"相関(&C)",
-         {
-             {kRegressionLine, "回帰直線(&C)", "対象データ：１因子２群のデータ"},
-             {kRegressionCurve, "回帰曲線(&R)...", "対象データ：１因子２群のデータ"},
-             {kSpearman, "Spearmanの順位相関係数(&S)", "対象データ：１因子２群のデータ"},
-             {kKendall, "Kendallの順位相関係数(&K)", "対象データ：１因子２群のデータ"},
-             {0, nullptr, nullptr},
-             {kMultiReg, "重回帰分析(&M)", "対象データ：重回帰分析のデータ"},
-             {kLogistic, "Logistic回帰分析(&L)", "対象データ：重回帰分析のデータ"},
-             {0, nullptr, nullptr},
-             {kIcc, "級内相関係数(&I)", "対象データ：１因子３群以上"},
-         }},
-        {"データ設定(&D)",
-         {
-             {kSetTwoGroup, "１因子２群のデータ設定(&X)...", nullptr},
-             {kSetOneFactor, "１因子３群以上のデータ設定(&O)...", nullptr},
-             {kSetTwoFactor, "２因子のデータ設定(&T)...", nullptr},
-             {0, nullptr, nullptr},
-             {kSetRegression, "重回帰分析のデータ設定(&M)...", nullptr},
-             {kSetPrincipal, "主成分分析のデータ設定(&S)...", nullptr},
-             {kSetDiscriminant, "判別分析のデータ設定(&H)...", nullptr},
-             {0, nullptr, nullptr},
-             {kSetOption, "オプション(&P)...", nullptr},
-             {0, nullptr, nullptr},
-             {kRowSetting, "行数の設定(&R)...", "データシートの行数を設定"},
-         }},
-        {"グラフ(&G)",
-         {
-             {kScatter, "散布図(&S)...", "対象データ：１因子２群のデータ"},
-             {kScatterMatrix, "散布図行列(&M)...", "対象データ：重回帰分析のデータの説明変数"},
-             {kHistogram, "ヒストグラム(&H)...", "対象データ：選択された列"},
-             {0, nullptr, nullptr},
-             {kLine2, "折れ線グラフ（１因子２群）(&X)...", "対象データ：１因子２群のデータ"},
-             {kLine2Paired, "折れ線グラフ（１因子２群：対応あり）(&P)...", "対象データ：１因子２群のデータ"},
-             {kLine3, "折れ線グラフ（１因子３群以上）(&O)...", "対象データ：１因子３群以上のデータ"},
-             {kLine3Paired, "折れ線グラフ（１因子３群以上：対応あり）(&Q)...", "対象データ：１因子３群以上のデータ"},
-             {kLineTwoFactor, "折れ線グラフ（２因子）(&T)...", "対象データ：２因子のデータ"},
-             {0, nullptr, nullptr},
-             {kBox2, "箱ひげ図（１因子２群）(&A)...", "対象データ：１因子２群のデータ"},
-             {kBox3, "箱ひげ図（１因子３群以上）(&B)...", "対象データ：１因子３群以上のデータ"},
-             {0, nullptr, nullptr},
-             {kBar2, "棒グラフ（１因子２群）(&C)...", "対象データ：１因子２群"},
-             {kBar3, "棒グラフ（１因子３群以上）(&D)...", "対象データ：１因子３群以上"},
-             {kBarTwoFactor, "棒グラフ（２因子）(&E)...", "対象データ：２因子"},
-         }},
-        {"マクロ(&M)",
-         {
-             {kMacroRecord, "マクロ記録開始(&R)\tF11", "レコードマクロを開始"},
-             {kMacroStop, "マクロ記録終了(&E)...\tF12", "レコードマクロを終了"},
-             {0, nullptr, nullptr},
-             {kMacroOpen, "マクロファイルを開く(&M)...\tCtrl+M", "登録されているマクロを実行"},
-             {0, nullptr, nullptr},
-             {kMacroConvert, "以前のマクロファイルを変換(&C)...", "新しい形式に変換"},
-         }},
-        {"R言語(&Z)",
-         {
-             {-1, "統計(&S)", nullptr},
-             {32952, "基本統計量(&B)...", nullptr},
-             {32954, "対応のないt検定(&U)...", nullptr},
-             {32953, "対応のあるt検定(&P)...", nullptr},
-             {32983, "一元配置（Factorial）(&I)...", nullptr},
-             {32984, "一元配置（Repeated measures）(&J)...", nullptr},
-             {32955, "分散分析(&V)...", nullptr},
-             {32956, "等分散のF検定(&F)...", nullptr},
-             {32957, "Bartlett検定(&L)...", nullptr},
-             {32958, "Fisherの直接確率計算法（2x2）(&E)...", nullptr},
-             {32959, "カイ２乗検定(&X)...", nullptr},
-             {32960, "Wilcoxonの符号付順位検定(&W)...", nullptr},
-             {32961, "Mann-WhitneyのU検定(&M)...", nullptr},
-             {32962, "Kruskal-Wallis検定(&K)...", nullptr},
-             {32963, "Friedman検定(&D)...", nullptr},
-             {32964, "相関係数(&C)...", nullptr},
-             {32965, "重回帰分析(&R)...", nullptr},
-             {32966, "Logistic回帰分析(&O)...", nullptr},
-             {32967, "Probit回帰分析(&G)...", nullptr},
-             {32968, "主成分分析(&S)...", nullptr},
-             {32969, "多重比較（パラメトリック：対応なし）(&H)...", nullptr},
-             {32985, "多重比較（パラメトリック：対応あり）(&Y)...", nullptr},
-             {32970, "多重比較（ノンパラメトリック：対応なし）(&N)...", nullptr},
-             {32986, "多重比較（ノンパラメトリック：対応あり）(&Z)...", nullptr},
-             {-2, nullptr, nullptr},
-             {-1, "グラフ(&G)", nullptr},
-             {32973, "散布図(&S)...", nullptr},
-             {32974, "散布図行列(&M)...", nullptr},
-             {32975, "ヒストグラム(&H)...", nullptr},
-             {32976, "箱ひげ図(&B)...", nullptr},
-             {-2, nullptr, nullptr},
-             {0, nullptr, nullptr},
-             {32977, "使用方法(&U)...", nullptr},
-             {32978, "Rのダウンロード(&D)", nullptr},
-         }},
-        {"ウィンドウ(&W)",
-         {
-             {kDataWindow, "データ入力ウィンドウ(&D)\tEsc", "データ入力画面に戻る"},
-             {kResultWindow, "統計結果ウィンドウ(&R)", "統計結果を表示"},
-             {kGraphWindow, "グラフウィンドウ(&G)", "最後に描いたグラフをもう一度表示"},
-             {0, nullptr, nullptr},
-             {kCalculator, "電卓を起動(&C)", "アクセサリの電卓を起動"},
-         }},
-        {"ヘルプ(&H)",
-         {
-             {kHelpTopics, "トピックの検索(&H)", "ヘルプ トピックの一覧\nヘルプ トピック"},
-             {0, nullptr, nullptr},
-             {kAbout, "バージョン情報 KALDO(&A)...",
-              "プログラム情報、バージョン、著作権を表示します。\nバージョン情報"},
-             {kHomePage, "KALDOのホームページを開く(&J)...", "KALDOのホームページを開く"},
-         }},
-    };
+    static const std::vector<Menu> menus = [] {
+        std::vector<Menu> bar;
+        for (const MenuHead& head : kMenuHeads)
+            if (head.parent == MenuPlace::None) bar.push_back({head.caption, EntriesOf(head.place)});
+        return bar;
+    }();
     return menus;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The menu bar, its captions with mnemonics and accelerator texts, the status-bar prompts
-// ("prompt\ntool tip") and the extra accelerators. Texts are UTF-8 for Qt.
+// The menu bar, made from the command catalogue's rows (view/CommandCatalogue.h): each command's
+// caption with mnemonic and accelerator text and its status-bar prompt ("prompt\ntool tip"), in
+// the menus the rows name. Also the extra accelerators and the tool bar. Texts are UTF-8 for Qt.
 #include <vector>
 
 namespace kaldo {

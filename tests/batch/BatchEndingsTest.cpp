@@ -9,6 +9,7 @@
 #include "BatchOptions.h"
 #include "BatchRun.h"
 #include "TempFolder.h"
+#include "view/CommandIds.h"
 
 namespace kaldo {
 namespace {
@@ -18,15 +19,16 @@ TEST(BatchEndings, ARefusedOrCancelledCommandFailsTheRunAndWritesNothing) {
     const std::string good = folder / "good.csv", unnamed = folder / "unnamed.csv";
     std::ofstream(good) << "id,x,y\na,1,2\nb,3,4\nc,5,7\n";
     std::ofstream(unnamed) << "x,y\n1,2\n3,4\n";
+    const std::string command = "command " + std::to_string(cmd::kRUnpairedt);
     struct Case {
         const char* what;
         std::string data, answer;
         int status;
-        const char* said;
+        std::string said;
     } cases[] = {
         {"done", good, "dialog RUnpairedtDialog", 0, ""},
-        {"refused", unnamed, "dialog RUnpairedtDialog", 1, "command 32954 was refused: 列ラベル名のない列"},
-        {"cancelled", good, "dialog RUnpairedtDialog cancel", 1, "command 32954 was cancelled"},
+        {"refused", unnamed, "dialog RUnpairedtDialog", 1, command + " was refused: 列ラベル名のない列"},
+        {"cancelled", good, "dialog RUnpairedtDialog cancel", 1, command + " was cancelled"},
         {"no such entry", good, "dialog RUnpairedtDialog 1000=100", 1, "list 1000 has 100 entries"},
         {"not a number", good, "dialog RUnpairedtDialog 1000=x", 1, "list 1000 has 100 entries"},
     };
@@ -36,8 +38,9 @@ TEST(BatchEndings, ARefusedOrCancelledCommandFailsTheRunAndWritesNothing) {
         std::ofstream(answers) << c.answer << "\n";
         std::ofstream(code) << "old";
         BatchOptions options;
-        ASSERT_TRUE(ParseBatchOptions({"-q", "-o", c.data, "-a", answers, "--command", "32954", "--clipboard", code},
-                                      options, nullptr));
+        ASSERT_TRUE(ParseBatchOptions(
+            {"-q", "-o", c.data, "-a", answers, "--command", std::to_string(cmd::kRUnpairedt), "--clipboard", code},
+            options, nullptr));
         std::ostringstream out, err;
         EXPECT_EQ(RunBatch(options, out, err), c.status) << err.str();
         EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();

@@ -15,6 +15,7 @@
 #include "BatchRun.h"
 #include "text/Cp932.h"
 #include "text/LineEnds.h"
+#include "view/CommandIds.h"
 #include "view/ReportHtml.h"
 
 namespace kaldo {
@@ -460,7 +461,8 @@ TEST_F(Batch, CommandsRunByIdAndTheClipboardIsWrittenAsUtf8) {
     const std::string csv = Write("data.csv", "id,x,長さ\na,1,2\nb,3,5\nc,4,4\n");
     const std::string answers = Write("answers.txt", "dialog RUnpairedtDialog\n");
     const std::string code = (dir / "code.R").string();
-    EXPECT_EQ(Run({"-q", "-o", csv, "-a", answers, "--command", "32954", "--clipboard", code}), 0) << err;
+    const std::string unpairedT = std::to_string(cmd::kRUnpairedt);
+    EXPECT_EQ(Run({"-q", "-o", csv, "-a", answers, "--command", unpairedT, "--clipboard", code}), 0) << err;
     EXPECT_EQ(Read(code),
               "\r\nx<-c(1,3,4)\r\n\r\n`長さ`<-c(2,5,4)\r\n\r\nt.test(x,`長さ`,paired=FALSE,var.equal=TRUE)\r\n"
               "\r\nt.test(x,`長さ`,paired=FALSE,var.equal=FALSE)\r\n");
@@ -470,7 +472,7 @@ TEST_F(Batch, CommandsRunByIdAndTheClipboardIsWrittenAsUtf8) {
     EXPECT_EQ(Run({"-q", "--command", "1", "--clipboard", code}), 1);
     EXPECT_NE(err.find("command 1 cannot run here"), std::string::npos) << err;
     EXPECT_EQ(Run({"--command", "R"}), 2);
-    EXPECT_EQ(Run({"--clipboard", "", "--command", "32954"}), 2);
+    EXPECT_EQ(Run({"--clipboard", "", "--command", unpairedT}), 2);
 }
 
 }  // namespace

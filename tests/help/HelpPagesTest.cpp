@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuTable.h"
+#include "view/CommandCatalogue.h"
 
 namespace fs = std::filesystem;
 
@@ -84,6 +85,26 @@ TEST(HelpPages, EveryCommandOfTheDocumentedMenusHasExactlyOnePage) {
         EXPECT_EQ(pages.size(), 1u) << id << " (" << caption << ") is documented by " << pages.size() << " pages"
                                     << (pages.empty() ? "" : ", first " + pages[0]);
     }
+}
+
+// The page a catalogue row names is there and is the page its meta line gives the command.
+TEST(HelpPages, EveryCatalogueRowsPageExistsAndNamesItsCommand) {
+    static const std::regex meta(R"re(<meta\s+name="kaldo-commands"\s+content="([^"]*)")re");
+    int pages = 0;
+    for (const kaldo::CommandRow& row : kaldo::CommandCatalogue()) {
+        if (!row.help) continue;
+        ++pages;
+        const fs::path page = kHelp / row.help;
+        ASSERT_TRUE(fs::is_regular_file(page)) << row.name << ": " << row.help;
+        const std::string html = Read(page);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(html, m, meta)) << row.help;
+        std::istringstream ids(m[1].str());
+        std::set<int> named;
+        for (int id = 0; ids >> id;) named.insert(id);
+        EXPECT_EQ(named.count(row.id), 1u) << row.help << " does not name " << row.name;
+    }
+    EXPECT_GT(pages, 80);
 }
 
 TEST(HelpPages, EveryLinkAndPictureResolves) {

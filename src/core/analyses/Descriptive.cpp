@@ -10,11 +10,11 @@
 #include "analyses/Report.h"
 #include "dialogs/NewDosuuDialog.h"
 #include "dialogs/RandomDialog.h"
+#include "doc/CommandContext.h"
 #include "doc/KALDODoc.h"
 #include "platform/Platform.h"
 #include "statlib/Numeric.h"
 #include "text/Cp932.h"
-#include "view/KALDOView.h"
 
 namespace kaldo {
 namespace {
@@ -60,7 +60,7 @@ void BasicStatistics(CKALDODoc& doc, int c) {
     AppendDataEcho(doc, {c});
 }
 
-RunOutcome RunBasicStatistics(CKALDOView& view) {
+RunOutcome RunBasicStatistics(CommandContext& view) {
     BeginReport(view);
     BasicStatistics(view.GetDocument());
     return RunOutcome::Reported;
@@ -104,7 +104,7 @@ void FrequencyTable(CKALDODoc& doc, double lower, double upper, double width, in
     AppendDataEcho(doc, {c});
 }
 
-RunOutcome RunFrequencyTable(CKALDOView& view) {
+RunOutcome RunFrequencyTable(CommandContext& view) {
     CKALDODoc& doc = view.GetDocument();
     const int c = ActiveColumn(doc);
     const double maximum = doc.Maximum(c), minimum = doc.Minimum(c);
@@ -180,7 +180,7 @@ void RandomTable(CKALDODoc& doc, int groups, int repetitions) {
     RandomTable(doc, groups, repetitions, static_cast<unsigned>(std::time(nullptr)));
 }
 
-RunOutcome RunRandomTable(CKALDOView& view) {
+RunOutcome RunRandomTable(CommandContext& view) {
     CRandomDialog dialog;
     dialog.SetValues(2, 10);
     if (!view.Platform().RunDialog(dialog)) return RunOutcome::DialogCancelled;

@@ -7,7 +7,7 @@
 namespace kaldo {
 
 class CKALDODoc;
-class CKALDOView;
+class CommandContext;
 
 // Summary statistics of the active cell's column; writes only "\n\n" when the column has fewer
 // than 3 values. With several columns selected, one report for each column BasicColumns names.
@@ -34,8 +34,8 @@ struct ClassLimits {
 ClassLimits SuggestedLimits(double minimum, double maximum, int classes);
 
 // The commands' own steps in the frame.
-RunOutcome RunBasicStatistics(CKALDOView& view);
-RunOutcome RunFrequencyTable(CKALDOView& view);
-RunOutcome RunRandomTable(CKALDOView& view);
+RunOutcome RunBasicStatistics(CommandContext& view);
+RunOutcome RunFrequencyTable(CommandContext& view);
+RunOutcome RunRandomTable(CommandContext& view);
 
 }  // namespace kaldo

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "analyses/Report.h"
+#include "doc/CommandContext.h"
 #include "doc/KALDODoc.h"
 #include "statlib/Distributions.h"
 #include "statlib/Matrix.h"
 #include "statlib/Moments.h"
 #include "text/Cp932.h"
-#include "view/KALDOView.h"
 
 namespace kaldo {
 namespace {
@@ -239,13 +239,13 @@ void DiscriminantAnalysis(CKALDODoc& doc) {
     AppendDataEcho(doc, echoed.data(), echoed.size());
 }
 
-CheckResult CheckDiscriminant(CKALDOView& view) {
+CheckResult CheckDiscriminant(CommandContext& view) {
     if (view.GetDocument().IsDiscriminantComplete()) return CheckResult::Pass;
     view.Message(KTEXT("データ設定が正しくありません。"));
     return CheckResult::Refused;
 }
 
-RunOutcome RunDiscriminant(CKALDOView& view) {
+RunOutcome RunDiscriminant(CommandContext& view) {
     BeginReport(view);
     DiscriminantAnalysis(view.GetDocument());
     return RunOutcome::Reported;

@@ -6,11 +6,11 @@
 namespace kaldo {
 
 class CKALDODoc;
-class CKALDOView;
+class CommandContext;
 
 void DiscriminantAnalysis(CKALDODoc& doc);
 
-CheckResult CheckDiscriminant(CKALDOView& view);
-RunOutcome RunDiscriminant(CKALDOView& view);
+CheckResult CheckDiscriminant(CommandContext& view);
+RunOutcome RunDiscriminant(CommandContext& view);
 
 }  // namespace kaldo

@@ -4,12 +4,12 @@
 
 #include "analyses/Regression.h"
 #include "analyses/Report.h"
+#include "doc/CommandContext.h"
 #include "doc/KALDODoc.h"
 #include "statlib/Distributions.h"
 #include "statlib/Matrix.h"
 #include "statlib/Moments.h"
 #include "text/Cp932.h"
-#include "view/KALDOView.h"
 
 namespace kaldo {
 namespace {
@@ -254,7 +254,7 @@ void Stepwise(CKALDODoc& doc, Method m) {
     exclusion.Finish();
 }
 
-CheckResult Refuse(CKALDOView& view, const std::string& message) {
+CheckResult Refuse(CommandContext& view, const std::string& message) {
     view.Message(message);
     return CheckResult::Refused;
 }
@@ -361,7 +361,7 @@ void LogisticRegressionForward(CKALDODoc& doc) { Stepwise(doc, Method::Forward);
 
 // ---------------------------------------------------------------- the command
 
-CheckResult CheckLogisticRegression(CKALDOView& view) {
+CheckResult CheckLogisticRegression(CommandContext& view) {
     const CKALDODoc& doc = view.GetDocument();
     const auto& d = doc.Designation();
     const int last = doc.GetLastUsedRow();
@@ -372,7 +372,7 @@ CheckResult CheckLogisticRegression(CKALDOView& view) {
     return CheckMultipleRegression(view);
 }
 
-RunOutcome RunLogisticRegression(CKALDOView& view) {
+RunOutcome RunLogisticRegression(CommandContext& view) {
     CKALDODoc& doc = view.GetDocument();
     BeginReport(view);
     switch (doc.Designation().regressionMethod) {

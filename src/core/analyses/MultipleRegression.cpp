@@ -4,11 +4,11 @@
 
 #include "analyses/Regression.h"
 #include "analyses/Report.h"
+#include "doc/CommandContext.h"
 #include "doc/KALDODoc.h"
 #include "statlib/Distributions.h"
 #include "statlib/Matrix.h"
 #include "text/Cp932.h"
-#include "view/KALDOView.h"
 
 namespace kaldo {
 namespace {
@@ -216,7 +216,7 @@ void Stepwise(CKALDODoc& doc, Method m) {
     exclusion.Finish();
 }
 
-CheckResult Refuse(CKALDOView& view, const std::string& message) {
+CheckResult Refuse(CommandContext& view, const std::string& message) {
     view.Message(message);
     return CheckResult::Refused;
 }
@@ -328,7 +328,7 @@ void MultipleRegressionForward(CKALDODoc& doc) { Stepwise(doc, Method::Forward);
 
 // ---------------------------------------------------------------- the command
 
-CheckResult CheckMultipleRegression(CKALDOView& view) {
+CheckResult CheckMultipleRegression(CommandContext& view) {
     const CKALDODoc& doc = view.GetDocument();
     const auto& d = doc.Designation();
     const std::vector<int> xs = doc.RegressionXColumns();
@@ -341,7 +341,7 @@ CheckResult CheckMultipleRegression(CKALDOView& view) {
     return AskExcludeIncompleteOneFactor(view) ? CheckResult::Pass : CheckResult::Cancelled;
 }
 
-RunOutcome RunMultipleRegression(CKALDOView& view) {
+RunOutcome RunMultipleRegression(CommandContext& view) {
     CKALDODoc& doc = view.GetDocument();
     BeginReport(view);
     switch (doc.Designation().regressionMethod) {

@@ -8,6 +8,7 @@
 #include "analyses/MultipleComparisons.h"
 #include "analyses/Report.h"
 #include "dialogs/OnewayDialog.h"
+#include "doc/CommandContext.h"
 #include "doc/KALDODoc.h"
 #include "platform/Platform.h"
 #include "statlib/Distributions.h"
@@ -15,7 +16,6 @@
 #include "statlib/Moments.h"
 #include "statlib/Numeric.h"
 #include "text/Cp932.h"
-#include "view/KALDOView.h"
 
 namespace kaldo {
 namespace {
@@ -321,7 +321,7 @@ void HotellingT2OneFactor(CKALDODoc& doc) {
 
 // ---------------------------------------------------------------- the commands' steps
 
-RunOutcome RunOneway(CKALDOView& view) {
+RunOutcome RunOneway(CommandContext& view) {
     CKALDODoc& doc = view.GetDocument();
     COnewayDialog dialog;
     dialog.SetColumns(doc, doc.OneFactorGroups());
@@ -342,7 +342,7 @@ RunOutcome RunOneway(CKALDOView& view) {
     return RunOutcome::Reported;
 }
 
-RunOutcome RunIntraclassCorrelation(CKALDOView& view) {
+RunOutcome RunIntraclassCorrelation(CommandContext& view) {
     BeginReport(view);
     IntraclassCorrelation(view.GetDocument());
     return RunOutcome::Reported;

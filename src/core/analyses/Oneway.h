@@ -8,7 +8,7 @@
 namespace kaldo {
 
 class CKALDODoc;
-class CKALDOView;
+class CommandContext;
 
 struct OnewayComparisons {
     bool tukey = false, scheffe = false, bonferroni = false, dunnett = false, holm = false;
@@ -24,7 +24,7 @@ void IntraclassCorrelation(CKALDODoc& doc);
 // On the rows as they are enabled: the caller has left out incomplete rows.
 void HotellingT2OneFactor(CKALDODoc& doc);
 
-RunOutcome RunOneway(CKALDOView& view);
-RunOutcome RunIntraclassCorrelation(CKALDOView& view);
+RunOutcome RunOneway(CommandContext& view);
+RunOutcome RunIntraclassCorrelation(CommandContext& view);
 
 }  // namespace kaldo

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "analyses/Report.h"
+#include "doc/CommandContext.h"
 #include "doc/KALDODoc.h"
 #include "statlib/Moments.h"
 #include "statlib/Ranking.h"
 #include "text/Cp932.h"
-#include "view/KALDOView.h"
 
 namespace kaldo {
 
@@ -286,12 +286,12 @@ void PrincipalComponentAnalysis(CKALDODoc& doc) {
     exclusion.Finish();
 }
 
-CheckResult CheckPrincipalComponents(CKALDOView& view) {
+CheckResult CheckPrincipalComponents(CommandContext& view) {
     if (view.GetDocument().IsPrincipalPaired()) return CheckResult::Pass;
     return AskExcludeIncompleteOneFactor(view) ? CheckResult::Pass : CheckResult::Cancelled;
 }
 
-RunOutcome RunPrincipalComponents(CKALDOView& view) {
+RunOutcome RunPrincipalComponents(CommandContext& view) {
     CKALDODoc& doc = view.GetDocument();
     const std::size_t q = doc.PrincipalColumns().size();
     // The rotations need a pair of variables, and the solver holds twenty; the macro command that

@@ -8,7 +8,7 @@
 namespace kaldo {
 
 class CKALDODoc;
-class CKALDOView;
+class CommandContext;
 
 // A symmetric matrix of order up to 20 diagonalised by Jacobi rotations, each annihilating the
 // largest off-diagonal element. Indices are 1-based.
@@ -57,7 +57,7 @@ private:
 // excluded for the length of the report). Needs 2 to 20 designated columns.
 void PrincipalComponentAnalysis(CKALDODoc& doc);
 
-CheckResult CheckPrincipalComponents(CKALDOView& view);
-RunOutcome RunPrincipalComponents(CKALDOView& view);
+CheckResult CheckPrincipalComponents(CommandContext& view);
+RunOutcome RunPrincipalComponents(CommandContext& view);
 
 }  // namespace kaldo

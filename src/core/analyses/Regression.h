@@ -8,7 +8,7 @@
 namespace kaldo {
 
 class CKALDODoc;
-class CKALDOView;
+class CommandContext;
 
 // The complete rows of the dependent column and the explanatory columns: per column its values in
 // row order.
@@ -42,8 +42,8 @@ void MultipleRegressionAll(CKALDODoc& doc);
 void MultipleRegressionBackward(CKALDODoc& doc);
 void MultipleRegressionForward(CKALDODoc& doc);
 
-CheckResult CheckMultipleRegression(CKALDOView& view);
-RunOutcome RunMultipleRegression(CKALDOView& view);
+CheckResult CheckMultipleRegression(CommandContext& view);
+RunOutcome RunMultipleRegression(CommandContext& view);
 
 // ---------------------------------------------------------------- logistic regression
 
@@ -74,7 +74,7 @@ void LogisticRegressionAll(CKALDODoc& doc);
 void LogisticRegressionBackward(CKALDODoc& doc);
 void LogisticRegressionForward(CKALDODoc& doc);
 
-CheckResult CheckLogisticRegression(CKALDOView& view);
-RunOutcome RunLogisticRegression(CKALDOView& view);
+CheckResult CheckLogisticRegression(CommandContext& view);
+RunOutcome RunLogisticRegression(CommandContext& view);
 
 }  // namespace kaldo

@@ -5,13 +5,15 @@
 
 #include "analyses/Report.h"
 #include "dialogs/KyokusenDialog.h"
+#include "doc/CommandContext.h"
 #include "doc/KALDODoc.h"
 #include "platform/Platform.h"
 #include "statlib/Distributions.h"
 #include "statlib/Numeric.h"
 #include "statlib/Ranking.h"
 #include "text/Cp932.h"
-#include "view/KALDOView.h"
+#include "view/CommandCatalogue.h"
+#include "view/CommandIds.h"
 
 namespace kaldo {
 namespace {
@@ -31,19 +33,6 @@ const std::string& MsgZeroX() { return KTEXT("Ｘに設定された列に０の�
 const std::string& MsgZeroY() { return KTEXT("Ｙに設定された列に０のデータがあります。計算できません。"); }
 const std::string& MsgTooManyPairs() {
     return KTEXT("データの個数が多すぎます。10000組を超えるデータでは計算できません。");
-}
-
-bool AllEqual(const std::vector<double>& v) {
-    for (double x : v)
-        if (x != v.front()) return false;
-    return true;
-}
-
-double MeanOf(const std::vector<double>& v) {
-    if (v.empty()) return 0.0;  // a column without values has mean 0
-    double s = 0;
-    for (double x : v) s += x;
-    return s / static_cast<double>(v.size());
 }
 
 struct Pairs {
@@ -227,41 +216,6 @@ int CountPairs(const CKALDODoc& doc) {
 
 // ---------------------------------------------------------------- least squares
 
-LeastSquares FitLeastSquares(const std::vector<double>& x, const std::vector<double>& y) {
-    LeastSquares f;
-    f.n = static_cast<int>(x.size());
-    f.constantX = AllEqual(x);
-    f.constantY = AllEqual(y);
-    // Deviations from the means rather than raw power sums: data far from zero (years, say)
-    // would otherwise lose every significant digit to cancellation.
-    const double mx = MeanOf(x), my = MeanOf(y);
-    double sxx = 0, syy = 0, sxy = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const double dx = x[i] - mx, dy = y[i] - my;
-        sxx += dx * dx;
-        syy += dy * dy;
-        sxy += dx * dy;
-    }
-    if (f.constantX) f.slope = kNaN;
-    else if (f.constantY) f.slope = 0.0;  // exactly, not the rounding left in the deviations
-    else f.slope = sxy / sxx;
-    f.intercept = f.constantY && !f.constantX ? my : my - f.slope * mx;
-    if (f.constantX || f.constantY) f.r = kNaN;
-    else f.r = std::fmax(-1.0, std::fmin(1.0, sxy / std::sqrt(sxx * syy)));
-
-    const int df = f.n - 2;
-    if (df <= 0 || std::isnan(f.r)) {
-        f.t = f.p = kNaN;
-    } else if (std::fabs(f.r) == 1.0) {
-        f.t = std::copysign(std::numeric_limits<double>::infinity(), f.r);
-        f.p = 0.0;
-    } else {
-        f.t = f.r * std::sqrt(df / (1 - f.r * f.r));
-        f.p = 2 * TUpperP(df, std::fabs(f.t));
-    }
-    return f;
-}
-
 LeastSquares TwoGroupLeastSquares(const CKALDODoc& doc) {
     const Pairs p = ReadPairs(doc);
     return FitLeastSquares(p.x, p.y);
@@ -387,12 +341,12 @@ void KendallRankCorrelation(CKALDODoc& doc) {
 
 // ---------------------------------------------------------------- the commands' steps
 
-CheckResult CheckRegressionPairs(CKALDOView& view) {
+CheckResult CheckRegressionPairs(CommandContext& view) {
     if (view.GetDocument().IsTwoGroupPaired()) return CheckResult::Pass;
     return AskExcludeUnpairedTwoGroup(view) ? CheckResult::Pass : CheckResult::Cancelled;
 }
 
-CheckResult CheckRankCorrelationPairs(CKALDOView& view) {
+CheckResult CheckRankCorrelationPairs(CommandContext& view) {
     // Refused before the missing-value question, which would otherwise be asked in vain.
     if (CountPairs(view.GetDocument()) > kMaxRankPairs) {
         view.Message(MsgTooManyPairs());
@@ -401,19 +355,19 @@ CheckResult CheckRankCorrelationPairs(CKALDOView& view) {
     return CheckRegressionPairs(view);
 }
 
-RunOutcome RunRegressionLine(CKALDOView& view) {
+RunOutcome RunRegressionLine(CommandContext& view) {
     BeginReport(view);
     RegressionLine(view.GetDocument());
     return RunOutcome::Reported;
 }
 
-RunOutcome RunRegressionCurve(CKALDOView& view) {
+RunOutcome RunRegressionCurve(CommandContext& view) {
     CKyokusenDialog dialog;
     dialog.SetKind(kCurveCommonLog);
     if (!view.Platform().RunDialog(dialog)) {
         // A cancelled dialog is recorded, a refused one is not; the frame records only reports
         // for this command, so the cancelled case is recorded here.
-        view.Record("kaikikyokusen();\r\n");
+        view.Record(RecordedLine(cmd::kRegressionCurve));
         return RunOutcome::DialogCancelled;
     }
     const int kind = dialog.Kind();
@@ -426,13 +380,13 @@ RunOutcome RunRegressionCurve(CKALDOView& view) {
     return RunOutcome::Reported;
 }
 
-RunOutcome RunSpearmanRankCorrelation(CKALDOView& view) {
+RunOutcome RunSpearmanRankCorrelation(CommandContext& view) {
     BeginReport(view);
     SpearmanRankCorrelation(view.GetDocument());
     return RunOutcome::Reported;
 }
 
-RunOutcome RunKendallRankCorrelation(CKALDOView& view) {
+RunOutcome RunKendallRankCorrelation(CommandContext& view) {
     BeginReport(view);
     KendallRankCorrelation(view.GetDocument());
     return RunOutcome::Reported;

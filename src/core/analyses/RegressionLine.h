@@ -6,21 +6,12 @@
 #include <vector>
 
 #include "analyses/StatisticsFrame.h"
+#include "statlib/LeastSquares.h"
 
 namespace kaldo {
 
 class CKALDODoc;
-class CKALDOView;
-
-// The least-squares line of y on x and the t test of its correlation coefficient. What cannot be
-// formed is NaN: the slope and r when x is constant, r when y is constant (whose slope is 0),
-// t and p when there are fewer than 3 pairs. |r| = 1 gives an infinite t and p = 0.
-struct LeastSquares {
-    int n = 0;
-    double slope, intercept, r, t, p;
-    bool constantX, constantY;
-};
-LeastSquares FitLeastSquares(const std::vector<double>& x, const std::vector<double>& y);
+class CommandContext;
 
 // The line over the rows on which both designated columns hold a valid value, as the scatter
 // plot draws it.
@@ -51,12 +42,12 @@ void KendallRankCorrelation(CKALDODoc& doc);
 // The ranking objects hold this many values.
 inline constexpr int kMaxRankPairs = 10000;
 
-CheckResult CheckRegressionPairs(CKALDOView& view);
-CheckResult CheckRankCorrelationPairs(CKALDOView& view);
+CheckResult CheckRegressionPairs(CommandContext& view);
+CheckResult CheckRankCorrelationPairs(CommandContext& view);
 
-RunOutcome RunRegressionLine(CKALDOView& view);
-RunOutcome RunRegressionCurve(CKALDOView& view);
-RunOutcome RunSpearmanRankCorrelation(CKALDOView& view);
-RunOutcome RunKendallRankCorrelation(CKALDOView& view);
+RunOutcome RunRegressionLine(CommandContext& view);
+RunOutcome RunRegressionCurve(CommandContext& view);
+RunOutcome RunSpearmanRankCorrelation(CommandContext& view);
+RunOutcome RunKendallRankCorrelation(CommandContext& view);
 
 }  // namespace kaldo

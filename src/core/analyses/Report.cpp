@@ -6,9 +6,8 @@
 #include "text/Cp932.h"
 
 namespace kaldo {
-void AppendText(CKALDODoc& doc, std::string_view text) { doc.AppendResult(text); }
 
-const std::string& NotComputable() { return KTEXT("計算できません"); }
+void AppendText(CKALDODoc& doc, std::string_view text) { doc.AppendResult(text); }
 
 namespace report_detail {
 

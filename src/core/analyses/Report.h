@@ -17,9 +17,6 @@
 
 namespace kaldo {
 
-// "計算できません", what a report prints in place of a value that is not a number (NaN or ±inf).
-const std::string& NotComputable();
-
 namespace report_detail {
 template <class T>
 bool IsNumber(const T& x) {

@@ -1,9 +1,9 @@
 #include "analyses/StatisticsFrame.h"
-#include "view/KALDOView.h"
+#include "doc/CommandContext.h"
 
 namespace kaldo {
 
-void RegisterStatisticsCommands(CKALDOView& view) {
+void RegisterStatisticsCommands(CommandContext& view) {
     for (const StatisticsCommand& command : StatisticsCommandTable())
         view.RegisterCommand(command.id, [&view, &command] { RunStatisticsCommand(view, command); });
 }

@@ -7,18 +7,19 @@
 #include "analyses/Discriminant.h"
 #include "analyses/Oneway.h"
 #include "analyses/PrincipalComponents.h"
-#include "analyses/RankTests.h"
+#include "analyses/RankBased.h"
 #include "analyses/Regression.h"
 #include "analyses/RegressionLine.h"
 #include "analyses/Report.h"
-#include "analyses/TTests.h"
 #include "analyses/TablesAndOutliers.h"
+#include "analyses/TwoGroupComparisons.h"
 #include "analyses/Twoway.h"
+#include "doc/CommandContext.h"
 #include "doc/KALDODoc.h"
 #include "statlib/Numeric.h"
 #include "text/Cp932.h"
+#include "view/CommandCatalogue.h"
 #include "view/CommandIds.h"
-#include "view/KALDOView.h"
 
 namespace kaldo {
 namespace {
@@ -73,17 +74,17 @@ int TotalValid(const CKALDODoc& doc, const std::vector<int>& columns) {
     return n;
 }
 
-CheckResult Refuse(CKALDOView& view, const std::string& message) {
+CheckResult Refuse(CommandContext& view, const std::string& message) {
     view.Message(message);
     return CheckResult::Refused;
 }
 
 // ---------------------------------------------------------------- checks per command
 
-CheckResult CheckNothing(CKALDOView&) { return CheckResult::Pass; }
+CheckResult CheckNothing(CommandContext&) { return CheckResult::Pass; }
 
 // Basic statistics and the two outlier tests.
-CheckResult CheckOneColumn(CKALDOView& view) {
+CheckResult CheckOneColumn(CommandContext& view) {
     const CKALDODoc& doc = view.GetDocument();
     const int c = ActiveColumn(doc);
     if (c == 0) return Refuse(view, MsgSelectNonLabel());
@@ -92,7 +93,7 @@ CheckResult CheckOneColumn(CKALDOView& view) {
 }
 
 // Several selected columns are reported one by one; those with too few values are passed over.
-CheckResult CheckBasicStatistics(CKALDOView& view) {
+CheckResult CheckBasicStatistics(CommandContext& view) {
     const CKALDODoc& doc = view.GetDocument();
     const auto s = doc.GetSelection();
     if (s.anchor.col == s.end.col) return CheckOneColumn(view);
@@ -100,7 +101,7 @@ CheckResult CheckBasicStatistics(CKALDOView& view) {
     return CheckResult::Pass;
 }
 
-CheckResult CheckFrequencyTable(CKALDOView& view) {
+CheckResult CheckFrequencyTable(CommandContext& view) {
     const CKALDODoc& doc = view.GetDocument();
     const int c = ActiveColumn(doc);
     if (c == 0) return Refuse(view, MsgSelectDosuuColumn());
@@ -108,19 +109,19 @@ CheckResult CheckFrequencyTable(CKALDOView& view) {
     return CheckResult::Pass;
 }
 
-CheckResult CheckTwoGroups(CKALDOView& view) {
+CheckResult CheckTwoGroups(CommandContext& view) {
     const CKALDODoc& doc = view.GetDocument();
     const auto& d = doc.Designation();
     if (doc.CountValid(d.x) <= 2 || doc.CountValid(d.y) <= 2) return Refuse(view, MsgNotEnough());
     return CheckResult::Pass;
 }
 
-CheckResult CheckPairs(CKALDOView& view) {
+CheckResult CheckPairs(CommandContext& view) {
     if (view.GetDocument().IsTwoGroupPaired()) return CheckResult::Pass;
     return AskExcludeUnpairedTwoGroup(view) ? CheckResult::Pass : CheckResult::Cancelled;
 }
 
-CheckResult CheckSignedRank(CKALDOView& view) {
+CheckResult CheckSignedRank(CommandContext& view) {
     CheckResult paired = CheckPairs(view);
     if (paired != CheckResult::Pass) return paired;
     const CKALDODoc& doc = view.GetDocument();
@@ -136,7 +137,7 @@ CheckResult CheckSignedRank(CKALDOView& view) {
     return CheckResult::Pass;
 }
 
-CheckResult CheckRankSum(CKALDOView& view) {
+CheckResult CheckRankSum(CommandContext& view) {
     const CKALDODoc& doc = view.GetDocument();
     const auto& d = doc.Designation();
     const int nx = doc.CountValid(d.x), ny = doc.CountValid(d.y);
@@ -145,19 +146,19 @@ CheckResult CheckRankSum(CKALDOView& view) {
     return CheckResult::Pass;
 }
 
-CheckResult CheckThreeGroups(CKALDOView& view) {
+CheckResult CheckThreeGroups(CommandContext& view) {
     if (view.GetDocument().OneFactorGroups().size() < 3) return Refuse(view, MsgThreeGroups());
     return CheckResult::Pass;
 }
 
-CheckResult CheckThreePairedGroups(CKALDOView& view) {
+CheckResult CheckThreePairedGroups(CommandContext& view) {
     CheckResult three = CheckThreeGroups(view);
     if (three != CheckResult::Pass) return three;
     if (view.GetDocument().IsOneFactorPaired()) return CheckResult::Pass;
     return AskExcludeIncompleteOneFactor(view) ? CheckResult::Pass : CheckResult::Cancelled;
 }
 
-CheckResult CheckThreeGroupsForRanks(CKALDOView& view) {
+CheckResult CheckThreeGroupsForRanks(CommandContext& view) {
     CheckResult three = CheckThreeGroups(view);
     if (three != CheckResult::Pass) return three;
     const CKALDODoc& doc = view.GetDocument();
@@ -165,7 +166,7 @@ CheckResult CheckThreeGroupsForRanks(CKALDOView& view) {
     return CheckResult::Pass;
 }
 
-CheckResult CheckThreePairedGroupsForRanks(CKALDOView& view) {
+CheckResult CheckThreePairedGroupsForRanks(CommandContext& view) {
     CheckResult counted = CheckThreeGroupsForRanks(view);
     if (counted != CheckResult::Pass) return counted;
     if (view.GetDocument().IsOneFactorPaired()) return CheckResult::Pass;
@@ -173,7 +174,7 @@ CheckResult CheckThreePairedGroupsForRanks(CKALDOView& view) {
 }
 
 // The two-way layout without repetition and the chi-square test read the selected range.
-CheckResult CheckFullRange(CKALDOView& view) {
+CheckResult CheckFullRange(CommandContext& view) {
     const CKALDODoc& doc = view.GetDocument();
     const CellRange g = SelectedRange(doc);
     if (g.c1 == g.c2 || g.r1 == g.r2) return Refuse(view, MsgTwoByTwoAtLeast());
@@ -181,7 +182,7 @@ CheckResult CheckFullRange(CKALDOView& view) {
     return CheckResult::Pass;
 }
 
-CheckResult CheckContingencyTable(CKALDOView& view) {
+CheckResult CheckContingencyTable(CommandContext& view) {
     CheckResult full = CheckFullRange(view);
     if (full != CheckResult::Pass) return full;
     const CKALDODoc& doc = view.GetDocument();
@@ -203,7 +204,7 @@ CheckResult CheckContingencyTable(CKALDOView& view) {
     return CheckResult::Pass;
 }
 
-CheckResult CheckFisher(CKALDOView& view) {
+CheckResult CheckFisher(CommandContext& view) {
     const CKALDODoc& doc = view.GetDocument();
     const CellRange g = SelectedRange(doc);
     const double corners = doc.GetCellValue(g.c1, g.r1) + doc.GetCellValue(g.c2, g.r1) + doc.GetCellValue(g.c1, g.r2) +
@@ -216,12 +217,12 @@ CheckResult CheckFisher(CKALDOView& view) {
     return CheckResult::Pass;
 }
 
-CheckResult CheckGoodnessOfFit(CKALDOView& view) {
+CheckResult CheckGoodnessOfFit(CommandContext& view) {
     if (!view.GetDocument().IsTwoGroupPaired()) return Refuse(view, MsgGoodnessNotPaired());
     return CheckResult::Pass;
 }
 
-CheckResult CheckTwoFactor(CKALDOView& view) {
+CheckResult CheckTwoFactor(CommandContext& view) {
     if (!view.GetDocument().IsTwoFactorComplete()) return Refuse(view, MsgDesignationWrong());
     return CheckResult::Pass;
 }
@@ -230,11 +231,11 @@ CheckResult CheckTwoFactor(CKALDOView& view) {
 
 // ---------------------------------------------------------------- public
 
-bool AskExcludeUnpairedTwoGroup(CKALDOView& view) {
+bool AskExcludeUnpairedTwoGroup(CommandContext& view) {
     return view.Confirm(KTEXT("Ｘ，Ｙが対応したデータになっていません。欠損値のある行を無効にして計算しますか？"));
 }
 
-bool AskExcludeIncompleteOneFactor(CKALDOView& view) {
+bool AskExcludeIncompleteOneFactor(CommandContext& view) {
     return view.Confirm(KTEXT("データが対応していません。欠損値のある行を無効にして計算しますか？"));
 }
 
@@ -247,35 +248,34 @@ const std::string& MessageNotAvailable() { return KTEXT("この分析はまだ�
 const std::vector<StatisticsCommand>& StatisticsCommandTable() {
     using R = RecordWhen;
     static const std::vector<StatisticsCommand> table = {
-        {cmd::kBasic, "basic();\r\n", R::AfterReport, CheckBasicStatistics, RunBasicStatistics},
-        {cmd::kDosuu, "dosuu();\r\n", R::AfterReport, CheckFrequencyTable, RunFrequencyTable},
-        {cmd::kRandom, "random();\r\n", R::AfterResultStore, CheckNothing, RunRandomTable},
-        {cmd::kPrincipal, "shuseibun();\r\n", R::AfterReport, CheckPrincipalComponents, RunPrincipalComponents},
-        {cmd::kDiscriminant, "hanbetu();\r\n", R::AfterReport, CheckDiscriminant, RunDiscriminant},
-        {cmd::kFTest, "f();\r\n", R::AfterReport, CheckTwoGroups, RunFTest},
-        {cmd::kPairedT, "pairedt();\r\n", R::AfterReport, CheckPairs, RunPairedTTest},
-        {cmd::kUnpairedT, "unpairedt();\r\n", R::AfterReport, CheckTwoGroups, RunUnpairedTTest},
-        {cmd::kOneway, "oneway();\r\n", R::AfterResultStore, CheckThreeGroups, RunOneway},
-        {cmd::kIcc, "icc();\r\n", R::AfterReport, CheckThreePairedGroups, RunIntraclassCorrelation},
-        {cmd::kMultiReg, "multireg();\r\n", R::AfterReport, CheckMultipleRegression, RunMultipleRegression},
-        {cmd::kLogistic, "logistic();\r\n", R::AfterReport, CheckLogisticRegression, RunLogisticRegression},
-        {cmd::kTwoway, "twoway();\r\n", R::AfterResultStore, CheckFullRange, RunTwoway},
-        {cmd::kTwowayRepeat, "twowayrepeat();\r\n", R::AfterResultStore, CheckTwoFactor, RunTwowayRepeat},
-        {cmd::kWilcoxon, "wilcoxon();\r\n", R::AfterReport, CheckSignedRank, RunSignedRankTest},
-        {cmd::kMannWhitney, "mannwhitney();\r\n", R::AfterReport, CheckRankSum, RunMannWhitneyTest},
-        {cmd::kKruskalWallis, "kruskalwallis();\r\n", R::AfterResultStore, CheckThreeGroupsForRanks,
-         RunKruskalWallisTest},
-        {cmd::kFriedman, "friedman();\r\n", R::AfterResultStore, CheckThreePairedGroupsForRanks, RunFriedmanTest},
-        {cmd::kFisher, "fisher();\r\n", R::AfterReport, CheckFisher, RunFisherTest},
-        {cmd::kChiSquare, "kai();\r\n", R::AfterReport, CheckContingencyTable, RunChiSquareTest},
-        {cmd::kGoodnessOfFit, "tekigoudo();\r\n", R::AfterReport, CheckGoodnessOfFit, RunGoodnessOfFitTest},
-        {cmd::kBartlett, "bartlett();\r\n", R::AfterReport, CheckThreeGroups, RunBartlettTest},
-        {cmd::kThompson, "thompson();\r\n", R::AfterReport, CheckOneColumn, RunThompsonTest},
-        {cmd::kSmirnov, "smirnov();\r\n", R::AfterReport, CheckOneColumn, RunGrubbsSmirnovTest},
-        {cmd::kRegressionLine, "kaikichokusen();\r\n", R::AfterReport, CheckRegressionPairs, RunRegressionLine},
-        {cmd::kRegressionCurve, "kaikikyokusen();\r\n", R::AfterReport, CheckRegressionPairs, RunRegressionCurve},
-        {cmd::kSpearman, "spearmanrank();\r\n", R::AfterReport, CheckRankCorrelationPairs, RunSpearmanRankCorrelation},
-        {cmd::kKendall, "kendallrank();\r\n", R::AfterReport, CheckRankCorrelationPairs, RunKendallRankCorrelation},
+        {cmd::kBasic, R::AfterReport, CheckBasicStatistics, RunBasicStatistics},
+        {cmd::kDosuu, R::AfterReport, CheckFrequencyTable, RunFrequencyTable},
+        {cmd::kRandom, R::AfterResultStore, CheckNothing, RunRandomTable},
+        {cmd::kPrincipal, R::AfterReport, CheckPrincipalComponents, RunPrincipalComponents},
+        {cmd::kDiscriminant, R::AfterReport, CheckDiscriminant, RunDiscriminant},
+        {cmd::kFTest, R::AfterReport, CheckTwoGroups, RunFTest},
+        {cmd::kPairedT, R::AfterReport, CheckPairs, RunPairedTTest},
+        {cmd::kUnpairedT, R::AfterReport, CheckTwoGroups, RunUnpairedTTest},
+        {cmd::kOneway, R::AfterResultStore, CheckThreeGroups, RunOneway},
+        {cmd::kIcc, R::AfterReport, CheckThreePairedGroups, RunIntraclassCorrelation},
+        {cmd::kMultiReg, R::AfterReport, CheckMultipleRegression, RunMultipleRegression},
+        {cmd::kLogistic, R::AfterReport, CheckLogisticRegression, RunLogisticRegression},
+        {cmd::kTwoway, R::AfterResultStore, CheckFullRange, RunTwoway},
+        {cmd::kTwowayRepeat, R::AfterResultStore, CheckTwoFactor, RunTwowayRepeat},
+        {cmd::kWilcoxon, R::AfterReport, CheckSignedRank, RunSignedRankTest},
+        {cmd::kMannWhitney, R::AfterReport, CheckRankSum, RunMannWhitneyTest},
+        {cmd::kKruskalWallis, R::AfterResultStore, CheckThreeGroupsForRanks, RunKruskalWallisTest},
+        {cmd::kFriedman, R::AfterResultStore, CheckThreePairedGroupsForRanks, RunFriedmanTest},
+        {cmd::kFisher, R::AfterReport, CheckFisher, RunFisherTest},
+        {cmd::kChiSquare, R::AfterReport, CheckContingencyTable, RunChiSquareTest},
+        {cmd::kGoodnessOfFit, R::AfterReport, CheckGoodnessOfFit, RunGoodnessOfFitTest},
+        {cmd::kBartlett, R::AfterReport, CheckThreeGroups, RunBartlettTest},
+        {cmd::kThompson, R::AfterReport, CheckOneColumn, RunThompsonTest},
+        {cmd::kSmirnov, R::AfterReport, CheckOneColumn, RunGrubbsSmirnovTest},
+        {cmd::kRegressionLine, R::AfterReport, CheckRegressionPairs, RunRegressionLine},
+        {cmd::kRegressionCurve, R::AfterReport, CheckRegressionPairs, RunRegressionCurve},
+        {cmd::kSpearman, R::AfterReport, CheckRankCorrelationPairs, RunSpearmanRankCorrelation},
+        {cmd::kKendall, R::AfterReport, CheckRankCorrelationPairs, RunKendallRankCorrelation},
     };
     return table;
 }
@@ -286,7 +286,7 @@ const StatisticsCommand* FindStatisticsCommand(int id) {
     return nullptr;
 }
 
-void RunStatisticsCommand(CKALDOView& view, const StatisticsCommand& command) {
+void RunStatisticsCommand(CommandContext& view, const StatisticsCommand& command) {
     if (command.check(view) != CheckResult::Pass) return;
     if (!command.run) {
         view.Message(MessageNotAvailable());
@@ -296,10 +296,10 @@ void RunStatisticsCommand(CKALDOView& view, const StatisticsCommand& command) {
     const RunOutcome outcome = command.run(view);
     if (outcome == RunOutcome::Reported) view.ShowResultWindow();
     if (outcome == RunOutcome::Reported || command.record == RecordWhen::AfterResultStore)
-        view.Record(command.macroLine);
+        view.Record(RecordedLine(command.id));
 }
 
-void BeginReport(CKALDOView& view) { view.ScrollResultToEnd(); }
+void BeginReport(CommandContext& view) { view.ScrollResultToEnd(); }
 
 // ---------------------------------------------------------------- temporary exclusion
 

@@ -11,7 +11,7 @@
 namespace kaldo {
 
 class CKALDODoc;
-class CKALDOView;
+class CommandContext;
 
 enum class CheckResult {
     Pass,      // the data fit
@@ -33,13 +33,12 @@ enum class RecordWhen {
 };
 
 struct StatisticsCommand {
-    int id;
-    const char* macroLine;
+    int id;  // its macro line, menu entry and help page are in the command catalogue
     RecordWhen record;
-    CheckResult (*check)(CKALDOView& view);
+    CheckResult (*check)(CommandContext& view);
     // Shows the option dialog, if any, and calls the analysis between BeginReport and
     // ShowResultWindow. Null while the analysis is not available.
-    RunOutcome (*run)(CKALDOView& view);
+    RunOutcome (*run)(CommandContext& view);
 };
 
 // Every command of the statistics menus that this frame serves, with its checks.
@@ -47,18 +46,18 @@ const std::vector<StatisticsCommand>& StatisticsCommandTable();
 const StatisticsCommand* FindStatisticsCommand(int id);
 
 // Runs command id through the frame.
-void RunStatisticsCommand(CKALDOView& view, const StatisticsCommand& command);
+void RunStatisticsCommand(CommandContext& view, const StatisticsCommand& command);
 // Gives the view every command of the table.
-void RegisterStatisticsCommands(CKALDOView& view);
+void RegisterStatisticsCommands(CommandContext& view);
 
 // Scrolls the result window so that the report about to be written starts at its top; called by
 // a Run function after its dialog was confirmed, right before the analysis.
-void BeginReport(CKALDOView& view);
+void BeginReport(CommandContext& view);
 
 // The OK/Cancel missing-value questions; true when the user chose to go on without the
 // incomplete rows. Analyses whose question comes after their dialog call these.
-bool AskExcludeUnpairedTwoGroup(CKALDOView& view);
-bool AskExcludeIncompleteOneFactor(CKALDOView& view);
+bool AskExcludeUnpairedTwoGroup(CommandContext& view);
+bool AskExcludeIncompleteOneFactor(CommandContext& view);
 // The message of the two-factor repeated-measures design whose cells are not matched.
 const std::string& MessageTwoFactorNotMatched();
 // Shown in place of a report by the commands whose analysis is not available yet.

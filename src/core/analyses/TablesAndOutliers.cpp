@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "analyses/Report.h"
+#include "doc/CommandContext.h"
 #include "doc/KALDODoc.h"
 #include "statlib/CriticalValues.h"
 #include "statlib/Distributions.h"
-#include "statlib/ExactTests.h"
+#include "statlib/ExactProbabilities.h"
 #include "statlib/Moments.h"
 #include "text/Cp932.h"
-#include "view/KALDOView.h"
 
 namespace kaldo {
 namespace {
@@ -354,7 +354,7 @@ void GrubbsSmirnovTest(CKALDODoc& doc) {
 
 namespace {
 
-RunOutcome Report(CKALDOView& view, void (*analysis)(CKALDODoc&)) {
+RunOutcome Report(CommandContext& view, void (*analysis)(CKALDODoc&)) {
     BeginReport(view);
     analysis(view.GetDocument());
     return RunOutcome::Reported;
@@ -362,9 +362,9 @@ RunOutcome Report(CKALDOView& view, void (*analysis)(CKALDODoc&)) {
 
 }  // namespace
 
-RunOutcome RunChiSquareTest(CKALDOView& view) { return Report(view, ChiSquareTest); }
+RunOutcome RunChiSquareTest(CommandContext& view) { return Report(view, ChiSquareTest); }
 
-RunOutcome RunFisherTest(CKALDOView& view) {
+RunOutcome RunFisherTest(CommandContext& view) {
     // Whole numbers are checked before; a negative count makes no table.
     const CKALDODoc& doc = view.GetDocument();
     const CellRange g = SelectedRange(doc);
@@ -377,9 +377,9 @@ RunOutcome RunFisherTest(CKALDOView& view) {
     return Report(view, FisherExactTest);
 }
 
-RunOutcome RunGoodnessOfFitTest(CKALDOView& view) { return Report(view, GoodnessOfFitTest); }
-RunOutcome RunBartlettTest(CKALDOView& view) { return Report(view, BartlettTest); }
-RunOutcome RunThompsonTest(CKALDOView& view) { return Report(view, ThompsonTest); }
-RunOutcome RunGrubbsSmirnovTest(CKALDOView& view) { return Report(view, GrubbsSmirnovTest); }
+RunOutcome RunGoodnessOfFitTest(CommandContext& view) { return Report(view, GoodnessOfFitTest); }
+RunOutcome RunBartlettTest(CommandContext& view) { return Report(view, BartlettTest); }
+RunOutcome RunThompsonTest(CommandContext& view) { return Report(view, ThompsonTest); }
+RunOutcome RunGrubbsSmirnovTest(CommandContext& view) { return Report(view, GrubbsSmirnovTest); }
 
 }  // namespace kaldo

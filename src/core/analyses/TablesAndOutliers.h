@@ -8,7 +8,7 @@
 namespace kaldo {
 
 class CKALDODoc;
-class CKALDOView;
+class CommandContext;
 
 void ChiSquareTest(CKALDODoc& doc);
 void FisherExactTest(CKALDODoc& doc);
@@ -25,11 +25,11 @@ struct FisherProbabilities {
 };
 FisherProbabilities FisherExact(int a, int b, int c, int d);
 
-RunOutcome RunChiSquareTest(CKALDOView& view);
-RunOutcome RunFisherTest(CKALDOView& view);
-RunOutcome RunGoodnessOfFitTest(CKALDOView& view);
-RunOutcome RunBartlettTest(CKALDOView& view);
-RunOutcome RunThompsonTest(CKALDOView& view);
-RunOutcome RunGrubbsSmirnovTest(CKALDOView& view);
+RunOutcome RunChiSquareTest(CommandContext& view);
+RunOutcome RunFisherTest(CommandContext& view);
+RunOutcome RunGoodnessOfFitTest(CommandContext& view);
+RunOutcome RunBartlettTest(CommandContext& view);
+RunOutcome RunThompsonTest(CommandContext& view);
+RunOutcome RunGrubbsSmirnovTest(CommandContext& view);
 
 }  // namespace kaldo

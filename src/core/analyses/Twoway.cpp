@@ -7,6 +7,7 @@
 
 #include "analyses/MultipleComparisons.h"
 #include "analyses/Report.h"
+#include "doc/CommandContext.h"
 #include "doc/KALDODoc.h"
 #include "platform/Platform.h"
 #include "statlib/Distributions.h"
@@ -14,7 +15,6 @@
 #include "statlib/Moments.h"
 #include "statlib/Numeric.h"
 #include "text/Cp932.h"
-#include "view/KALDOView.h"
 
 namespace kaldo {
 namespace {
@@ -502,7 +502,7 @@ void TwowayRepeated(CKALDODoc& doc) {
 
 // ---------------------------------------------------------------- the commands' steps
 
-RunOutcome RunTwoway(CKALDOView& view) {
+RunOutcome RunTwoway(CommandContext& view) {
     CTwowayDialog1 dialog;
     if (!view.Platform().RunDialog(dialog)) return RunOutcome::DialogCancelled;
     BeginReport(view);
@@ -510,7 +510,7 @@ RunOutcome RunTwoway(CKALDOView& view) {
     return RunOutcome::Reported;
 }
 
-RunOutcome RunTwowayRepeat(CKALDOView& view) {
+RunOutcome RunTwowayRepeat(CommandContext& view) {
     CKALDODoc& doc = view.GetDocument();
     CTwowayDialog2 dialog;
     if (!view.Platform().RunDialog(dialog)) return RunOutcome::DialogCancelled;

@@ -10,7 +10,7 @@
 namespace kaldo {
 
 class CKALDODoc;
-class CKALDOView;
+class CommandContext;
 
 // The selected range, every cell of which the caller has found valid.
 void TwowayNoRepetition(CKALDODoc& doc, const TwowayComparisons& comparisons);
@@ -19,7 +19,7 @@ void TwowayFactorial(CKALDODoc& doc, const TwowayComparisons& comparisons);
 // The two-factor designation, whose cells of one A level the caller has found valid in the same rows.
 void TwowayRepeated(CKALDODoc& doc);
 
-RunOutcome RunTwoway(CKALDOView& view);
-RunOutcome RunTwowayRepeat(CKALDOView& view);
+RunOutcome RunTwoway(CommandContext& view);
+RunOutcome RunTwowayRepeat(CommandContext& view);
 
 }  // namespace kaldo

@@ -6,7 +6,7 @@
 
 namespace kaldo {
 
-void RegisterAllCommands(CKALDOView& view) {
+void RegisterAllCommands(CommandContext& view) {
     RegisterStatisticsCommands(view);
     RegisterMacroCommands(view);
     RegisterRCommands(view);

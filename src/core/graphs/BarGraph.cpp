@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "doc/CommandContext.h"
 #include "doc/KALDODoc.h"
 #include "graphs/GraphFamily.h"
 #include "graphs/GraphFrame.h"
@@ -11,7 +12,6 @@
 #include "graphs/SlotGraph.h"
 #include "platform/Canvas.h"
 #include "text/Cp932.h"
-#include "view/KALDOView.h"
 
 namespace kaldo {
 
@@ -88,7 +88,7 @@ void DrawTwoFactorBars(Canvas& canvas, const CGraphSettings& g, const GraphTarge
     if (a < 1 || b < 1 || data.groups.size() != static_cast<std::size_t>(a * b)) return;
 
     // The a bars of a slot touch each other and are centred on it.
-    const int h = t.screen ? static_cast<int>(f.slot / (2 * a)) : f.yf.charWidth * 3 / 2;
+    const int h = t.OnScreen() ? static_cast<int>(f.slot / (2 * a)) : f.yf.charWidth * 3 / 2;
     const auto x = [&](int i, int j) { return f.SlotX(j) + (2 * (i - 1) - (a - 1)) * h; };
     const auto color = [&](int i) {
         return GraphColor(g.bar.colors[static_cast<std::size_t>(i)], ColorUse::SeriesFill);
@@ -114,7 +114,7 @@ void DrawTwoFactorBars(Canvas& canvas, const CGraphSettings& g, const GraphTarge
 
     if (g.bar.legend != 0) return;
     SelectGraphFont(canvas, g.y.fontName, g.y.fontSize, t);
-    const int side = t.screen ? 6 : f.yf.charWidth * 3 / 2;
+    const int side = t.OnScreen() ? 6 : f.yf.charWidth * 3 / 2;
     const int step = 2 * std::max(side, f.yf.lineHeight);
     const int left = g.value.side == 1 ? 0 : f.right + f.yf.charWidth;
     for (int i = 1; i <= a; ++i) {
@@ -212,7 +212,7 @@ private:
 
 class CBarGraphFamily : public CGraphFamily {
 public:
-    bool Check(CKALDOView& view, int kind, CGraphSettings&) override {
+    bool Check(CommandContext& view, int kind, CGraphSettings&) override {
         const CKALDODoc& doc = view.GetDocument();
         const Designations& d = doc.Designation();
         std::string refusal;
@@ -264,13 +264,13 @@ public:
         return std::make_unique<CBarGraphSheet>(kind, g);
     }
 
-    bool Confirm(CKALDOView& view, int, const CGraphSheet& sheet, CGraphSettings& g, bool) override {
+    bool Confirm(CommandContext& view, int, const CGraphSheet& sheet, CGraphSettings& g, bool) override {
         CGraphSettings entered = g;
         static_cast<const CBarSheet&>(sheet).Read(entered);
         return slotgraph::TakeValueAxisEntries(view, entered, g);
     }
 
-    void Draw(Canvas& canvas, const CKALDODoc& doc, int kind, CGraphSettings& g, const GraphTarget& t) override {
+    void Draw(Canvas& canvas, const CKALDODoc& doc, int kind, const CGraphSettings& g, const GraphTarget& t) override {
         const Designations& d = doc.Designation();
         if (kind == kBarsOfTwo)
             DrawBars(canvas, doc, g, t, kind, {slotgraph::Describe(doc, d.x), slotgraph::Describe(doc, d.y)});

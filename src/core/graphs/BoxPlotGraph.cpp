@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "doc/CommandContext.h"
 #include "doc/KALDODoc.h"
 #include "graphs/GraphFamily.h"
 #include "graphs/GraphFrame.h"
@@ -14,7 +15,6 @@
 #include "platform/Canvas.h"
 #include "text/Cp932.h"
 #include "text/Numbers.h"
-#include "view/KALDOView.h"
 
 namespace kaldo {
 
@@ -127,7 +127,7 @@ public:
 
 class CBoxPlotFamily : public CGraphFamily {
 public:
-    bool Check(CKALDOView& view, int kind, CGraphSettings&) override {
+    bool Check(CommandContext& view, int kind, CGraphSettings&) override {
         const CKALDODoc& doc = view.GetDocument();
         const std::vector<int> columns = GroupColumns(doc, kind);
         if (kind == 0) {
@@ -165,13 +165,13 @@ public:
         return std::make_unique<CHakohigeSheet>(kind, g);
     }
 
-    bool Confirm(CKALDOView& view, int, const CGraphSheet& sheet, CGraphSettings& g, bool) override {
+    bool Confirm(CommandContext& view, int, const CGraphSheet& sheet, CGraphSettings& g, bool) override {
         CGraphSettings entered = g;
         static_cast<const CHakohigeSheet&>(sheet).Read(entered);
         return slotgraph::TakeValueAxisEntries(view, entered, g);
     }
 
-    void Draw(Canvas& canvas, const CKALDODoc& doc, int kind, CGraphSettings& g, const GraphTarget& t) override {
+    void Draw(Canvas& canvas, const CKALDODoc& doc, int kind, const CGraphSettings& g, const GraphTarget& t) override {
         DrawBoxes(canvas, doc, kind, g, t);
     }
 };

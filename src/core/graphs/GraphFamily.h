@@ -13,15 +13,15 @@ namespace kaldo {
 class Canvas;
 class CGraphSheet;
 class CKALDODoc;
-class CKALDOView;
+class CommandContext;
 
 class CGraphFamily {
 public:
     virtual ~CGraphFamily() = default;
 
     // Checks the designation and data for a new graph of subKind; shows the refusal (or asks its
-    // question) through the view and returns false when no graph is to be drawn.
-    virtual bool Check(CKALDOView& view, int subKind, CGraphSettings& s) = 0;
+    // question) through the context and returns false when no graph is to be drawn.
+    virtual bool Check(CommandContext& view, int subKind, CGraphSettings& s) = 0;
     // The defaults computed from the data for a new graph.
     virtual void Defaults(CKALDODoc& doc, int subKind, CGraphSettings& s) = 0;
     // The sheet filled from s: the proposed settings of a new graph, or the stored ones of the
@@ -30,18 +30,18 @@ public:
                                                    bool reedit) = 0;
     // Reads the confirmed sheet into s and validates it; false (after the message) when the graph
     // is not to be drawn. reedit is true for a double click on a drawn graph.
-    virtual bool Confirm(CKALDOView& view, int subKind, const CGraphSheet& sheet, CGraphSettings& s, bool reedit) = 0;
-    // Draws the graph with the stored settings.
-    virtual void Draw(Canvas& canvas, const CKALDODoc& doc, int subKind, CGraphSettings& s,
+    virtual bool Confirm(CommandContext& view, int subKind, const CGraphSheet& sheet, CGraphSettings& s,
+                         bool reedit) = 0;
+    // Draws the graph with the stored settings, which drawing never changes.
+    virtual void Draw(Canvas& canvas, const CKALDODoc& doc, int subKind, const CGraphSettings& s,
                       const GraphTarget& target) = 0;
 };
 
-// A graph command of the menu.
+// A graph command of the menu; its recorded line is in the command catalogue.
 struct GraphKind {
     int commandId;
     WindowMode mode;  // window mode of the graph
     int subKind;
-    const char* macro;  // the recorded line, CR LF ended
     CGraphFamily* family;
     bool modifiesOnCommand;
     bool modifiesOnReedit;

@@ -138,7 +138,7 @@ GraphFont SelectGraphFont(Canvas& canvas, const std::string& face, int points, c
     canvas.SetFont(size, face);
     // A file picture is not measured: its lines are as high as the file canvases draw the font
     // (its pixel size on the 96-dpi reference device), so stacked labels do not run into each other.
-    if (target.metafile) return {FileFontPixels(size), std::max(FileCharWidth(size), 1)};
+    if (target.IsFile()) return {FileFontPixels(size), std::max(FileCharWidth(size), 1)};
     return {std::max(canvas.TextHeight(), 1), std::max(canvas.AverageCharWidth(), 1)};
 }
 

@@ -136,13 +136,20 @@ struct CGraphSettings {
     BoxSettings box;
 };
 
+// The device a graph is drawn for: the window, a printer's page, or the picture that goes to a
+// file or the clipboard (drawn at the window's scale, measured as the file canvases measure text).
+enum class GraphDevice { kWindow, kPrinter, kFile };
+
 // Where a graph is drawn: the target's size in its units, the base line height of the view's
-// font (the hint strip), and the two flags of the drawing routines.
+// font (the hint strip), and the device.
 struct GraphTarget {
     int width = 0, height = 0;
     int baseLineHeight = 0;
-    bool screen = true;
-    bool metafile = false;
+    GraphDevice device = GraphDevice::kWindow;
+    // Sizes in screen pixels (the window and the picture) rather than in the printer's units,
+    // which scale with its character width.
+    bool OnScreen() const { return device != GraphDevice::kPrinter; }
+    bool IsFile() const { return device == GraphDevice::kFile; }
 };
 
 }  // namespace kaldo

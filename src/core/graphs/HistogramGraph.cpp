@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "doc/CommandContext.h"
 #include "doc/KALDODoc.h"
 #include "graphs/GraphFamily.h"
 #include "graphs/GraphFrame.h"
@@ -16,7 +17,6 @@
 #include "platform/Platform.h"
 #include "text/Cp932.h"
 #include "text/Numbers.h"
-#include "view/KALDOView.h"
 
 namespace kaldo {
 
@@ -57,11 +57,11 @@ void DrawHistogram(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t
     const int yw = yf.charWidth;
 
     int left = 7 * yw, right = W - 7 * yw, top, bottom;
-    if (t.metafile) {
+    if (t.IsFile()) {
         top = 4 * title.lineHeight;
         bottom = H - 4 * xf.lineHeight;
     } else {
-        top = (t.screen ? t.baseLineHeight : 0) + 2 * title.lineHeight;
+        top = (t.OnScreen() ? t.baseLineHeight : 0) + 2 * title.lineHeight;
         bottom = H - 2 * xf.lineHeight;
     }
     const int yRoom = AxisTitleRoom(g.y, yf);
@@ -100,7 +100,7 @@ void DrawHistogram(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t
         xLabels.push_back(Format("%.2f", h.lower + p * c));
         // The metafile targets do not measure their fonts: half the point size a character.
         const int width =
-            t.metafile ? static_cast<int>(xLabels.back().size()) * xf.charWidth : canvas.TextExtent(xLabels.back()).cx;
+            t.IsFile() ? static_cast<int>(xLabels.back().size()) * xf.charWidth : canvas.TextExtent(xLabels.back()).cx;
         widest = std::max(widest, width);
     }
     // Twenty classes in a narrow window would run their boundaries into one another: only every
@@ -218,7 +218,7 @@ public:
 
 class CHistogramFamily : public CGraphFamily {
 public:
-    bool Check(CKALDOView& view, int, CGraphSettings& g) override {
+    bool Check(CommandContext& view, int, CGraphSettings& g) override {
         const CKALDODoc& doc = view.GetDocument();
         const int column = doc.GetSelection().anchor.col;
         if (column < 1 || column > kLastColumn) {
@@ -262,7 +262,7 @@ public:
         return std::make_unique<CHistoSheet>(doc, g);
     }
 
-    bool Confirm(CKALDOView& view, int, const CGraphSheet& base, CGraphSettings& g, bool reedit) override {
+    bool Confirm(CommandContext& view, int, const CGraphSheet& base, CGraphSettings& g, bool reedit) override {
         const auto& sheet = static_cast<const CHistoSheet&>(base);
         const CKALDODoc& doc = view.GetDocument();
         HistogramSettings& h = g.histogram;
@@ -303,7 +303,7 @@ public:
         return true;
     }
 
-    void Draw(Canvas& canvas, const CKALDODoc&, int, CGraphSettings& g, const GraphTarget& t) override {
+    void Draw(Canvas& canvas, const CKALDODoc&, int, const CGraphSettings& g, const GraphTarget& t) override {
         DrawHistogram(canvas, g, t);
     }
 };

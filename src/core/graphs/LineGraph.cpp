@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+#include "doc/CommandContext.h"
 #include "doc/KALDODoc.h"
 #include "graphs/GraphFamily.h"
 #include "graphs/GraphFrame.h"
@@ -12,7 +13,6 @@
 #include "graphs/SlotGraph.h"
 #include "platform/Canvas.h"
 #include "text/Cp932.h"
-#include "view/KALDOView.h"
 
 namespace kaldo {
 
@@ -106,7 +106,7 @@ SeriesPens PensOf(const SeriesStyle& s, int entry, const GraphTarget& t, const F
     p.circle = s.markerStyle == KTEXT("○");
     const int size = std::clamp(s.markerSize, 0, 50);
     const int unit = twoFactor ? f.yf.charWidth : f.xf.charWidth;
-    p.r = t.screen ? size : unit * size / 4;
+    p.r = t.OnScreen() ? size : unit * size / 4;
     return p;
 }
 
@@ -213,7 +213,7 @@ void DrawTwoFactor(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t
     if (a < 1 || b < 1 || data.groups.size() != static_cast<std::size_t>(a * b)) return;
 
     const int spacing = std::clamp(g.line.spacing, 0, 50);
-    const int d = t.screen ? spacing : f.yf.charWidth * spacing / 4;
+    const int d = t.OnScreen() ? spacing : f.yf.charWidth * spacing / 4;
     std::vector<SeriesPens> pens;
     for (int i = 1; i <= a; ++i) pens.push_back(PensOf(g.line.series[static_cast<std::size_t>(i)], i, t, f));
     const auto x = [&](int i, int j) { return f.SlotX(j) + (i - 1) * d; };
@@ -418,7 +418,7 @@ private:
 
 class CLineGraphFamily : public CGraphFamily {
 public:
-    bool Check(CKALDOView& view, int kind, CGraphSettings&) override {
+    bool Check(CommandContext& view, int kind, CGraphSettings&) override {
         const CKALDODoc& doc = view.GetDocument();
         const Designations& d = doc.Designation();
         std::string refusal;
@@ -475,13 +475,13 @@ public:
         return std::make_unique<COresenSheet>(kind, g);
     }
 
-    bool Confirm(CKALDOView& view, int, const CGraphSheet& sheet, CGraphSettings& g, bool) override {
+    bool Confirm(CommandContext& view, int, const CGraphSheet& sheet, CGraphSettings& g, bool) override {
         CGraphSettings entered = g;
         static_cast<const CLineSheet&>(sheet).Read(entered);
         return slotgraph::TakeValueAxisEntries(view, entered, g);
     }
 
-    void Draw(Canvas& canvas, const CKALDODoc& doc, int kind, CGraphSettings& g, const GraphTarget& t) override {
+    void Draw(Canvas& canvas, const CKALDODoc& doc, int kind, const CGraphSettings& g, const GraphTarget& t) override {
         const Designations& d = doc.Designation();
         switch (kind) {
             case kMeansOfTwo:

@@ -7,16 +7,15 @@
 #include <memory>
 #include <optional>
 
-#include "analyses/RegressionLine.h"
-#include "analyses/Report.h"
+#include "doc/CommandContext.h"
 #include "doc/KALDODoc.h"
 #include "graphs/GraphFamily.h"
 #include "graphs/GraphFrame.h"
 #include "graphs/GraphSheet.h"
 #include "platform/Canvas.h"
+#include "statlib/LeastSquares.h"
 #include "text/Cp932.h"
 #include "text/Numbers.h"
-#include "view/KALDOView.h"
 
 namespace kaldo {
 
@@ -266,8 +265,8 @@ TextBlockLayout LayOutTextBlock(Canvas& canvas, const CKALDODoc& doc, const Scat
                                 const Fit* fit, const GraphTarget& t) {
     TextBlockLayout b;
     const GraphFont text = SelectGraphFont(canvas, s.textFont, s.textSize, t);
-    b.lineHeight = t.metafile ? s.textSize * 3 / 2 : text.lineHeight;
-    b.top = b.lineHeight + (t.screen ? 20 : 0);
+    b.lineHeight = t.IsFile() ? s.textSize * 3 / 2 : text.lineHeight;
+    b.top = b.lineHeight + (t.OnScreen() ? 20 : 0);
     b.lines = TextBlock(doc, s, kind, fit);
     for (const std::string& line : b.lines) b.width = std::max(b.width, canvas.TextExtent(line).cx);
     return b;
@@ -292,9 +291,9 @@ Square AvoidTextBlock(Square q, const TextBlockLayout& b, int W, int H, int gap,
     return {(W - below) / 2, belowTop, std::max(below, 0)};
 }
 
-void DrawScatter(Canvas& canvas, const CKALDODoc& doc, CGraphSettings& g, const GraphTarget& t) {
-    ScatterSettings& s = g.scatter;
-    const int base = t.screen ? t.baseLineHeight : 0;
+void DrawScatter(Canvas& canvas, const CKALDODoc& doc, const CGraphSettings& g, const GraphTarget& t) {
+    const ScatterSettings& s = g.scatter;
+    const int base = t.OnScreen() ? t.baseLineHeight : 0;
     const int W = t.width, H = t.height;
 
     const int kind = std::clamp(s.regression, 0, 7);
@@ -350,7 +349,7 @@ void DrawScatter(Canvas& canvas, const CKALDODoc& doc, CGraphSettings& g, const 
     GraphText(canvas, plot.right, axisY, "X", TextAlign::Left, TextVAlign::Bottom);
 
     // Markers.
-    const int r = t.screen || t.metafile ? s.markerSize : xw * s.markerSize / 4;
+    const int r = t.OnScreen() ? s.markerSize : xw * s.markerSize / 4;
     canvas.SetPen(GraphColor(s.markerPen, ColorUse::Marker), 1);
     canvas.SetBrush(GraphColor(s.markerFill, ColorUse::Marker));
     const bool circle = s.markerStyle == KTEXT("○");
@@ -493,7 +492,7 @@ public:
 
 class CScatterFamily : public CGraphFamily {
 public:
-    bool Check(CKALDOView& view, int, CGraphSettings&) override {
+    bool Check(CommandContext& view, int, CGraphSettings&) override {
         CKALDODoc& doc = view.GetDocument();
         if (!doc.IsTwoGroupPaired()) {
             view.Message(KTEXT("Ｘ，Ｙが対応したデータになっていません。"));
@@ -531,7 +530,7 @@ public:
         return sheet;
     }
 
-    bool Confirm(CKALDOView& view, int, const CGraphSheet& sheet, CGraphSettings& g, bool) override {
+    bool Confirm(CommandContext& view, int, const CGraphSheet& sheet, CGraphSettings& g, bool) override {
         CGraphSettings entered = g;
         if (auto refusal = static_cast<const CScatterSheet&>(sheet).NonFiniteLimit()) {
             view.Message(*refusal);
@@ -571,7 +570,7 @@ public:
         return true;
     }
 
-    void Draw(Canvas& canvas, const CKALDODoc& doc, int, CGraphSettings& g, const GraphTarget& t) override {
+    void Draw(Canvas& canvas, const CKALDODoc& doc, int, const CGraphSettings& g, const GraphTarget& t) override {
         DrawScatter(canvas, doc, g, t);
     }
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "doc/CommandContext.h"
 #include "doc/KALDODoc.h"
 #include "graphs/FileCanvasMetrics.h"
 #include "graphs/GraphFamily.h"
@@ -14,7 +15,6 @@
 #include "platform/Canvas.h"
 #include "text/Cp932.h"
 #include "text/Numbers.h"
-#include "view/KALDOView.h"
 
 namespace kaldo {
 
@@ -57,7 +57,7 @@ MatrixLayout LayOutMatrix(Canvas& canvas, const CGraphSettings& g, const GraphTa
     m.titleSize = titleSize;
     m.title = SelectGraphFont(canvas, g.titleFont, titleSize, t);
     m.label = SelectGraphFont(canvas, g.matrix.fontName, labelSize, t);
-    const int base = t.screen ? t.baseLineHeight : 0;
+    const int base = t.OnScreen() ? t.baseLineHeight : 0;
     const int W = t.width, H = t.height, fh = m.label.lineHeight, fw = m.label.charWidth;
     if (H < W) {
         m.top = 3 * fh + 2 * m.title.lineHeight + base;
@@ -74,7 +74,7 @@ MatrixLayout LayOutMatrix(Canvas& canvas, const CGraphSettings& g, const GraphTa
 
 // The marker's half side: fixed on the screen and in files, a printer's grows with the font.
 int MarkerHalf(const GraphTarget& t, const GraphFont& label) {
-    return t.screen || t.metafile ? 2 : std::max(label.charWidth / 2, 1);
+    return t.OnScreen() ? 2 : std::max(label.charWidth / 2, 1);
 }
 
 // The layout with the fonts as set, or, when they leave the cells no room for a marker, with the
@@ -92,11 +92,11 @@ MatrixLayout FitMatrix(Canvas& canvas, const CGraphSettings& g, const GraphTarge
     }
 }
 
-void DrawMatrix(Canvas& canvas, const CKALDODoc& doc, CGraphSettings& g, const GraphTarget& t) {
+void DrawMatrix(Canvas& canvas, const CKALDODoc& doc, const CGraphSettings& g, const GraphTarget& t) {
     const ScatterMatrixSettings& s = g.matrix;
     const std::vector<int> columns = doc.RegressionXColumns();
     const int k = static_cast<int>(columns.size());
-    const int base = t.screen ? t.baseLineHeight : 0;
+    const int base = t.OnScreen() ? t.baseLineHeight : 0;
     const int W = t.width;
     const MatrixLayout m = FitMatrix(canvas, g, t, k);
     const GraphFont title = m.title, f = m.label;
@@ -139,7 +139,6 @@ void DrawMatrix(Canvas& canvas, const CKALDODoc& doc, CGraphSettings& g, const G
                 if (v.empty()) continue;
                 const Span span = SpanOf(v);
                 const int classes = ProposedClassCount(static_cast<int>(v.size()));
-                g.histogram.classes = classes;
                 const ClassLimits limits = ProposedLimits(span.min, span.max, classes);
                 const std::vector<int> counts = CountClasses(v, limits.lower, limits.upper, classes);
                 const int most = std::max(*std::max_element(counts.begin(), counts.end()), 1);
@@ -204,7 +203,7 @@ public:
 
 class CScatterMatrixFamily : public CGraphFamily {
 public:
-    bool Check(CKALDOView& view, int, CGraphSettings&) override {
+    bool Check(CommandContext& view, int, CGraphSettings&) override {
         CKALDODoc& doc = view.GetDocument();
         const std::vector<int> xs = doc.RegressionXColumns();
         const int k = static_cast<int>(xs.size());
@@ -244,12 +243,12 @@ public:
         return std::make_unique<CScatterMSheet>(g);
     }
 
-    bool Confirm(CKALDOView&, int, const CGraphSheet& sheet, CGraphSettings& g, bool) override {
+    bool Confirm(CommandContext&, int, const CGraphSheet& sheet, CGraphSettings& g, bool) override {
         static_cast<const CScatterMSheet&>(sheet).Read(g);
         return true;
     }
 
-    void Draw(Canvas& canvas, const CKALDODoc& doc, int, CGraphSettings& g, const GraphTarget& t) override {
+    void Draw(Canvas& canvas, const CKALDODoc& doc, int, const CGraphSettings& g, const GraphTarget& t) override {
         DrawMatrix(canvas, doc, g, t);
     }
 };

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <utility>
 
+#include "doc/CommandContext.h"
 #include "doc/KALDODoc.h"
 #include "graphs/HistogramClasses.h"
 #include "text/Cp932.h"
 #include "text/Numbers.h"
-#include "view/KALDOView.h"
 
 namespace kaldo::slotgraph {
 
@@ -84,7 +84,7 @@ ValueAxisSettings ProposedAxis(const std::vector<GroupStatistics>& groups, Sprea
     return ProposedAxis(top, bottom);
 }
 
-bool TakeValueAxisEntries(CKALDOView& view, CGraphSettings& entered, CGraphSettings& g) {
+bool TakeValueAxisEntries(CommandContext& view, CGraphSettings& entered, CGraphSettings& g) {
     if (auto refusal = ValueAxisRefusal(entered.value)) {
         view.Message(*refusal);
         return false;
@@ -111,13 +111,13 @@ Frame Layout(Canvas& canvas, const CGraphSettings& g, const GraphTarget& t, Marg
     f.yf = SelectGraphFont(canvas, g.y.fontName, g.y.fontSize, t);
     f.xf = SelectGraphFont(canvas, g.x.fontName, g.x.fontSize, t);
     const int yw = f.yf.charWidth, xh = f.xf.lineHeight, th = f.title.lineHeight;
-    f.top = t.metafile ? 4 * th : t.screen ? t.baseLineHeight + 2 * th : 2 * th;
+    f.top = t.IsFile() ? 4 * th : t.OnScreen() ? t.baseLineHeight + 2 * th : 2 * th;
     if (margins == Margins::OneFactor) {
         f.left = 10 * yw;
         f.bottom = t.height - 4 * xh;
     } else {
-        f.left = (t.screen ? 13 : 20) * yw;
-        f.bottom = t.height - (t.metafile ? 4 : 2) * xh;
+        f.left = (t.OnScreen() ? 13 : 20) * yw;
+        f.bottom = t.height - (t.IsFile() ? 4 : 2) * xh;
     }
     f.yTitleRoom = AxisTitleRoom(g.y, f.yf);
     f.top += f.yTitleRoom;

@@ -11,7 +11,7 @@
 namespace kaldo {
 
 class CKALDODoc;
-class CKALDOView;
+class CommandContext;
 
 namespace slotgraph {
 
@@ -38,7 +38,7 @@ ValueAxisSettings ProposedAxis(const std::vector<GroupStatistics>& groups, Sprea
 
 // Takes the settings entered on a sheet unless their value axis is refused; a refusal is shown
 // and g stays as it was.
-bool TakeValueAxisEntries(CKALDOView& view, CGraphSettings& entered, CGraphSettings& g);
+bool TakeValueAxisEntries(CommandContext& view, CGraphSettings& entered, CGraphSettings& g);
 
 enum class Margins { OneFactor, TwoFactor };
 

@@ -2,67 +2,22 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
+
+#include "view/CommandCatalogue.h"
 
 namespace kaldo {
 namespace {
 
 constexpr bool kValue = true;
 
-// `while`, `if` and `else` head blocks and `cell` and `selectcell` have statements of their own
-// shape; they are listed so that every name of the language is found here.
-constexpr std::array kCommands{
+// The names that are not menu commands. `while`, `if` and `else` head blocks and `cell` and
+// `selectcell` have statements of their own shape; they are listed so that every name of the
+// language is found here.
+constexpr std::array kOwnCommands{
     MacroCommand{"exit", 0},
-    MacroCommand{"del", 0},
-    MacroCommand{"cut", 0},
-    MacroCommand{"copy", 0},
-    MacroCommand{"paste", 0},
-    MacroCommand{"icc", 0},
-    MacroCommand{"oneway", 0},
-    MacroCommand{"dosuu", 0},
-    MacroCommand{"pairedt", 0},
-    MacroCommand{"datainput", 0},
-    MacroCommand{"unpairedt", 0},
-    MacroCommand{"wilcoxon", 0},
-    MacroCommand{"mannwhitney", 0},
-    MacroCommand{"basic", 0},
-    MacroCommand{"random", 0},
-    MacroCommand{"result", 0},
-    MacroCommand{"hanbetu", 0},
-    MacroCommand{"shuseibun", 0},
-    MacroCommand{"twoway", 0},
-    MacroCommand{"twowayrepeat", 0},
-    MacroCommand{"kruskalwallis", 0},
-    MacroCommand{"friedman", 0},
-    MacroCommand{"smirnov", 0},
-    MacroCommand{"thompson", 0},
-    MacroCommand{"bartlett", 0},
-    MacroCommand{"f", 0},
-    MacroCommand{"kai", 0},
-    MacroCommand{"tekigoudo", 0},
-    MacroCommand{"fisher", 0},
-    MacroCommand{"multireg", 0},
-    MacroCommand{"logistic", 0},
-    MacroCommand{"spearmanrank", 0},
-    MacroCommand{"kendallrank", 0},
-    MacroCommand{"kaikichokusen", 0},
-    MacroCommand{"kaikikyokusen", 0},
-    MacroCommand{"histogram", 0},
-    MacroCommand{"scatter", 0},
-    MacroCommand{"scatterm", 0},
-    MacroCommand{"saveresult", 0},
-    MacroCommand{"savedata", 0},
-    MacroCommand{"savegraph", 0},
-    MacroCommand{"hakohigeone", 0},
-    MacroCommand{"hakohigexy", 0},
-    MacroCommand{"oresenone", 0},
-    MacroCommand{"oresenxy", 0},
-    MacroCommand{"oresenonepaired", 0},
-    MacroCommand{"oresenxypaired", 0},
-    MacroCommand{"oresentwo", 0},
     MacroCommand{"homesheetxpos", 0},
     MacroCommand{"homesheetypos", 0},
-    MacroCommand{"twofactor", 0},
-    MacroCommand{"sort", 0},
     MacroCommand{"cleardata", 0},
     MacroCommand{"else", 0},
     MacroCommand{"getcol", 0, kValue},
@@ -72,14 +27,6 @@ constexpr std::array kCommands{
     MacroCommand{"getmaxcol", 0, kValue},
     MacroCommand{"getmaxrow", 0, kValue},
     MacroCommand{"getmaxsetting", 0, kValue},
-    MacroCommand{"bargraphxy", 0},
-    MacroCommand{"bargraphone", 0},
-    MacroCommand{"bargraphtwo", 0},
-    // The fill commands: the recorder writes them, so a recording must play them back.
-    MacroCommand{"copyright", 0},
-    MacroCommand{"copyleft", 0},
-    MacroCommand{"copyup", 0},
-    MacroCommand{"copydown", 0},
 
     MacroCommand{"incsheetxpos", 1},
     MacroCommand{"incsheetypos", 1},
@@ -124,14 +71,26 @@ constexpr std::array kCommands{
     MacroCommand{"selectcell", 4},
 };
 
+// The names above and the menu commands of the command catalogue, each running its command as
+// the menu does; made at the first lookup.
+const std::vector<MacroCommand>& Commands() {
+    static const std::vector<MacroCommand> commands = [] {
+        std::vector<MacroCommand> all(kOwnCommands.begin(), kOwnCommands.end());
+        for (const CommandRow& row : CommandCatalogue())
+            if (row.macro) all.push_back({row.macro, row.arity});
+        return all;
+    }();
+    return commands;
+}
+
 }  // namespace
 
 const MacroCommand* FindMacroCommand(std::string_view name) {
-    auto it =
-        std::find_if(kCommands.begin(), kCommands.end(), [name](const MacroCommand& c) { return c.name == name; });
-    return it == kCommands.end() ? nullptr : &*it;
+    const std::vector<MacroCommand>& commands = Commands();
+    auto it = std::find_if(commands.begin(), commands.end(), [name](const MacroCommand& c) { return c.name == name; });
+    return it == commands.end() ? nullptr : &*it;
 }
 
-std::span<const MacroCommand> MacroCommands() { return kCommands; }
+std::span<const MacroCommand> MacroCommands() { return Commands(); }
 
 }  // namespace kaldo

@@ -10,14 +10,14 @@
 #include <optional>
 #include <string_view>
 
+#include "doc/CommandContext.h"
 #include "doc/KALDODoc.h"
 #include "doc/SheetColumn.h"
 #include "macro/MacroProgram.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
 #include "text/Numbers.h"
-#include "view/CommandIds.h"
-#include "view/KALDOView.h"
+#include "view/CommandCatalogue.h"
 
 namespace kaldo {
 
@@ -100,7 +100,7 @@ struct MacroOpEntry {
 
 namespace {
 
-// Every instruction the compiler emits, sorted by name for the lookup.
+// Every instruction the compiler emits apart from the menu commands, sorted by name.
 constexpr MacroOpEntry kMacroOps[] = {
     {"!=", MacroOp::NotEqual, 0},
     {"&&", MacroOp::And, 0},
@@ -114,31 +114,14 @@ constexpr MacroOpEntry kMacroOps[] = {
     {">", MacroOp::Greater, 0},
     {">=", MacroOp::GreaterOrEqual, 0},
     {"addresult", MacroOp::AddResult, 0},
-    {"bargraphone", MacroOp::MenuCommand, cmd::kBar3},
-    {"bargraphtwo", MacroOp::MenuCommand, cmd::kBarTwoFactor},
-    {"bargraphxy", MacroOp::MenuCommand, cmd::kBar2},
-    {"bartlett", MacroOp::MenuCommand, cmd::kBartlett},
-    {"basic", MacroOp::MenuCommand, cmd::kBasic},
     {"cell", MacroOp::Cell, 0},
     {"clearcell", MacroOp::ClearCell, 0},
     {"cleardata", MacroOp::ClearData, 0},
-    {"copy", MacroOp::MenuCommand, cmd::kCopy},
-    {"copydown", MacroOp::MenuCommand, cmd::kFillDown},
-    {"copyleft", MacroOp::MenuCommand, cmd::kFillLeft},
-    {"copyright", MacroOp::MenuCommand, cmd::kFillRight},
-    {"copyup", MacroOp::MenuCommand, cmd::kFillUp},
-    {"cut", MacroOp::MenuCommand, cmd::kCut},
-    {"datainput", MacroOp::MenuCommand, cmd::kDataWindow},
     {"decsheetxpos", MacroOp::DecSheetXPos, 0},
     {"decsheetypos", MacroOp::DecSheetYPos, 0},
-    {"del", MacroOp::MenuCommand, cmd::kDelete},
-    {"dosuu", MacroOp::MenuCommand, cmd::kDosuu},
     {"error", MacroOp::Error, 0},
     {"exit", MacroOp::Exit, 0},
     {"exp", MacroOp::Exp, 0},
-    {"f", MacroOp::MenuCommand, cmd::kFTest},
-    {"fisher", MacroOp::MenuCommand, cmd::kFisher},
-    {"friedman", MacroOp::MenuCommand, cmd::kFriedman},
     {"getcol", MacroOp::GetCol, 0},
     {"getmaxcol", MacroOp::GetMaxCol, 0},
     {"getmaxrow", MacroOp::GetMaxRow, 0},
@@ -146,53 +129,25 @@ constexpr MacroOpEntry kMacroOps[] = {
     {"getmincol", MacroOp::GetMinCol, 0},
     {"getminrow", MacroOp::GetMinRow, 0},
     {"getrow", MacroOp::GetRow, 0},
-    {"hakohigeone", MacroOp::MenuCommand, cmd::kBox3},
-    {"hakohigexy", MacroOp::MenuCommand, cmd::kBox2},
-    {"hanbetu", MacroOp::MenuCommand, cmd::kDiscriminant},
-    {"histogram", MacroOp::MenuCommand, cmd::kHistogram},
     {"homesheetxpos", MacroOp::HomeSheetXPos, 0},
     {"homesheetypos", MacroOp::HomeSheetYPos, 0},
-    {"icc", MacroOp::MenuCommand, cmd::kIcc},
     {"incsheetxpos", MacroOp::IncSheetXPos, 0},
     {"incsheetypos", MacroOp::IncSheetYPos, 0},
     {"input", MacroOp::Input, 0},
     {"isdata", MacroOp::IsData, 0},
     {"jump", MacroOp::Jump, 0},
     {"jz", MacroOp::JumpIfZero, 0},
-    {"kai", MacroOp::MenuCommand, cmd::kChiSquare},
-    {"kaikichokusen", MacroOp::MenuCommand, cmd::kRegressionLine},
-    {"kaikikyokusen", MacroOp::MenuCommand, cmd::kRegressionCurve},
-    {"kendallrank", MacroOp::MenuCommand, cmd::kKendall},
-    {"kruskalwallis", MacroOp::MenuCommand, cmd::kKruskalWallis},
     {"label", MacroOp::Label, 0},
     {"log", MacroOp::Log, 0},
-    {"logistic", MacroOp::MenuCommand, cmd::kLogistic},
     {"logten", MacroOp::LogTen, 0},
-    {"mannwhitney", MacroOp::MenuCommand, cmd::kMannWhitney},
     {"message", MacroOp::Message, 0},
-    {"multireg", MacroOp::MenuCommand, cmd::kMultiReg},
-    {"oneway", MacroOp::MenuCommand, cmd::kOneway},
-    {"oresenone", MacroOp::MenuCommand, cmd::kLine3},
-    {"oresenonepaired", MacroOp::MenuCommand, cmd::kLine3Paired},
-    {"oresentwo", MacroOp::MenuCommand, cmd::kLineTwoFactor},
-    {"oresenxy", MacroOp::MenuCommand, cmd::kLine2},
-    {"oresenxypaired", MacroOp::MenuCommand, cmd::kLine2Paired},
-    {"pairedt", MacroOp::MenuCommand, cmd::kPairedT},
-    {"paste", MacroOp::MenuCommand, cmd::kPaste},
     {"pop", MacroOp::Pop, 0},
     {"pow", MacroOp::Pow, 0},
     {"push", MacroOp::Push, 0},
     {"pushcell", MacroOp::PushCell, 0},
     {"pushtext", MacroOp::PushText, 0},
     {"question", MacroOp::Question, 0},
-    {"random", MacroOp::MenuCommand, cmd::kRandom},
-    {"result", MacroOp::MenuCommand, cmd::kResultWindow},
     {"resultoption", MacroOp::ResultOption, 0},
-    {"savedata", MacroOp::MenuCommand, cmd::kExportText},
-    {"savegraph", MacroOp::MenuCommand, cmd::kSaveGraph},
-    {"saveresult", MacroOp::MenuCommand, cmd::kSaveResult},
-    {"scatter", MacroOp::MenuCommand, cmd::kScatter},
-    {"scatterm", MacroOp::MenuCommand, cmd::kScatterMatrix},
     {"selectcell", MacroOp::SelectCell, 0},
     {"setcolwidth", MacroOp::SetColWidth, 0},
     {"setdatatoresult", MacroOp::SetDataToResult, 0},
@@ -212,29 +167,33 @@ constexpr MacroOpEntry kMacroOps[] = {
     {"settwofactorlabelb", MacroOp::SetTwoFactorLabelB, 0},
     {"setxvalue", MacroOp::SetXValue, 0},
     {"setyvalue", MacroOp::SetYValue, 0},
-    {"shuseibun", MacroOp::MenuCommand, cmd::kPrincipal},
-    {"smirnov", MacroOp::MenuCommand, cmd::kSmirnov},
-    {"sort", MacroOp::MenuCommand, cmd::kSort},
-    {"spearmanrank", MacroOp::MenuCommand, cmd::kSpearman},
     {"sqrt", MacroOp::Sqrt, 0},
-    {"tekigoudo", MacroOp::MenuCommand, cmd::kGoodnessOfFit},
-    {"thompson", MacroOp::MenuCommand, cmd::kThompson},
-    {"twofactor", MacroOp::MenuCommand, cmd::kSetTwoFactor},
-    {"twoway", MacroOp::MenuCommand, cmd::kTwoway},
-    {"twowayrepeat", MacroOp::MenuCommand, cmd::kTwowayRepeat},
-    {"unpairedt", MacroOp::MenuCommand, cmd::kUnpairedT},
-    {"wilcoxon", MacroOp::MenuCommand, cmd::kWilcoxon},
     {"||", MacroOp::Or, 0},
 };
 
 static_assert(std::is_sorted(std::begin(kMacroOps), std::end(kMacroOps),
                              [](const MacroOpEntry& a, const MacroOpEntry& b) { return a.name < b.name; }));
 
+// The instructions above and the menu commands of the command catalogue, sorted by name for the
+// lookup; made when the first macro runs.
+const std::vector<MacroOpEntry>& MacroOps() {
+    static const std::vector<MacroOpEntry> ops = [] {
+        std::vector<MacroOpEntry> all(std::begin(kMacroOps), std::end(kMacroOps));
+        for (const CommandRow& row : CommandCatalogue())
+            if (row.macro) all.push_back({row.macro, MacroOp::MenuCommand, row.id});
+        std::stable_sort(all.begin(), all.end(),
+                         [](const MacroOpEntry& a, const MacroOpEntry& b) { return a.name < b.name; });
+        return all;
+    }();
+    return ops;
+}
+
 // The entry of an opcode, or nullptr for one the interpreter does not know.
 const MacroOpEntry* FindMacroOp(std::string_view name) {
-    const auto* it = std::lower_bound(std::begin(kMacroOps), std::end(kMacroOps), name,
-                                      [](const MacroOpEntry& e, std::string_view n) { return e.name < n; });
-    return it != std::end(kMacroOps) && it->name == name ? it : nullptr;
+    const std::vector<MacroOpEntry>& ops = MacroOps();
+    auto it = std::lower_bound(ops.begin(), ops.end(), name,
+                               [](const MacroOpEntry& e, std::string_view n) { return e.name < n; });
+    return it != ops.end() && it->name == name ? &*it : nullptr;
 }
 
 // An infinite or undefined result would reach a cell as no number, a variable as 0 and a report
@@ -256,7 +215,12 @@ typename Map::mapped_type& Slot(Map& map, std::string_view name) {
 
 }  // namespace
 
-CMacroInterpreter::CMacroInterpreter(CKALDOView& view) : view_(view) {}
+int MacroMenuCommand(std::string_view name) {
+    const MacroOpEntry* entry = FindMacroOp(name);
+    return entry && entry->op == MacroOp::MenuCommand ? entry->command : 0;
+}
+
+CMacroInterpreter::CMacroInterpreter(CommandContext& view) : view_(view) {}
 
 double CMacroInterpreter::ReadNumber(const std::string& text) { return CSheetColumn::ReadNumber(text); }
 

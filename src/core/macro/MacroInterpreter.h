@@ -1,6 +1,6 @@
 #pragma once
-// Runs a compiled macro against the document and the view: every command calls the same view
-// handler as its menu item.
+// Runs a compiled macro through a command context (the view, in the programs): every command
+// calls the same handler as its menu item.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -10,7 +10,7 @@
 
 namespace kaldo {
 
-class CKALDOView;
+class CommandContext;
 struct MacroProgram;
 struct MacroOpEntry;
 
@@ -27,9 +27,13 @@ struct MacroRunOutcome {
     std::size_t instruction = 0;  // 1-based instruction that stopped it
 };
 
+// The command a name of the language runs as its menu item does; 0 for a name that is not a
+// menu command.
+int MacroMenuCommand(std::string_view name);
+
 class CMacroInterpreter {
 public:
-    explicit CMacroInterpreter(CKALDOView& view);
+    explicit CMacroInterpreter(CommandContext& view);
 
     void SetMaxSteps(std::int64_t steps) { maxSteps_ = steps; }
     // Asked after every instruction; true stops the run (the batch runner's answer mismatch).
@@ -72,7 +76,7 @@ private:
     bool PopCell(int& column, int& row, const Step& step, MacroRunOutcome& outcome);
     bool Fail(MacroRunOutcome& outcome, const Step& step, const std::string& why);
 
-    CKALDOView& view_;
+    CommandContext& view_;
     std::int64_t maxSteps_ = 0;
     std::function<bool()> stopCheck_;
     std::vector<std::string> stack_;

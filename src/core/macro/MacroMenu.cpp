@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "doc/CommandContext.h"
 #include "doc/KALDODoc.h"
 #include "macro/MacroCompiler.h"
 #include "macro/MacroConverter.h"
@@ -13,13 +14,12 @@
 #include "platform/SafeFile.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"
-#include "view/KALDOView.h"
 
 namespace kaldo {
 namespace {
 
 // False, after telling the user why, when the file cannot be read or is too large for a macro.
-bool ReadMacro(CKALDOView& view, const std::string& path, std::string& bytes) {
+bool ReadMacro(CommandContext& view, const std::string& path, std::string& bytes) {
     std::string why;
     switch (ReadMacroFile(path, bytes, why)) {
         case MacroFileRead::Read: return true;
@@ -32,7 +32,7 @@ bool ReadMacro(CKALDOView& view, const std::string& path, std::string& bytes) {
 
 }  // namespace
 
-void RegisterMacroCommands(CKALDOView& view) {
+void RegisterMacroCommands(CommandContext& view) {
     view.RegisterCommand(cmd::kMacroRecord, [&view] { StartMacroRecording(view); });
     view.RegisterCommand(cmd::kMacroStop, [&view] { StopMacroRecording(view); });
     view.RegisterCommand(cmd::kMacroOpen, [&view] {
@@ -58,7 +58,7 @@ void RegisterMacroCommands(CKALDOView& view) {
         // A macro that grows the result store without end stops here, and the view leaves the
         // running state it would otherwise keep. What it changed is one undo step, and the
         // document's modified state follows from it.
-        const CKALDOView::MacroRun run(view);
+        const CommandContext::MacroRun run(view);
         CMacroInterpreter interpreter(view);
         interpreter.Run(program);
     });

@@ -3,8 +3,8 @@
 
 namespace kaldo {
 
-class CKALDOView;
+class CommandContext;
 
-void RegisterMacroCommands(CKALDOView& view);
+void RegisterMacroCommands(CommandContext& view);
 
 }  // namespace kaldo

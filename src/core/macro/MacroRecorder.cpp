@@ -1,15 +1,15 @@
 #include "macro/MacroRecorder.h"
 
 #include "dialogs/MacroDialog.h"
+#include "doc/CommandContext.h"
 #include "platform/Platform.h"
 #include "platform/SafeFile.h"
 #include "text/Cp932.h"
-#include "view/KALDOView.h"
 #include "view/MacroText.h"
 
 namespace kaldo {
 
-void StartMacroRecording(CKALDOView& view) {
+void StartMacroRecording(CommandContext& view) {
     view.SetRecording(true);
     view.ClearRecording();
     view.SetRecordingName({});
@@ -22,7 +22,7 @@ void StartMacroRecording(CKALDOView& view) {
     view.Record("datainput;\r\n");
 }
 
-void StopMacroRecording(CKALDOView& view) {
+void StopMacroRecording(CommandContext& view) {
     view.RecordPendingEdit();
     view.SetRecording(false);
     FileDialogRequest request;

@@ -4,11 +4,11 @@
 
 namespace kaldo {
 
-class CKALDOView;
+class CommandContext;
 
 // Starts a recording: empties the buffer, asks for a description, writes the opening lines.
-void StartMacroRecording(CKALDOView& view);
+void StartMacroRecording(CommandContext& view);
 // Ends a recording and offers to save it as a .klm file.
-void StopMacroRecording(CKALDOView& view);
+void StopMacroRecording(CommandContext& view);
 
 }  // namespace kaldo

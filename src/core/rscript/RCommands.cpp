@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "dialogs/RDialogs.h"
+#include "doc/CommandContext.h"
 #include "doc/KALDODoc.h"
 #include "platform/Platform.h"
 #include "rscript/RScriptWriter.h"
 #include "text/Cp932.h"
 #include "text/LineEnds.h"
-#include "view/KALDOView.h"
+#include "view/CommandIds.h"
 
 namespace kaldo {
 
@@ -21,7 +22,7 @@ const char* const kRDownloadUrl = "https://cran.r-project.org/";
 
 namespace {
 
-void Transfer(CKALDOView& view) {
+void Transfer(CommandContext& view) {
     const std::string text = WithCrLf(view.GetDocument().rScript);
     if (!view.Platform().SetClipboardText(text)) {
         view.Message(KTEXT("大きすぎてクリップボードに転送できません。"));
@@ -32,14 +33,14 @@ void Transfer(CKALDOView& view) {
               "Paste)を選択してください。"));
 }
 
-bool Refuse(CKALDOView& view, const std::string& message) {
+bool Refuse(CommandContext& view, const std::string& message) {
     view.Message(message);
     return false;
 }
 
 // Each chosen column needs a name R can read back and tell apart from the others', and at least
 // one cell.
-bool ColumnsUsable(CKALDOView& view, const CRScriptWriter& w, const std::vector<int>& columns) {
+bool ColumnsUsable(CommandContext& view, const CRScriptWriter& w, const std::vector<int>& columns) {
     const CKALDODoc& doc = view.GetDocument();
     for (int c : columns)
         if (doc.GetColumnName(c).empty())
@@ -58,7 +59,7 @@ bool ColumnsUsable(CKALDOView& view, const CRScriptWriter& w, const std::vector<
 }
 
 // Starts a script over the columns; false (after its message) when they cannot be written.
-bool Prepare(CKALDOView& view, CRScriptWriter& w, const std::vector<int>& columns, bool mustCorrespond) {
+bool Prepare(CommandContext& view, CRScriptWriter& w, const std::vector<int>& columns, bool mustCorrespond) {
     w.Begin();
     w.FlagAll(columns);
     if (mustCorrespond && !w.FlaggedColumnsCorrespond()) return Refuse(view, KTEXT("データが対応していません。"));
@@ -66,7 +67,7 @@ bool Prepare(CKALDOView& view, CRScriptWriter& w, const std::vector<int>& column
 }
 
 template <class Dialog>
-bool ChooseList(CKALDOView& view, const std::string& caption, std::vector<int>& columns) {
+bool ChooseList(CommandContext& view, const std::string& caption, std::vector<int>& columns) {
     Dialog dialog(caption, view.GetDocument());
     if (!view.Platform().RunDialog(dialog)) return false;
     columns = dialog.Columns();
@@ -74,7 +75,7 @@ bool ChooseList(CKALDOView& view, const std::string& caption, std::vector<int>& 
 }
 
 template <class Dialog>
-bool ChooseXY(CKALDOView& view, const std::string& caption, int& x, int& y) {
+bool ChooseXY(CommandContext& view, const std::string& caption, int& x, int& y) {
     Dialog dialog(caption, view.GetDocument());
     if (!view.Platform().RunDialog(dialog)) return false;
     x = dialog.X();
@@ -82,14 +83,14 @@ bool ChooseXY(CKALDOView& view, const std::string& caption, int& x, int& y) {
     return true;
 }
 
-std::string Name(CKALDOView& view, int col) { return RName(view.GetDocument().GetColumnName(col)); }
+std::string Name(CommandContext& view, int col) { return RName(view.GetDocument().GetColumnName(col)); }
 
 // ---------------------------------------------------------------- one list of columns
 
 // Numeric vectors of the chosen columns, then the text the command adds.
 template <class Dialog>
-void VectorsCommand(CKALDOView& view, const std::string& caption, bool mustCorrespond,
-                    void (*finish)(CKALDOView&, CRScriptWriter&, const std::vector<int>&)) {
+void VectorsCommand(CommandContext& view, const std::string& caption, bool mustCorrespond,
+                    void (*finish)(CommandContext&, CRScriptWriter&, const std::vector<int>&)) {
     std::vector<int> columns;
     if (!ChooseList<Dialog>(view, caption, columns)) return;
     CRScriptWriter w(view.GetDocument());
@@ -99,24 +100,24 @@ void VectorsCommand(CKALDOView& view, const std::string& caption, bool mustCorre
     Transfer(view);
 }
 
-void FinishBasic(CKALDOView& view, CRScriptWriter& w, const std::vector<int>& columns) {
+void FinishBasic(CommandContext& view, CRScriptWriter& w, const std::vector<int>& columns) {
     // Quartiles by the (n + 1)p rule of the report, not summary's default. A cell that is no
     // number reaches R as NA, which the report leaves out and sd would return.
     for (int c : columns)
         w.Append("\nsummary(" + Name(view, c) + ",quantile.type=6)\nsd(" + Name(view, c) + ",na.rm=TRUE)");
     w.Append("\n");
 }
-void FinishBartlett(CKALDOView&, CRScriptWriter& w, const std::vector<int>&) {
+void FinishBartlett(CommandContext&, CRScriptWriter& w, const std::vector<int>&) {
     w.Append("\nbartlett.test(list(" + w.FlaggedNames(",") + "))\n");
 }
-void FinishKruskalWallis(CKALDOView&, CRScriptWriter& w, const std::vector<int>&) {
+void FinishKruskalWallis(CommandContext&, CRScriptWriter& w, const std::vector<int>&) {
     w.Append("\nkruskal.test(list(" + w.FlaggedNames(",") + "))\n");
 }
-void FinishFriedman(CKALDOView&, CRScriptWriter& w, const std::vector<int>&) {
+void FinishFriedman(CommandContext&, CRScriptWriter& w, const std::vector<int>&) {
     w.FriedmanMatrix();
     w.Append("\nfriedman.test(rcodedata)\n");
 }
-void FinishPrincipal(CKALDOView&, CRScriptWriter& w, const std::vector<int>&) {
+void FinishPrincipal(CommandContext&, CRScriptWriter& w, const std::vector<int>&) {
     w.DataFrame();
     // prcomp divides by n - 1 as the report does; the squared standard deviations are the
     // report's eigenvalues and the rotations its eigenvectors (up to sign). prcomp stops at an NA;
@@ -126,17 +127,17 @@ void FinishPrincipal(CKALDOView&, CRScriptWriter& w, const std::vector<int>&) {
         "\npcacordata<-prcomp(na.omit(rcodedata),scale.=TRUE)\nsummary(pcacordata)\npcacordata$sdev^2\npcacordata$"
         "rotation\n");
 }
-void FinishScatterMatrix(CKALDOView&, CRScriptWriter& w, const std::vector<int>&) {
+void FinishScatterMatrix(CommandContext&, CRScriptWriter& w, const std::vector<int>&) {
     w.DataFrame();
     w.Append("\npairs(rcodedata)\n");
 }
-void FinishBoxplot(CKALDOView&, CRScriptWriter& w, const std::vector<int>&) {
+void FinishBoxplot(CommandContext&, CRScriptWriter& w, const std::vector<int>&) {
     w.Append("\nboxplot(" + w.FlaggedNames(",") + ")\n");
 }
 
 // Response and group vectors of the chosen columns, then the text the command adds.
 template <class Dialog>
-void GroupsCommand(CKALDOView& view, const std::string& caption, bool paired, bool repeats,
+void GroupsCommand(CommandContext& view, const std::string& caption, bool paired, bool repeats,
                    const std::vector<std::string>& lines) {
     std::vector<int> columns;
     if (!ChooseList<Dialog>(view, caption, columns)) return;
@@ -162,7 +163,7 @@ std::vector<std::string> PairwiseLines(const std::string& test, bool paired) {
 // ---------------------------------------------------------------- X and Y
 
 template <class Dialog>
-void XYCommand(CKALDOView& view, const std::string& caption, bool mustCorrespond,
+void XYCommand(CommandContext& view, const std::string& caption, bool mustCorrespond,
                const std::vector<std::string>& tails) {
     int x = 1, y = 2;
     if (!ChooseXY<Dialog>(view, caption, x, y)) return;
@@ -179,7 +180,7 @@ void XYCommand(CKALDOView& view, const std::string& caption, bool mustCorrespond
 
 // Checks and writes the data of a model: vectors of the explanatory columns and of the
 // dependent, and the data frame of them all. False when a message stopped the command.
-bool WriteModelData(CKALDOView& view, CRScriptWriter& w, int dependent, const std::vector<int>& explanatory,
+bool WriteModelData(CommandContext& view, CRScriptWriter& w, int dependent, const std::vector<int>& explanatory,
                     bool groups) {
     std::vector<int> all = explanatory;
     all.push_back(dependent);
@@ -201,7 +202,7 @@ bool WriteModelData(CKALDOView& view, CRScriptWriter& w, int dependent, const st
 enum class Regression { Multiple, Logistic, Probit };
 
 template <class Dialog>
-void RegressionCommand(CKALDOView& view, const std::string& caption, Regression kind) {
+void RegressionCommand(CommandContext& view, const std::string& caption, Regression kind) {
     Dialog dialog(caption, view.GetDocument());
     if (!view.Platform().RunDialog(dialog)) return;
     const int y = dialog.Dependent();
@@ -228,7 +229,7 @@ void RegressionCommand(CKALDOView& view, const std::string& caption, Regression 
     Transfer(view);
 }
 
-void OnAnova(CKALDOView& view) {
+void OnAnova(CommandContext& view) {
     RAnovaDialog dialog(KTEXT("分散分析"), view.GetDocument());
     if (!view.Platform().RunDialog(dialog)) return;
     const int response = dialog.Dependent();
@@ -241,7 +242,7 @@ void OnAnova(CKALDOView& view) {
     Transfer(view);
 }
 
-void OnHistogram(CKALDOView& view) {
+void OnHistogram(CommandContext& view) {
     RHistogramDialog dialog(KTEXT("ヒストグラム"), view.GetDocument());
     if (!view.Platform().RunDialog(dialog)) return;
     const int c = dialog.Column();
@@ -254,7 +255,7 @@ void OnHistogram(CKALDOView& view) {
 
 // ---------------------------------------------------------------- selected ranges
 
-void OnTable(CKALDOView& view, bool fisher) {
+void OnTable(CommandContext& view, bool fisher) {
     CKALDODoc& doc = view.GetDocument();
     const auto sel = doc.GetSelection();
     const int r0 = sel.Top(), r1 = sel.Bottom();
@@ -319,81 +320,88 @@ const std::string& RUsageText() {
 
 }  // namespace
 
-void RegisterRCommands(CKALDOView& view) {
-    CKALDOView* v = &view;
-    v->RegisterCommand(32952, [v] { VectorsCommand<RBasicDialog>(*v, KTEXT("基本統計量"), false, FinishBasic); });
-    v->RegisterCommand(32954, [v] {
+void RegisterRCommands(CommandContext& view) {
+    CommandContext* v = &view;
+    v->RegisterCommand(cmd::kRBasic,
+                       [v] { VectorsCommand<RBasicDialog>(*v, KTEXT("基本統計量"), false, FinishBasic); });
+    v->RegisterCommand(cmd::kRUnpairedt, [v] {
         XYCommand<RUnpairedtDialog>(
             *v, KTEXT("対応のないt検定"), false,
             {"\nt.test(", ",paired=FALSE,var.equal=TRUE)\n", ",paired=FALSE,var.equal=FALSE)\n"});
     });
-    v->RegisterCommand(32953, [v] {
+    v->RegisterCommand(cmd::kRPairedt, [v] {
         XYCommand<RPairedtDialog>(*v, KTEXT("対応のあるt検定"), true, {"\nt.test(", ",paired=TRUE)\n"});
     });
-    v->RegisterCommand(32983, [v] {
+    v->RegisterCommand(cmd::kRFactorial, [v] {
         GroupsCommand<RFactorialDialog>(*v, KTEXT("一元配置（Factorial）"), false, false,
                                         {"\nsummary(aov(rtaishoudata~rgroupdata))\n"});
     });
     // The repeat vector numbers subjects by position, so the columns must share their rows. With
     // one value per cell an interaction would leave no error term: subjects are blocks.
-    v->RegisterCommand(32984, [v] {
+    v->RegisterCommand(cmd::kRRepeatedMeasures, [v] {
         GroupsCommand<RRepeatedMeasuresDialog>(*v, KTEXT("一元配置（Repeated measures）"), true, true,
                                                {"\nsummary(aov(rtaishoudata~rgroupdata+rrepeatdata))\n"});
     });
-    v->RegisterCommand(32955, [v] { OnAnova(*v); });
-    v->RegisterCommand(32956, [v] { XYCommand<RFDialog>(*v, KTEXT("等分散のF検定"), false, {"\nvar.test(", ")\n"}); });
-    v->RegisterCommand(32957,
+    v->RegisterCommand(cmd::kRAnova, [v] { OnAnova(*v); });
+    v->RegisterCommand(cmd::kRF, [v] {
+        XYCommand<RFDialog>(*v, KTEXT("等分散のF検定"), false, {"\nvar.test(", ")\n"});
+    });
+    v->RegisterCommand(cmd::kRBartlett,
                        [v] { VectorsCommand<RBartlettDialog>(*v, KTEXT("Bartlett検定"), false, FinishBartlett); });
-    v->RegisterCommand(32958, [v] { OnTable(*v, true); });
-    v->RegisterCommand(32959, [v] { OnTable(*v, false); });
-    v->RegisterCommand(32960, [v] {
+    v->RegisterCommand(cmd::kRFisher, [v] { OnTable(*v, true); });
+    v->RegisterCommand(cmd::kRKai, [v] { OnTable(*v, false); });
+    v->RegisterCommand(cmd::kRWilcoxon, [v] {
         XYCommand<RWilcoxonDialog>(*v, KTEXT("Wilcoxonの符号付順位和検定"), true,
                                    {"\nwilcox.test(", ",paired=TRUE)\n"});
     });
-    v->RegisterCommand(32961, [v] {
+    v->RegisterCommand(cmd::kRMannWhitney, [v] {
         XYCommand<RMannWhitneyDialog>(*v, KTEXT("Mann-WhitneyのU検定"), false, {"\nwilcox.test(", ",paired=FALSE)\n"});
     });
-    v->RegisterCommand(32962, [v] {
+    v->RegisterCommand(cmd::kRKruskalWallis, [v] {
         VectorsCommand<RKruskalWallisDialog>(*v, KTEXT("Kruskal-Wallis検定"), false, FinishKruskalWallis);
     });
-    v->RegisterCommand(32963,
+    v->RegisterCommand(cmd::kRFriedman,
                        [v] { VectorsCommand<RFriedmanDialog>(*v, KTEXT("Friedman検定"), true, FinishFriedman); });
-    v->RegisterCommand(32964, [v] {
+    v->RegisterCommand(cmd::kRSoukan, [v] {
         XYCommand<RSoukanDialog>(
             *v, KTEXT("相関係数"), true,
             {"\ncor.test(", ",method=\"pearson\")\n", ",method=\"kendall\",exact=TRUE)\n", ",method=\"spearman\")\n"});
     });
-    v->RegisterCommand(32965,
+    v->RegisterCommand(cmd::kRMultireg,
                        [v] { RegressionCommand<RMultiregDialog>(*v, KTEXT("重回帰分析"), Regression::Multiple); });
-    v->RegisterCommand(
-        32966, [v] { RegressionCommand<RLogisticDialog>(*v, KTEXT("Logistic回帰分析"), Regression::Logistic); });
-    v->RegisterCommand(32967,
+    v->RegisterCommand(cmd::kRLogistic, [v] {
+        RegressionCommand<RLogisticDialog>(*v, KTEXT("Logistic回帰分析"), Regression::Logistic);
+    });
+    v->RegisterCommand(cmd::kRProbit,
                        [v] { RegressionCommand<RProbitDialog>(*v, KTEXT("Probit回帰分析"), Regression::Probit); });
-    v->RegisterCommand(32968,
+    v->RegisterCommand(cmd::kRShuseibun,
                        [v] { VectorsCommand<RShuseibunDialog>(*v, KTEXT("主成分分析"), true, FinishPrincipal); });
-    v->RegisterCommand(32969, [v] {
+    v->RegisterCommand(cmd::kRParametricF, [v] {
         GroupsCommand<RParametricFDialog>(*v, KTEXT("多重比較（パラメトリック：対応なし）"), false, false,
                                           PairwiseLines("t", false));
     });
-    v->RegisterCommand(32985, [v] {
+    v->RegisterCommand(cmd::kRParametricR, [v] {
         GroupsCommand<RParametricRDialog>(*v, KTEXT("多重比較（パラメトリック：対応あり）"), true, false,
                                           PairwiseLines("t", true));
     });
-    v->RegisterCommand(32970, [v] {
+    v->RegisterCommand(cmd::kRNonparametricF, [v] {
         GroupsCommand<RNonparametricFDialog>(*v, KTEXT("多重比較（ノンパラメトリック：対応なし）"), false, false,
                                              PairwiseLines("wilcox", false));
     });
-    v->RegisterCommand(32986, [v] {
+    v->RegisterCommand(cmd::kRNonparametricR, [v] {
         GroupsCommand<RNonparametricRDialog>(*v, KTEXT("多重比較（ノンパラメトリック：対応あり）"), true, false,
                                              PairwiseLines("wilcox", true));
     });
-    v->RegisterCommand(32973, [v] { XYCommand<RSanpuzuDialog>(*v, KTEXT("散布図"), true, {"\nplot(", ")\n"}); });
-    v->RegisterCommand(32974,
+    v->RegisterCommand(cmd::kRSanpuzu, [v] {
+        XYCommand<RSanpuzuDialog>(*v, KTEXT("散布図"), true, {"\nplot(", ")\n"});
+    });
+    v->RegisterCommand(cmd::kRScattergram,
                        [v] { VectorsCommand<RScattergramDialog>(*v, KTEXT("散布図行列"), true, FinishScatterMatrix); });
-    v->RegisterCommand(32975, [v] { OnHistogram(*v); });
-    v->RegisterCommand(32976, [v] { VectorsCommand<RBoxplotDialog>(*v, KTEXT("箱ひげ図"), false, FinishBoxplot); });
-    v->RegisterCommand(32977, [v] { v->Message(RUsageText()); });
-    v->RegisterCommand(32978, [v] { v->Platform().OpenUrl(kRDownloadUrl); });
+    v->RegisterCommand(cmd::kRHistogram, [v] { OnHistogram(*v); });
+    v->RegisterCommand(cmd::kRBoxplot,
+                       [v] { VectorsCommand<RBoxplotDialog>(*v, KTEXT("箱ひげ図"), false, FinishBoxplot); });
+    v->RegisterCommand(cmd::kRUsage, [v] { v->Message(RUsageText()); });
+    v->RegisterCommand(cmd::kRDownload, [v] { v->Platform().OpenUrl(kRDownloadUrl); });
 }
 
 }  // namespace kaldo

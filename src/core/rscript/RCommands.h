@@ -2,10 +2,10 @@
 
 namespace kaldo {
 
-class CKALDOView;
+class CommandContext;
 
 // The R menu.
-void RegisterRCommands(CKALDOView& view);
+void RegisterRCommands(CommandContext& view);
 
 // The page the R menu opens for downloading R.
 extern const char* const kRDownloadUrl;

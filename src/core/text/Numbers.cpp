@@ -95,4 +95,6 @@ double ReadNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
+const std::string& NotComputable() { return KTEXT("計算できません"); }
+
 }  // namespace kaldo

@@ -178,4 +178,8 @@ std::string Format(FormatString<A...> format, const A&... args) {
     return format_detail::FormatChecked(format.Cp932(), args...);
 }
 
+// "計算できません" (CP932): what a report or a graph's text shows in place of a value that is not a
+// number (NaN or ±inf).
+const std::string& NotComputable();
+
 }  // namespace kaldo

@@ -7,6 +7,7 @@
 #include "doc/KALDODoc.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
+#include "view/CommandCatalogue.h"
 #include "view/CommandGroups.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
@@ -52,7 +53,7 @@ void OnTwoFactor(CKALDOView& view) {
     doc.SetWindowMode(WindowMode::kTwoFactor);
     doc.ResetScroll(Pane::kDesignation);
     view.Platform().Redraw();
-    view.Record("twofactor();\r\n");
+    view.Record(RecordedLine(cmd::kSetTwoFactor));
 }
 
 void OnRegression(CKALDOView& view) {

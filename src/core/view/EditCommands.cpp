@@ -8,6 +8,7 @@
 #include "doc/SheetText.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
+#include "view/CommandCatalogue.h"
 #include "view/CommandGroups.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
@@ -60,7 +61,7 @@ void CopySheet(CKALDOView& view, bool cut) {
         for (auto [c, r] : written) doc.ClearCell(c, r);
         view.Platform().Redraw();
     }
-    view.Record(cut ? "cut();\r\n" : "copy();\r\n");
+    view.Record(RecordedLine(cut ? cmd::kCut : cmd::kCopy));
 }
 
 void PasteSheet(CKALDOView& view) {
@@ -130,7 +131,7 @@ void PasteSheet(CKALDOView& view) {
             }
         }
     }
-    view.Record("paste();\r\n");
+    view.Record(RecordedLine(cmd::kPaste));
 }
 
 void Fill(CKALDOView& view, int id) {
@@ -143,27 +144,27 @@ void Fill(CKALDOView& view, int id) {
         doc.ClearCell(toC, toR);
         doc.SetCellText(toC, toR, text);
     };
-    const char* line = "";
+    std::string line;
     switch (id) {
         case cmd::kFillRight:
             for (int c = ac + 1; c <= ec; ++c)
                 for (int r = g.rmin; r <= g.rmax; ++r) copy(ac, r, c, r);
-            line = "copyright();\r\n";
+            line = RecordedLine(cmd::kFillRight);
             break;
         case cmd::kFillLeft:
             for (int c = ec; c <= ac - 1; ++c)
                 for (int r = g.rmin; r <= g.rmax; ++r) copy(ac, r, c, r);
-            line = "copyleft();\r\n";
+            line = RecordedLine(cmd::kFillLeft);
             break;
         case cmd::kFillUp:
             for (int r = er; r <= ar - 1; ++r)
                 for (int c = g.cmin; c <= g.cmax; ++c) copy(c, ar, c, r);
-            line = "copyup();\r\n";
+            line = RecordedLine(cmd::kFillUp);
             break;
         case cmd::kFillDown:
             for (int r = ar + 1; r <= er; ++r)
                 for (int c = g.cmin; c <= g.cmax; ++c) copy(c, ar, c, r);
-            line = "copydown();\r\n";
+            line = RecordedLine(cmd::kFillDown);
             break;
         default: return;
     }
@@ -179,7 +180,7 @@ void DeleteSheet(CKALDOView& view) {
             for (int r = g.rmin; r <= g.rmax; ++r) doc.ClearCell(c, r);
         view.Platform().Redraw();
     }
-    view.Record("del();\r\n");
+    view.Record(RecordedLine(cmd::kDelete));
 }
 
 void DeleteTwoFactor(CKALDOView& view) {
@@ -188,7 +189,7 @@ void DeleteTwoFactor(CKALDOView& view) {
         doc.ClearTwoFactor();
         view.Platform().Redraw();
     }
-    view.Record("del();\r\n");
+    view.Record(RecordedLine(cmd::kDelete));
 }
 
 void SortSheet(CKALDOView& view) {
@@ -199,7 +200,7 @@ void SortSheet(CKALDOView& view) {
         SortSheetRows(doc, dialog.Key(), dialog.Descending());
         view.Platform().Redraw();
     }
-    view.Record("sort();\r\n");
+    view.Record(RecordedLine(cmd::kSort));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "doc/SheetText.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
+#include "view/CommandCatalogue.h"
 #include "view/CommandGroups.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
@@ -176,7 +177,8 @@ void RegisterFileCommands(CKALDOView& view) {
     });
     view.RegisterCommand(cmd::kExportText, [&view] {
         auto path = view.Platform().FileDialog(TextDialog(true));
-        if (path && ExportTextFile(view.GetDocument(), *path, view.Platform())) view.Record("savedata();\r\n");
+        if (path && ExportTextFile(view.GetDocument(), *path, view.Platform()))
+            view.Record(RecordedLine(cmd::kExportText));
     });
 }
 

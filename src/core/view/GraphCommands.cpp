@@ -10,6 +10,7 @@
 #include "platform/Canvas.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
+#include "view/CommandCatalogue.h"
 #include "view/CommandGroups.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
@@ -18,19 +19,19 @@ namespace kaldo {
 
 const std::vector<GraphKind>& GraphKinds() {
     static const std::vector<GraphKind> kinds{
-        {cmd::kScatter, WindowMode::kScatter, 0, "scatter();\r\n", &ScatterFamily(), true, false},
-        {cmd::kScatterMatrix, WindowMode::kScatterMatrix, 0, "scatterm();\r\n", &ScatterMatrixFamily(), true, true},
-        {cmd::kLine2, WindowMode::kLine, 0, "oresenxy();\r\n", &LineGraphFamily(), true, true},
-        {cmd::kLine3, WindowMode::kLine, 1, "oresenone();\r\n", &LineGraphFamily(), true, true},
-        {cmd::kLineTwoFactor, WindowMode::kLine, 2, "oresentwo();\r\n", &LineGraphFamily(), true, false},
-        {cmd::kLine2Paired, WindowMode::kLine, 3, "oresenxypaired();\r\n", &LineGraphFamily(), true, true},
-        {cmd::kLine3Paired, WindowMode::kLine, 4, "oresenonepaired();\r\n", &LineGraphFamily(), true, true},
-        {cmd::kBar2, WindowMode::kBar, 0, "bargraphxy();\r\n", &BarGraphFamily(), true, false},
-        {cmd::kBar3, WindowMode::kBar, 1, "bargraphone();\r\n", &BarGraphFamily(), true, false},
-        {cmd::kBarTwoFactor, WindowMode::kBar, 2, "bargraphtwo();\r\n", &BarGraphFamily(), true, true},
-        {cmd::kHistogram, WindowMode::kHistogram, 0, "histogram();\r\n", &HistogramFamily(), false, false},
-        {cmd::kBox2, WindowMode::kBox, 0, "hakohigexy();\r\n", &BoxPlotFamily(), true, false},
-        {cmd::kBox3, WindowMode::kBox, 1, "hakohigeone();\r\n", &BoxPlotFamily(), true, false},
+        {cmd::kScatter, WindowMode::kScatter, 0, &ScatterFamily(), true, false},
+        {cmd::kScatterMatrix, WindowMode::kScatterMatrix, 0, &ScatterMatrixFamily(), true, true},
+        {cmd::kLine2, WindowMode::kLine, 0, &LineGraphFamily(), true, true},
+        {cmd::kLine3, WindowMode::kLine, 1, &LineGraphFamily(), true, true},
+        {cmd::kLineTwoFactor, WindowMode::kLine, 2, &LineGraphFamily(), true, false},
+        {cmd::kLine2Paired, WindowMode::kLine, 3, &LineGraphFamily(), true, true},
+        {cmd::kLine3Paired, WindowMode::kLine, 4, &LineGraphFamily(), true, true},
+        {cmd::kBar2, WindowMode::kBar, 0, &BarGraphFamily(), true, false},
+        {cmd::kBar3, WindowMode::kBar, 1, &BarGraphFamily(), true, false},
+        {cmd::kBarTwoFactor, WindowMode::kBar, 2, &BarGraphFamily(), true, true},
+        {cmd::kHistogram, WindowMode::kHistogram, 0, &HistogramFamily(), false, false},
+        {cmd::kBox2, WindowMode::kBox, 0, &BoxPlotFamily(), true, false},
+        {cmd::kBox3, WindowMode::kBox, 1, &BoxPlotFamily(), true, false},
     };
     return kinds;
 }
@@ -67,7 +68,7 @@ void CKALDOView::RunGraphCommand(int commandId) {
     doc_.SetWindowMode(kind->mode);
     NoteGraphDrawn(*kind);
     platform_.Redraw();
-    Record(kind->macro);
+    Record(RecordedLine(commandId));
 }
 
 void CKALDOView::ReeditGraph() {

@@ -13,6 +13,7 @@
 #include "platform/Platform.h"
 #include "platform/SafeFile.h"
 #include "text/Cp932.h"
+#include "view/CommandCatalogue.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
 
@@ -38,7 +39,7 @@ Picture CKALDOView::GraphPicture() {
     Picture picture;
     picture.width = kPictureWidth;
     picture.height = kPictureHeight;
-    const GraphTarget target{kPictureWidth, kPictureHeight, textHeight_, true, true};
+    const GraphTarget target{kPictureWidth, kPictureHeight, textHeight_, GraphDevice::kFile};
     picture.draw = [this, target](Canvas& canvas) { DrawGraph(canvas, target); };
     SvgCanvas svg(kPictureWidth, kPictureHeight);
     picture.draw(svg);
@@ -125,7 +126,7 @@ void CKALDOView::SaveGraph() {
         return;
     }
     graphSaved_ = true;
-    Record("savegraph();\r\n");
+    Record(RecordedLine(cmd::kSaveGraph));
 }
 
 void CKALDOView::CopyGraph() {
@@ -134,7 +135,7 @@ void CKALDOView::CopyGraph() {
     platform_.SetWaitCursor(false);
     if (!placed) return;
     graphSaved_ = true;
-    Record("copy();\r\n");
+    Record(RecordedLine(cmd::kCopy));
 }
 
 }  // namespace kaldo

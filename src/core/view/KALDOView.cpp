@@ -8,6 +8,7 @@
 #include "graphs/GraphSettings.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
+#include "view/CommandCatalogue.h"
 #include "view/CommandGroups.h"
 #include "view/CommandIds.h"
 
@@ -24,16 +25,16 @@ CKALDOView::CKALDOView(CKALDODoc& doc, IPlatform& platform)
 
 CKALDOView::~CKALDOView() = default;
 
-CKALDOView::MacroRun::MacroRun(CKALDOView& view) : view_(view) {
-    view_.running_ = true;
-    view_.macroResultOption_ = 0;
-    view_.platform_.BeginLongRun();
+void CKALDOView::BeginMacroRun() {
+    running_ = true;
+    macroResultOption_ = 0;
+    platform_.BeginLongRun();
 }
 
-CKALDOView::MacroRun::~MacroRun() {
-    view_.platform_.EndLongRun();
-    view_.running_ = false;
-    view_.macroResultOption_ = 0;
+void CKALDOView::EndMacroRun() {
+    platform_.EndLongRun();
+    running_ = false;
+    macroResultOption_ = 0;
 }
 
 void CKALDOView::RegisterBuiltInCommands() {
@@ -88,57 +89,43 @@ bool CKALDOView::OnCommand(int id) {
 }
 
 bool CKALDOView::IsCommandEnabled(int id) const {
+    const CommandRow* row = FindCommandRow(id);
+    if (!row) return true;
     const WindowMode mode = doc_.GetWindowMode();
     const auto sel = doc_.GetSelection();
     const bool sheetOrResult = mode == WindowMode::kData || mode == WindowMode::kResult;
     const bool editsShown = mode == WindowMode::kData || mode == WindowMode::kTwoFactor;
-    switch (id) {
-        case cmd::kFileNew:
-        case cmd::kFileOpen:
-        case cmd::kFileSave:
-        case cmd::kFileSaveAs:
-        case cmd::kPrintSetup:
-        case cmd::kImportText:
-        case cmd::kMacroRecord:
-        case cmd::kMacroOpen: return !recording_;
-        case cmd::kPrint:
-        case cmd::kPrintPreview: return mode != WindowMode::kTwoFactor && !recording_;
-        case cmd::kCopy: return mode != WindowMode::kTwoFactor;
-        case cmd::kCut: return mode == WindowMode::kData || (mode == WindowMode::kResult && !doc_.GetResult().empty());
-        case cmd::kPaste: {
-            if (mode != WindowMode::kData) return false;
-            return platform_.GetClipboardText().has_value();
-        }
+    switch (row->enable) {
+        case EnableRule::Always: return true;
+        case EnableRule::NotRecording: return !recording_;
+        case EnableRule::Recording: return recording_;
+        case EnableRule::Printable: return mode != WindowMode::kTwoFactor && !recording_;
+        case EnableRule::NotTwoFactor: return mode != WindowMode::kTwoFactor;
+        case EnableRule::Cut:
+            return mode == WindowMode::kData || (mode == WindowMode::kResult && !doc_.GetResult().empty());
+        case EnableRule::Paste: return mode == WindowMode::kData && platform_.GetClipboardText().has_value();
         // An entry under way is the step undo takes back first. Undo and redo change the sheet and
         // the designations, so they work only where those are shown: over a report or a graph the
         // change would go unseen (and the report or graph would no longer match the sheet).
-        case cmd::kUndo: return EntryUnderWay() || (editsShown && doc_.History().CanUndo() && !doc_.History().InStep());
-        case cmd::kRedo: return editsShown && doc_.History().CanRedo() && !doc_.History().InStep();
-        case cmd::kInsertRows:
-        case cmd::kDeleteRows: return mode == WindowMode::kData && sel.Top() >= 1;
-        case cmd::kSaveGraph: return IsGraphMode(mode);
-        case cmd::kFillRight: return sheetOrResult && sel.anchor.col < sel.end.col && sel.anchor.col != 0;
-        case cmd::kFillLeft: return sheetOrResult && sel.end.col < sel.anchor.col;
-        case cmd::kFillUp: return sheetOrResult && sel.end.row < sel.anchor.row;
-        case cmd::kFillDown: return sheetOrResult && sel.anchor.row < sel.end.row && sel.anchor.row != 0;
-        case cmd::kDelete: return sheetOrResult || mode == WindowMode::kTwoFactor;
-        case cmd::kSort: return mode == WindowMode::kData;
-        case cmd::kSetTwoGroup:
-        case cmd::kSetOneFactor:
-        case cmd::kSetTwoFactor:
-        case cmd::kSetRegression:
-        case cmd::kSetPrincipal:
-        case cmd::kSetDiscriminant: return sheetOrResult;
-        case cmd::kMacroStop: return recording_;
-        case cmd::kDataWindow: return mode != WindowMode::kData;
-        case cmd::kResultWindow: return mode != WindowMode::kResult;
+        case EnableRule::Undo:
+            return EntryUnderWay() || (editsShown && doc_.History().CanUndo() && !doc_.History().InStep());
+        case EnableRule::Redo: return editsShown && doc_.History().CanRedo() && !doc_.History().InStep();
+        case EnableRule::WholeRows: return mode == WindowMode::kData && sel.Top() >= 1;
+        case EnableRule::GraphShown: return IsGraphMode(mode);
+        case EnableRule::FillRight: return sheetOrResult && sel.anchor.col < sel.end.col && sel.anchor.col != 0;
+        case EnableRule::FillLeft: return sheetOrResult && sel.end.col < sel.anchor.col;
+        case EnableRule::FillUp: return sheetOrResult && sel.end.row < sel.anchor.row;
+        case EnableRule::FillDown: return sheetOrResult && sel.anchor.row < sel.end.row && sel.anchor.row != 0;
+        case EnableRule::Delete: return sheetOrResult || mode == WindowMode::kTwoFactor;
+        case EnableRule::DataWindow: return mode == WindowMode::kData;
+        case EnableRule::SheetOrResult: return sheetOrResult;
+        case EnableRule::NotInDataWindow: return mode != WindowMode::kData;
+        case EnableRule::NotInResultWindow: return mode != WindowMode::kResult;
         // Showing a graph again has no macro line, so it waits until a recording ends.
-        case cmd::kGraphWindow: return lastGraph_ && mode != lastGraph_->mode && !recording_;
-        case cmd::kFindText: return mode == WindowMode::kResult && !doc_.GetResult().empty();
-        default:
-            if (cmd::IsRCommand(id)) return !recording_;
-            return true;
+        case EnableRule::GraphWindow: return lastGraph_ && mode != lastGraph_->mode && !recording_;
+        case EnableRule::ResultWithText: return mode == WindowMode::kResult && !doc_.GetResult().empty();
     }
+    return true;
 }
 
 void CKALDOView::Record(const std::string& line) {
@@ -166,14 +153,14 @@ void CKALDOView::OnDataInputWindow() {
     doc_.SetWindowMode(WindowMode::kData);
     doc_.ResetScroll(Pane::kResult);
     platform_.Redraw();
-    Record("datainput();\r\n");
+    Record(RecordedLine(cmd::kDataWindow));
 }
 
 void CKALDOView::OnResultWindow() {
     AskSaveGraphBeforeLeaving();
     doc_.SetWindowMode(WindowMode::kResult);
     platform_.Redraw();
-    Record("result();\r\n");
+    Record(RecordedLine(cmd::kResultWindow));
 }
 
 void CKALDOView::ShowResultWindow() {

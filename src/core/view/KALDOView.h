@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "doc/CommandContext.h"
 #include "view/ViewInput.h"
 
 namespace kaldo {
@@ -28,24 +29,22 @@ struct Picture;
 // The history's default memory budget; the profile entry [Undo] BudgetMB changes it.
 inline constexpr int kDefaultUndoBudgetMB = 256;
 
-class CKALDOView {
+class CKALDOView : public CommandContext {
 public:
-    using Handler = std::function<void()>;
-
     CKALDOView(CKALDODoc& doc, IPlatform& platform);
-    ~CKALDOView();
+    ~CKALDOView() override;
     CKALDOView(const CKALDOView&) = delete;
     CKALDOView& operator=(const CKALDOView&) = delete;
 
-    CKALDODoc& GetDocument() { return doc_; }
-    IPlatform& Platform() { return platform_; }
+    CKALDODoc& GetDocument() override { return doc_; }
+    IPlatform& Platform() override { return platform_; }
 
     // ---- commands
     // Runs a command if it is enabled; false when it is disabled or unknown.
-    bool OnCommand(int id);
+    bool OnCommand(int id) override;
     bool IsCommandEnabled(int id) const;
     bool HasHandler(int id) const { return handlers_.count(id) != 0; }
-    void RegisterCommand(int id, Handler handler) { handlers_[id] = std::move(handler); }
+    void RegisterCommand(int id, Handler handler) override { handlers_[id] = std::move(handler); }
     // For a face that goes before the view does: its handlers must not outlive it.
     void UnregisterCommand(int id) { handlers_.erase(id); }
     // The name a command's undo step shows (CP932).
@@ -62,42 +61,30 @@ public:
     // ---- macro recording and playing state
     bool IsRecording() const { return recording_; }
     // A new recording starts without any line, so an entry under way must be written again.
-    void SetRecording(bool on) {
+    void SetRecording(bool on) override {
         recording_ = on;
         if (on) entryRecorded_ = false;
     }
-    const std::string& RecordedText() const { return recorded_; }
-    void ClearRecording() { recorded_.clear(); }
+    const std::string& RecordedText() const override { return recorded_; }
+    void ClearRecording() override { recorded_.clear(); }
     // The recording has no file until it stops: the description given as it started is what
     // names it meanwhile (CP932, empty when none was given).
     const std::string& RecordingName() const { return recordingName_; }
-    void SetRecordingName(std::string name) { recordingName_ = std::move(name); }
+    void SetRecordingName(std::string name) override { recordingName_ = std::move(name); }
     // Appends a macro line (with its CR LF) to the recording, when recording.
-    void Record(const std::string& line);
+    void Record(const std::string& line) override;
     // Records the entry being typed into the current cell, unless the recording already holds
     // it as it stands.
-    void RecordPendingEdit();
+    void RecordPendingEdit() override;
     bool IsRunningMacro() const { return running_; }
-    // A macro runs for the lifetime of this guard; the result option starts and ends at 0. The
-    // running state changes the questions the view asks, so an exception out of the interpreter
-    // must not leave it behind.
-    class MacroRun {
-    public:
-        explicit MacroRun(CKALDOView& view);
-        ~MacroRun();
-        MacroRun(const MacroRun&) = delete;
-        MacroRun& operator=(const MacroRun&) = delete;
-
-    private:
-        CKALDOView& view_;
-    };
+    // A macro runs while a CommandContext::MacroRun guard (CKALDOView::MacroRun) holds the view.
     int MacroResultOption() const { return macroResultOption_; }
-    void SetMacroResultOption(int option) { macroResultOption_ = option; }
+    void SetMacroResultOption(int option) override { macroResultOption_ = option; }
 
     // ---- result store
     // Gives the store the chance to make room before a report; false: the command stops.
-    bool PrepareResultStore();
-    void ScrollResultToEnd();
+    bool PrepareResultStore() override;
+    void ScrollResultToEnd() override;
     // Saves the store as text through a save dialog; true when it was written.
     bool SaveResultText();
     void OnSaveResultCommand();
@@ -109,15 +96,15 @@ public:
     void OnDataInputWindow();
     void OnResultWindow();
     // Shows the result window after a report (the report's start is at the top).
-    void ShowResultWindow();
+    void ShowResultWindow() override;
 
     // Height of one text line of the result window in pixels (set by the face).
     int TextHeight() const { return textHeight_; }
     void SetTextHeight(int height) { textHeight_ = height > 0 ? height : 1; }
 
     // Message box helpers (CP932 text).
-    void Message(const std::string& text);
-    bool Confirm(const std::string& text);
+    void Message(const std::string& text) override;
+    bool Confirm(const std::string& text) override;
 
     // ---- drawing (the face calls these with its canvas)
     // Size of the client area in pixels; the face keeps it current.
@@ -228,6 +215,8 @@ public:
     void PrintPage(Canvas& printer, int page);  // page from 1
 
 private:
+    void BeginMacroRun() override;
+    void EndMacroRun() override;
     void RegisterBuiltInCommands();
     // sheet input helpers
     void EndTyping();

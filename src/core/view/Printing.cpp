@@ -141,7 +141,7 @@ void CKALDOView::PrintPage(Canvas& printer, int page) {
         SetPrinterFont(printer);
         const int lineHeight = printer.TextHeight();
         PrinterPens pens(printer, (lineHeight + kScreenLineOf10Points / 2) / kScreenLineOf10Points);
-        DrawGraph(pens, {printer.Width(), printer.Height(), lineHeight, false, false});
+        DrawGraph(pens, {printer.Width(), printer.Height(), lineHeight, GraphDevice::kPrinter});
     }
 }
 

@@ -10,6 +10,8 @@
 #include "platform/SafeFile.h"
 #include "text/Cp932.h"
 #include "text/LineEnds.h"
+#include "view/CommandCatalogue.h"
+#include "view/CommandIds.h"
 #include "view/KALDOView.h"
 #include "view/ReportHtml.h"
 
@@ -77,7 +79,7 @@ bool CKALDOView::SaveResultText() {
 }
 
 void CKALDOView::OnSaveResultCommand() {
-    if (SaveResultText()) Record("saveresult();\r\n");
+    if (SaveResultText()) Record(RecordedLine(cmd::kSaveResult));
 }
 
 namespace {
@@ -93,7 +95,7 @@ void CKALDOView::CopyResultToClipboard() {
         Message(KTEXT("選択範囲が広すぎます。クリップボードに転送できません。"));
         return;
     }
-    Record("copy();\r\n");
+    Record(RecordedLine(cmd::kCopy));
 }
 
 void CKALDOView::CutResult() {
@@ -108,7 +110,7 @@ void CKALDOView::CutResult() {
     }
     doc_.ResetScroll(Pane::kResult);
     platform_.Redraw();
-    Record("cut();\r\n");
+    Record(RecordedLine(cmd::kCut));
 }
 
 void CKALDOView::ClearResultCommand() {
@@ -118,7 +120,7 @@ void CKALDOView::ClearResultCommand() {
         doc_.ResetScroll(Pane::kResult);
         platform_.Redraw();
     }
-    Record("del();\r\n");
+    Record(RecordedLine(cmd::kDelete));
 }
 
 }  // namespace kaldo

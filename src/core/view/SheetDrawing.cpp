@@ -45,7 +45,7 @@ void CKALDOView::OnDraw(Canvas& canvas) {
     else if (mode == WindowMode::kResult) DrawResult(canvas);
     else if (mode == WindowMode::kTwoFactor) DrawTwoFactorScreen(canvas);
     else {
-        DrawGraph(canvas, {canvas.Width(), canvas.Height(), textHeight_, true, false});
+        DrawGraph(canvas, {canvas.Width(), canvas.Height(), textHeight_, GraphDevice::kWindow});
         canvas.SetFont(0, std::string());
         DrawHintStrip(canvas, KTEXT("Esc：データ入力画面に戻ります。Double Click：グラフを編集します。"));
     }

@@ -5,6 +5,7 @@
 #include "doc/KALDODoc.h"
 #include "platform/Platform.h"
 #include "text/Cp932.h"
+#include "view/CommandCatalogue.h"
 #include "view/CommandGroups.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
@@ -12,29 +13,8 @@
 namespace kaldo {
 
 std::string CKALDOView::StepName(int id) {
-    switch (id) {
-        case cmd::kCut: return KTEXT("切り取り");
-        case cmd::kPaste: return KTEXT("貼り付け");
-        case cmd::kFillRight: return KTEXT("右方向へコピー");
-        case cmd::kFillLeft: return KTEXT("左方向へコピー");
-        case cmd::kFillUp: return KTEXT("上方向へコピー");
-        case cmd::kFillDown: return KTEXT("下方向へコピー");
-        case cmd::kDelete: return KTEXT("データ消去");
-        case cmd::kSort: return KTEXT("並べ替え");
-        case cmd::kInsertRows: return KTEXT("行の挿入");
-        case cmd::kDeleteRows: return KTEXT("行の削除");
-        case cmd::kImportText: return KTEXT("テキストファイルを開く");
-        case cmd::kSetTwoGroup: return KTEXT("１因子２群のデータ設定");
-        case cmd::kSetOneFactor: return KTEXT("１因子３群以上のデータ設定");
-        case cmd::kSetTwoFactor: return KTEXT("２因子のデータ設定");
-        case cmd::kSetRegression: return KTEXT("重回帰分析のデータ設定");
-        case cmd::kSetPrincipal: return KTEXT("主成分分析のデータ設定");
-        case cmd::kSetDiscriminant: return KTEXT("判別分析のデータ設定");
-        case cmd::kSetOption: return KTEXT("データ設定のオプション");
-        case cmd::kRowSetting: return KTEXT("行数の設定");
-        case cmd::kMacroOpen: return KTEXT("マクロの実行");
-        default: return KTEXT("操作");
-    }
+    const CommandRow* row = FindCommandRow(id);
+    return row && row->step ? ProgramText(row->step) : KTEXT("操作");
 }
 
 void CKALDOView::Undo() {

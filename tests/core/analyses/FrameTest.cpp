@@ -14,6 +14,7 @@
 #include "macro/MacroCompiler.h"
 #include "macro/MacroInterpreter.h"
 #include "macro/MacroProgram.h"
+#include "view/CommandCatalogue.h"
 #include "view/CommandIds.h"
 
 namespace kaldo {
@@ -247,7 +248,7 @@ TEST_F(Frame, ChecksPassAtTheirLimits) {
         f.view.OnCommand(c.id);
         EXPECT_EQ(f.MessagesShown(), std::vector<std::string>{});
         EXPECT_NE(f.doc.GetResult(), "");
-        EXPECT_EQ(f.view.RecordedText(), std::string("resultoption (0);\r\n") + FindStatisticsCommand(c.id)->macroLine);
+        EXPECT_EQ(f.view.RecordedText(), "resultoption (0);\r\n" + RecordedLine(c.id));
     }
 }
 
@@ -256,7 +257,7 @@ TEST_F(Frame, ChecksPassAtTheirLimits) {
 // the same report, and neither finds the command missing.
 TEST(FrameCommands, MenuAndMacroLineRunTheSameHandler) {
     for (const StatisticsCommand& command : StatisticsCommandTable()) {
-        SCOPED_TRACE(command.macroLine);
+        SCOPED_TRACE(RecordedLine(command.id));
         auto run = [&](bool fromMacro) {
             Session f(20);
             for (int c = 1; c <= 3; ++c) {
@@ -266,7 +267,7 @@ TEST(FrameCommands, MenuAndMacroLineRunTheSameHandler) {
             f.SelectCell(1);
             if (fromMacro) {
                 MacroProgram program;
-                CompileMacro(command.macroLine, program);
+                CompileMacro(RecordedLine(command.id), program);
                 CMacroInterpreter(f.view).Run(program);
             } else {
                 f.view.OnCommand(command.id);

@@ -35,7 +35,7 @@ TEST_F(SlotGraphTest, AxisTitlesStandOutsideThePlotWhichMakesRoomOnlyForThem) {
         doc.SetWindowMode(WindowMode::kData);
         view.OnCommand(c.command);
         ASSERT_TRUE(IsGraphMode(doc.GetWindowMode())) << c.sheet;
-        const Rect plain = Drawn(true, false).shapes.front().rect;
+        const Rect plain = Drawn(GraphDevice::kWindow).shapes.front().rect;
 
         std::string answer = "dialog " + c.sheet + " " + std::to_string(c.yId) + "=\"" + y + "\"";
         if (c.xId) answer += " " + std::to_string(c.xId) + "=\"" + x + "\"";
@@ -48,7 +48,7 @@ TEST_F(SlotGraphTest, AxisTitlesStandOutsideThePlotWhichMakesRoomOnlyForThem) {
         EXPECT_EQ(svg.find(">" + x + "</text>") != std::string::npos, c.xId != 0) << c.sheet;
 
         // A measured target: its lines are as high as the recording canvas's text (16).
-        const RecordingCanvas canvas = Drawn(true, false);
+        const RecordingCanvas canvas = Drawn(GraphDevice::kWindow);
         const Rect titled = canvas.shapes.front().rect;
         EXPECT_GT(titled.top, plain.top) << c.sheet;
         const RecordingCanvas::TextOp* yText = canvas.FindText(y);
@@ -74,7 +74,7 @@ TEST_F(SlotGraphTest, AxisTitlesStandOutsideThePlotWhichMakesRoomOnlyForThem) {
         doc.SetWindowMode(WindowMode::kData);
         view.OnCommand(c.command);
         EXPECT_EQ(view.GraphPicture().svg.find(y), std::string::npos) << c.sheet;
-        EXPECT_EQ(Drawn(true, false).shapes.front().rect.top, plain.top) << c.sheet;
+        EXPECT_EQ(Drawn(GraphDevice::kWindow).shapes.front().rect.top, plain.top) << c.sheet;
     }
 }
 

@@ -111,7 +111,7 @@ TEST_F(GraphLayoutTest, MatrixCellsUseTheirOwnPairsAndHistogramsEveryValueOfThei
     for (int c : {1, 2, 3}) doc.SetRegressionX(c, 1);
     view.OnCommand(cmd::kScatterMatrix);
     ASSERT_EQ(doc.GetWindowMode(), WindowMode::kScatterMatrix);
-    const RecordingCanvas complete = Drawn(false, true);
+    const RecordingCanvas complete = Drawn(GraphDevice::kFile);
 
     // Row 6 loses its value in column 3: only the cells of column 3 lose that row.
     doc.ClearCell(3, 6);
@@ -121,7 +121,7 @@ TEST_F(GraphLayoutTest, MatrixCellsUseTheirOwnPairsAndHistogramsEveryValueOfThei
     ASSERT_EQ(doc.GetWindowMode(), WindowMode::kScatterMatrix);
     EXPECT_EQ(doc.GetCellText(3, 6), "") << "the answer changes nothing in the sheet";
     EXPECT_EQ(doc.GetCellText(1, 6), "9");
-    const RecordingCanvas gap = Drawn(false, true);
+    const RecordingCanvas gap = Drawn(GraphDevice::kFile);
 
     const std::vector<Rect> cells = Cells(gap);
     ASSERT_EQ(cells.size(), 9u);
@@ -153,9 +153,8 @@ TEST_F(GraphLayoutTest, ScatterTextBlockStaysOffThePlotOnEveryTarget) {
         Answer(std::string("dialog CScatterSheet ") + c.entries);
         view.OnCommand(cmd::kScatter);
         ASSERT_EQ(doc.GetWindowMode(), WindowMode::kScatter) << c.entries;
-        for (const auto& [screen, metafile] :
-             {std::pair{true, false}, std::pair{false, false}, std::pair{false, true}}) {
-            const RecordingCanvas canvas = Drawn(screen, metafile);
+        for (const GraphDevice device : {GraphDevice::kWindow, GraphDevice::kPrinter, GraphDevice::kFile}) {
+            const RecordingCanvas canvas = Drawn(device);
             const bool equation = std::any_of(canvas.texts.begin(), canvas.texts.end(), [&](const auto& t) {
                 return t.x == 0 && t.text.rfind("y=", 0) == 0 && t.text.find(c.form) != std::string::npos;
             });
@@ -167,7 +166,8 @@ TEST_F(GraphLayoutTest, ScatterTextBlockStaysOffThePlotOnEveryTarget) {
             for (const auto& t : canvas.texts) {
                 if (t.x != 0) continue;  // the text block stands at the left edge
                 const Rect box{t.x, t.y, t.x + 8 * static_cast<int>(t.text.size()), t.y + 16};
-                EXPECT_FALSE(Overlap(box, plot)) << c.entries << " screen " << screen << ": " << t.text;
+                EXPECT_FALSE(Overlap(box, plot))
+                    << c.entries << " device " << static_cast<int>(device) << ": " << t.text;
             }
         }
 
@@ -212,7 +212,7 @@ TEST_F(GraphLayoutTest, PrintedPensGrowWithThePrintersFonts) {
     }
     // The window is not a printer: its pens stay as set.
     PenCanvas window(600, 450);
-    view.DrawGraph(window, {600, 450, 16, true, false});
+    view.DrawGraph(window, {600, 450, 16, GraphDevice::kWindow});
     for (int width : window.lineWidths) EXPECT_EQ(width, 1);
 }
 
@@ -224,7 +224,7 @@ TEST_F(GraphLayoutTest, ValueAxisLabelsStandLevelWithTheirTicks) {
         if (command == cmd::kBarTwoFactor) TwoFactorData();
         view.OnCommand(command);
         ASSERT_TRUE(IsGraphMode(doc.GetWindowMode())) << command;
-        const RecordingCanvas canvas = Drawn(true, false);  // lines as tall as the recording's text
+        const RecordingCanvas canvas = Drawn(GraphDevice::kWindow);  // lines as tall as the recording's text
         int labels = 0;
         for (const auto& t : canvas.texts) {
             if (!std::regex_match(t.text, std::regex(R"(-?\d+\.\d\d)"))) continue;
@@ -246,7 +246,7 @@ TEST_F(GraphLayoutTest, LegendKeysStandInTheMiddleOfTheirLabelsAndBarsKeepTheirE
         view.OnCommand(command);
         ASSERT_TRUE(IsGraphMode(doc.GetWindowMode())) << command;
         PenCanvas canvas(600, 450);
-        view.DrawGraph(canvas, {600, 450, 16, true, false});
+        view.DrawGraph(canvas, {600, 450, 16, GraphDevice::kWindow});
         for (const char* name : {"Low", "Mid", "High", "A4"}) {
             const RecordingCanvas::TextOp* label = canvas.FindText(name);
             ASSERT_NE(label, nullptr) << name;
@@ -343,7 +343,7 @@ TEST_F(GraphLayoutTest, MatrixFontOutsideItsRangeIsRefusedAndALargeOneStillDraws
         CGraphSettings& g = view.GraphSettings();
         g.matrix.fontSize = points;
         RecordingCanvas canvas(300, 200);
-        view.DrawGraph(canvas, {300, 200, 16, false, true});
+        view.DrawGraph(canvas, {300, 200, 16, GraphDevice::kFile});
         const std::vector<Rect> cells = Cells(canvas);
         ASSERT_EQ(cells.size(), 4u) << points;
         EXPECT_EQ(BlueIn(canvas, cells[1]).size(), 5u) << points;

@@ -47,9 +47,9 @@ protected:
     }
     void Select(int col, int row) { doc.SetSelection(SheetSelection::Single(row, col)); }
     std::string LastMessage() const { return platform.Messages().empty() ? "" : platform.Messages().back().text; }
-    RecordingCanvas Drawn(bool screen = false, bool metafile = true) {
+    RecordingCanvas Drawn(GraphDevice device = GraphDevice::kFile) {
         RecordingCanvas canvas(600, 450);
-        view.DrawGraph(canvas, {600, 450, 16, screen, metafile});
+        view.DrawGraph(canvas, {600, 450, 16, device});
         return canvas;
     }
     std::unique_ptr<CGraphSheet> ProposedSheet(CGraphFamily& family, int kind = 0) {
@@ -285,8 +285,8 @@ TEST_F(HistoBoxTest, HistogramFrequenciesAboveTheMaximumStayWithinTheTarget) {
     Answer("dialog CHistoSheet 1903=1");
     view.OnCommand(cmd::kHistogram);
     ASSERT_EQ(doc.GetWindowMode(), WindowMode::kHistogram);
-    for (bool screen : {true, false}) {
-        const RecordingCanvas c = Drawn(screen, !screen);
+    for (const GraphDevice device : {GraphDevice::kWindow, GraphDevice::kFile}) {
+        const RecordingCanvas c = Drawn(device);
         for (const auto& s : c.shapes) EXPECT_GE(s.rect.top, 0);
         ExpectSane(c);
     }
@@ -329,12 +329,12 @@ TEST_F(HistoBoxTest, HistogramClassBoundariesAreLabelledOnlyWhereTheyFit) {
     view.OnCommand(cmd::kHistogram);
     ASSERT_EQ(Histogram().classes, 20);
     struct Target {
-        bool screen, metafile;
+        GraphDevice device;
         int charWidth;  // the recording canvas measures 8 a character; metafiles count half a point
     };
-    for (const Target& t : {Target{true, false, 8}, Target{false, true, 5}}) {
-        SCOPED_TRACE(t.screen);
-        const RecordingCanvas c = Drawn(t.screen, t.metafile);
+    for (const Target& t : {Target{GraphDevice::kWindow, 8}, Target{GraphDevice::kFile, 5}}) {
+        SCOPED_TRACE(static_cast<int>(t.device));
+        const RecordingCanvas c = Drawn(t.device);
         std::vector<int> centres;
         for (const auto& text : c.texts)
             if (text.text.find('.') != std::string::npos)
@@ -503,7 +503,7 @@ TEST_F(HistoBoxTest, BoxPlotGroupsWithFewValues) {
     EXPECT_DOUBLE_EQ(g[2].third, 6);
     EXPECT_EQ(g[3].count, 0);
     EXPECT_DOUBLE_EQ(view.GraphSettings().value.max, 8.7);
-    const RecordingCanvas c = Drawn(true, false);
+    const RecordingCanvas c = Drawn(GraphDevice::kWindow);
     int boxes = 0;
     for (const auto& s : c.shapes) boxes += s.brush == kWhite && s.pen == Color{0, 0, 255};
     EXPECT_EQ(boxes, 3);

@@ -250,7 +250,7 @@ TEST_F(ValueAxisTest, LabelsThatWouldOverlapAreThinned) {
     ForEachGraph("2203=75 2204=0 2205=5", [&] {
         for (const int height : {240, 720}) {
             RecordingCanvas canvas(400, height);
-            view.DrawGraph(canvas, {400, height, 16, true, false});
+            view.DrawGraph(canvas, {400, height, 16, GraphDevice::kWindow});
             std::vector<int> ys;
             for (const auto& t : canvas.texts)
                 if (t.text.size() > 3 && t.text.find_first_not_of("0123456789.") == std::string::npos)

@@ -33,9 +33,9 @@ protected:
     }
     std::string LastMessage() const { return platform.Messages().empty() ? "" : platform.Messages().back().text; }
     // Draws the current graph on a recording canvas at the metafile size.
-    RecordingCanvas Drawn(bool screen = false, bool metafile = true) {
+    RecordingCanvas Drawn(GraphDevice device = GraphDevice::kFile) {
         RecordingCanvas canvas(600, 450);
-        view.DrawGraph(canvas, {600, 450, 16, screen, metafile});
+        view.DrawGraph(canvas, {600, 450, 16, device});
         return canvas;
     }
     std::unique_ptr<CGraphSheet> ProposedSheet(CGraphFamily& family) {
@@ -236,7 +236,7 @@ TEST_F(GraphTest, ConstantDataNeverMakeNaNCoordinates) {
     view.OnCommand(cmd::kScatter);
     ASSERT_EQ(doc.GetWindowMode(), WindowMode::kScatter);
     EXPECT_EQ(view.GraphSettings().scatter.xMax, 1);
-    const RecordingCanvas canvas = Drawn(true, false);
+    const RecordingCanvas canvas = Drawn(GraphDevice::kWindow);
     for (const auto& s : canvas.shapes) EXPECT_LT(std::abs(s.rect.left), 100000);
     EXPECT_EQ(canvas.FindText(KTEXT("[両側検定]")), nullptr);
 }

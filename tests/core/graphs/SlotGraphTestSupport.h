@@ -75,9 +75,9 @@ protected:
     }
 
     // The current graph on a recording canvas of the picture size.
-    RecordingCanvas Drawn(bool screen = true, bool metafile = true) {
+    RecordingCanvas Drawn(GraphDevice device = GraphDevice::kFile) {
         RecordingCanvas canvas(600, 450);
-        view.DrawGraph(canvas, {600, 450, 16, screen, metafile});
+        view.DrawGraph(canvas, {600, 450, 16, device});
         return canvas;
     }
 

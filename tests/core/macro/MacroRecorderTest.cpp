@@ -79,7 +79,7 @@ TEST_F(Recorder, EnablingFollowsTheRecordingFlag) {
         EXPECT_EQ(view.IsCommandEnabled(cmd::kMacroRecord), !recording);
         EXPECT_EQ(view.IsCommandEnabled(cmd::kMacroOpen), !recording);
         EXPECT_EQ(view.IsCommandEnabled(cmd::kMacroStop), recording);
-        EXPECT_EQ(view.IsCommandEnabled(32952), !recording);  // the R menu
+        EXPECT_EQ(view.IsCommandEnabled(cmd::kRBasic), !recording);  // the R menu
     }
 }
 

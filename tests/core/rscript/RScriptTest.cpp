@@ -17,6 +17,7 @@
 #include "rscript/RCommands.h"
 #include "rscript/RScriptWriter.h"
 #include "text/Cp932.h"
+#include "view/CommandCatalogue.h"
 #include "view/CommandIds.h"
 #include "view/KALDOView.h"
 
@@ -244,38 +245,41 @@ struct GoldenCase {
 };
 
 const GoldenCase kGolden[] = {
-    {"basic", 32952, "dialog RBasicDialog 1000=0 1001=1 1000=5 1001=1"},
-    {"unpaired_t", 32954, "dialog RUnpairedtDialog"},
-    {"paired_t", 32953, "dialog RPairedtDialog"},
-    {"factorial", 32983, "dialog RFactorialDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
-    {"repeated_measures", 32984, "dialog RRepeatedMeasuresDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
-    {"anova", 32955, "dialog RAnovaDialog 1000=4 1002=1 1000=3 1002=1"},
-    {"f_test", 32956, "dialog RFDialog 1000=2 1002=1"},
-    {"bartlett", 32957, "dialog RBartlettDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
-    {"fisher", 32958, "", {1, 10, 2, 11}},
-    {"chi_square", 32959, "", {2, 12, 1, 10}},
-    {"wilcoxon", 32960, "dialog RWilcoxonDialog"},
-    {"mann_whitney", 32961, "dialog RMannWhitneyDialog 1000=5 1002=1"},
-    {"kruskal_wallis", 32962, "dialog RKruskalWallisDialog 1000=0 1001=1 1000=1 1001=1 1000=5 1001=1"},
-    {"friedman", 32963, "dialog RFriedmanDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
-    {"correlation", 32964, "dialog RSoukanDialog"},
-    {"multiple_regression", 32965, "dialog RMultiregDialog 1000=2 1001=1 1000=0 1002=1 1000=1 1002=1"},
-    {"logistic", 32966, "dialog RLogisticDialog 1000=3 1001=1 1000=0 1002=1"},
-    {"probit", 32967, "dialog RProbitDialog 1000=3 1001=1 1000=0 1002=1"},
-    {"principal", 32968, "dialog RShuseibunDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
-    {"pairwise_t", 32969, "dialog RParametricFDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
-    {"pairwise_t_paired", 32985, "dialog RParametricRDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
-    {"pairwise_wilcox", 32970, "dialog RNonparametricFDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
-    {"pairwise_wilcox_paired", 32986, "dialog RNonparametricRDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
-    {"scatter", 32973, "dialog RSanpuzuDialog"},
-    {"scatter_matrix", 32974, "dialog RScattergramDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
-    {"histogram", 32975, "dialog RHistogramDialog 1000=5 1001=1"},
-    {"boxplot", 32976, "dialog RBoxplotDialog 1000=0 1001=1 1000=5 1001=1"},
+    {"basic", cmd::kRBasic, "dialog RBasicDialog 1000=0 1001=1 1000=5 1001=1"},
+    {"unpaired_t", cmd::kRUnpairedt, "dialog RUnpairedtDialog"},
+    {"paired_t", cmd::kRPairedt, "dialog RPairedtDialog"},
+    {"factorial", cmd::kRFactorial, "dialog RFactorialDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
+    {"repeated_measures", cmd::kRRepeatedMeasures,
+     "dialog RRepeatedMeasuresDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
+    {"anova", cmd::kRAnova, "dialog RAnovaDialog 1000=4 1002=1 1000=3 1002=1"},
+    {"f_test", cmd::kRF, "dialog RFDialog 1000=2 1002=1"},
+    {"bartlett", cmd::kRBartlett, "dialog RBartlettDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
+    {"fisher", cmd::kRFisher, "", {1, 10, 2, 11}},
+    {"chi_square", cmd::kRKai, "", {2, 12, 1, 10}},
+    {"wilcoxon", cmd::kRWilcoxon, "dialog RWilcoxonDialog"},
+    {"mann_whitney", cmd::kRMannWhitney, "dialog RMannWhitneyDialog 1000=5 1002=1"},
+    {"kruskal_wallis", cmd::kRKruskalWallis, "dialog RKruskalWallisDialog 1000=0 1001=1 1000=1 1001=1 1000=5 1001=1"},
+    {"friedman", cmd::kRFriedman, "dialog RFriedmanDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
+    {"correlation", cmd::kRSoukan, "dialog RSoukanDialog"},
+    {"multiple_regression", cmd::kRMultireg, "dialog RMultiregDialog 1000=2 1001=1 1000=0 1002=1 1000=1 1002=1"},
+    {"logistic", cmd::kRLogistic, "dialog RLogisticDialog 1000=3 1001=1 1000=0 1002=1"},
+    {"probit", cmd::kRProbit, "dialog RProbitDialog 1000=3 1001=1 1000=0 1002=1"},
+    {"principal", cmd::kRShuseibun, "dialog RShuseibunDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
+    {"pairwise_t", cmd::kRParametricF, "dialog RParametricFDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
+    {"pairwise_t_paired", cmd::kRParametricR, "dialog RParametricRDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
+    {"pairwise_wilcox", cmd::kRNonparametricF,
+     "dialog RNonparametricFDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
+    {"pairwise_wilcox_paired", cmd::kRNonparametricR,
+     "dialog RNonparametricRDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
+    {"scatter", cmd::kRSanpuzu, "dialog RSanpuzuDialog"},
+    {"scatter_matrix", cmd::kRScattergram, "dialog RScattergramDialog 1000=0 1001=1 1000=1 1001=1 1000=2 1001=1"},
+    {"histogram", cmd::kRHistogram, "dialog RHistogramDialog 1000=5 1001=1"},
+    {"boxplot", cmd::kRBoxplot, "dialog RBoxplotDialog 1000=0 1001=1 1000=5 1001=1"},
     // Names R cannot read as they are, in vectors, a data frame, a formula and group labels.
-    {"quoted_names_regression", 32965,
+    {"quoted_names_regression", cmd::kRMultireg,
      "dialog RMultiregDialog 1000=6 1001=1 1000=7 1002=1 1000=8 1002=1 1000=23 1002=1"},
-    {"quoted_names_groups", 32969, "dialog RParametricFDialog 1000=6 1001=1 1000=7 1001=1 1000=8 1001=1"},
-    {"quoted_names_anova", 32955, "dialog RAnovaDialog 1000=6 1001=1 1000=8 1002=1"},
+    {"quoted_names_groups", cmd::kRParametricF, "dialog RParametricFDialog 1000=6 1001=1 1000=7 1001=1 1000=8 1001=1"},
+    {"quoted_names_anova", cmd::kRAnova, "dialog RAnovaDialog 1000=6 1001=1 1000=8 1002=1"},
 };
 
 TEST_F(RScript, CommandsPutTheirScriptOnTheClipboard) {
@@ -312,77 +316,77 @@ TEST_F(RScript, RefusedCommandsTransferNothing) {
     };
     const Case cases[] = {
         {"paired columns with different rows",
-         32953,
+         cmd::kRPairedt,
          "dialog RPairedtDialog 1000=5 1002=1",
          {1, 1, 1, 1},
          "データが対応していません。"},
         {"a repeated measure with different rows",
-         32984,
+         cmd::kRRepeatedMeasures,
          "dialog RRepeatedMeasuresDialog 1000=0 1001=1 1000=5 1001=1",
          {1, 1, 1, 1},
          "データが対応していません。"},
         {"a response with different rows",
-         32955,
+         cmd::kRAnova,
          "dialog RAnovaDialog 1000=5 1001=1 1000=4 1002=1",
          {1, 1, 1, 1},
          "データが対応していません。"},
         {"the response among the groups",
-         32955,
+         cmd::kRAnova,
          "dialog RAnovaDialog 1000=4 1001=1 1000=4 1002=1",
          {1, 1, 1, 1},
          "対象データがグループ変数に選択されているため、計算できません。"},
         {"the dependent among the explanatory",
-         32966,
+         cmd::kRLogistic,
          "dialog RLogisticDialog 1000=1 1002=1 1000=0 1002=1",
          {1, 1, 1, 1},
          "従属変数が説明変数にも選択されているため、計算できません。"},
         {"fisher on 3 x 2",
-         32958,
+         cmd::kRFisher,
          "",
          {1, 10, 2, 12},
          "選択されたセル範囲が適切ではありません。セル範囲（２ｘ２）を選択し直してください。"},
         {"chi-square on one row",
-         32959,
+         cmd::kRKai,
          "",
          {1, 10, 1, 12},
          "選択されたセル範囲が適切ではありません。セル範囲（２ｘ２以上）を選択し直してください。"},
-        {"fisher over an empty cell", 32958, "", {1, 6, 2, 7}, "データが正しくありません。"},
-        {"fisher over a fraction", 32958, "", {1, 1, 2, 2}, "データが正しくありません。"},
-        {"chi-square over a negative count", 32959, "", {1, 27, 2, 28}, "データが正しくありません。"},
+        {"fisher over an empty cell", cmd::kRFisher, "", {1, 6, 2, 7}, "データが正しくありません。"},
+        {"fisher over a fraction", cmd::kRFisher, "", {1, 1, 2, 2}, "データが正しくありません。"},
+        {"chi-square over a negative count", cmd::kRKai, "", {1, 27, 2, 28}, "データが正しくありません。"},
         {"chi-square over an empty cell",
-         32959,
+         cmd::kRKai,
          "",
          {1, 5, 3, 6},
          "選択されたセル範囲に欠損値があり，計算できません。"},
         {"a column with no name",
-         32975,
+         cmd::kRHistogram,
          "dialog RHistogramDialog 1000=19 1001=1",
          {1, 1, 1, 1},
          "列ラベル名のない列が選択されています。列ラベル名を設定してください。"},
         {"two columns of one name",
-         32969,
+         cmd::kRParametricF,
          "dialog RParametricFDialog 1000=20 1001=1 1000=21 1001=1",
          {1, 1, 1, 1},
          "同じ列ラベル名の列が選択されています。列ラベル名を変えてください。"},
         {"a name R reads as the arguments of a function",
-         32952,
+         cmd::kRBasic,
          "dialog RBasicDialog 1000=0 1001=1 1000=24 1001=1",
          {1, 1, 1, 1},
          "Rの変数名に使えない列ラベル名の列が選択されています。列ラベル名を変えてください。"},
         {"the dependent named as an argument",
-         32965,
+         cmd::kRMultireg,
          "dialog RMultiregDialog 1000=25 1001=1 1000=9 1002=1",
          {1, 1, 1, 1},
          "Rの変数名に使えない列ラベル名の列が選択されています。列ラベル名を変えてください。"},
         {"a column with no data",
-         32952,
+         cmd::kRBasic,
          "dialog RBasicDialog 1000=0 1001=1 1000=22 1001=1",
          {1, 1, 1, 1},
          "データの個数が足りません。"},
-        {"cancelled", 32954, "dialog RUnpairedtDialog cancel", {1, 1, 1, 1}, ""},
-        {"no target column", 32952, "dialog RBasicDialog", {1, 1, 1, 1}, ""},
-        {"logistic with no explanatory column", 32966, "dialog RLogisticDialog", {1, 1, 1, 1}, ""},
-        {"anova with no group column", 32955, "dialog RAnovaDialog", {1, 1, 1, 1}, ""},
+        {"cancelled", cmd::kRUnpairedt, "dialog RUnpairedtDialog cancel", {1, 1, 1, 1}, ""},
+        {"no target column", cmd::kRBasic, "dialog RBasicDialog", {1, 1, 1, 1}, ""},
+        {"logistic with no explanatory column", cmd::kRLogistic, "dialog RLogisticDialog", {1, 1, 1, 1}, ""},
+        {"anova with no group column", cmd::kRAnova, "dialog RAnovaDialog", {1, 1, 1, 1}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -404,7 +408,7 @@ TEST_F(RScript, RefusedCommandsTransferNothing) {
 
 TEST_F(RScript, MultipleRegressionWithoutExplanatoryColumnsStillModelsTheMean) {
     Answer("dialog RMultiregDialog\n");
-    view.OnCommand(32965);
+    view.OnCommand(cmd::kRMultireg);
     EXPECT_EQ(Clipboard(),
               "\r\na<-c(1.2,2.5,3.1,4.8,5.0,6.3)\r\n\r\nrcodedata<-data.frame(a)\r\n"
               "\r\nmultiregdata<-lm(a~.,rcodedata)\r\nsummary(multiregdata)\r\n");
@@ -414,13 +418,13 @@ TEST_F(RScript, MultipleRegressionWithoutExplanatoryColumnsStillModelsTheMean) {
 TEST_F(RScript, AFullClipboardIsReported) {
     platform.SetClipboardAvailable(false);
     Answer("dialog RHistogramDialog\n");
-    view.OnCommand(32975);
+    view.OnCommand(cmd::kRHistogram);
     ASSERT_EQ(platform.Messages().size(), 1u);
     EXPECT_EQ(platform.Messages()[0].text, KTEXT("大きすぎてクリップボードに転送できません。"));
 }
 
 TEST_F(RScript, UsageAndDownload) {
-    view.OnCommand(32977);
+    view.OnCommand(cmd::kRUsage);
     ASSERT_EQ(platform.Messages().size(), 1u);
     const std::string& usage = platform.Messages()[0].text;
     EXPECT_EQ(usage.rfind(KTEXT("R言語メニュー内の統計・グラフコマンドを選択すると、"), 0), 0u);
@@ -430,14 +434,15 @@ TEST_F(RScript, UsageAndDownload) {
         EXPECT_NE(usage.find(told), std::string::npos) << told;
     for (const std::string& gone : {KTEXT("半角"), KTEXT("Windows"), KTEXT("ヘルプファイルはありません")})
         EXPECT_EQ(usage.find(gone), std::string::npos) << gone;
-    view.OnCommand(32978);
+    view.OnCommand(cmd::kRDownload);
     EXPECT_EQ(platform.opened, std::vector<std::string>{kRDownloadUrl});
 }
 
 TEST_F(RScript, EveryRCommandIsRegisteredAndDisabledWhileRecording) {
-    for (int id = 32950; id <= 32990; ++id) {
-        if (!cmd::IsRCommand(id)) continue;
-        SCOPED_TRACE(id);
+    for (const CommandRow& row : CommandCatalogue()) {
+        if (row.by != HandledBy::R) continue;
+        const int id = row.id;
+        SCOPED_TRACE(row.name);
         EXPECT_TRUE(view.HasHandler(id));
         view.SetRecording(true);
         EXPECT_FALSE(view.OnCommand(id));
@@ -513,7 +518,7 @@ TEST_F(RScript, ACommandOverNastyNamesCallsOnlyItsOwnFunctions) {
         doc.SetCellText(26, r, std::to_string(r % 2));
     }
     Answer("dialog RAnovaDialog 1000=0 1001=1 1000=24 1002=1 1000=25 1002=1 1000=7 1002=1\n");
-    ASSERT_TRUE(view.OnCommand(32955));
+    ASSERT_TRUE(view.OnCommand(cmd::kRAnova));
     ASSERT_EQ(platform.Messages().size(), 1u);
     EXPECT_EQ(ParseInR(Clipboard(), "calls", "<-,c,data.frame,aov,summary,~,*"), "OK") << Cp932ToUtf8(Clipboard());
 }

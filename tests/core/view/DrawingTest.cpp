@@ -8,7 +8,7 @@
 #include "RecordingCanvas.h"
 #include "ScriptedPlatform.h"
 #include "analyses/Descriptive.h"
-#include "analyses/TTests.h"
+#include "analyses/TwoGroupComparisons.h"
 #include "doc/KALDODoc.h"
 #include "text/Cp932.h"
 #include "view/CommandIds.h"

@@ -1,4 +1,4 @@
-#include "analyses/TTests.h"
+#include "analyses/TwoGroupComparisons.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace {
 
 using testing::AnalysisTest;
 
-class TTests : public AnalysisTest {
+class TwoGroupComparisons : public AnalysisTest {
 public:
     // X in column 3 and Y in column 7, so that the reports name columns other than the defaults.
     void Designate(const char* xSet, const char* ySet, bool echo) {
@@ -31,7 +31,7 @@ struct ReportCase {
     bool echo;
 };
 
-void RunCases(TTests& t, int command, const char* prefix, std::initializer_list<ReportCase> cases,
+void RunCases(TwoGroupComparisons& t, int command, const char* prefix, std::initializer_list<ReportCase> cases,
               const char* answers = "") {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -45,7 +45,7 @@ void RunCases(TTests& t, int command, const char* prefix, std::initializer_list<
     }
 }
 
-TEST_F(TTests, UnpairedReports) {
+TEST_F(TwoGroupComparisons, UnpairedReports) {
     RunCases(*this, cmd::kUnpairedT, "unpaired_",
              {{"equal_steps", "group_a", "group_b", false},
               {"welch", "steady", "spread", false},
@@ -54,14 +54,14 @@ TEST_F(TTests, UnpairedReports) {
               {"constant", "threes", "fives", false}});
 }
 
-TEST_F(TTests, PairedReports) {
+TEST_F(TwoGroupComparisons, PairedReports) {
     RunCases(*this, cmd::kPairedT, "paired_",
              {{"before_after", "before", "after", true},
               {"identical", "group_a", "group_a", false},
               {"shifted", "group_a", "shifted", false}});
 }
 
-TEST_F(TTests, PairedLeavesOutIncompleteRowsForTheReportOnly) {
+TEST_F(TwoGroupComparisons, PairedLeavesOutIncompleteRowsForTheReportOnly) {
     view.SetRecording(true);
     RunCases(*this, cmd::kPairedT, "paired_", {{"with_gap", "with_gap_x", "with_gap_y", true}}, "ok\n");
     EXPECT_EQ(MessagesShown().size(), 1u);
@@ -70,7 +70,7 @@ TEST_F(TTests, PairedLeavesOutIncompleteRowsForTheReportOnly) {
     EXPECT_EQ(view.RecordedText(), "resultoption (0);\r\npairedt();\r\n");
 }
 
-TEST_F(TTests, PairedWithFewerThanTwoPairsSaysSo) {
+TEST_F(TwoGroupComparisons, PairedWithFewerThanTwoPairsSaysSo) {
     Fill(1, "x", {"1", "2", ""});
     Fill(2, "y", {"", "5", "6"});
     Answer("ok\n");
@@ -81,7 +81,7 @@ TEST_F(TTests, PairedWithFewerThanTwoPairsSaysSo) {
     EXPECT_EQ(doc.CountValid(1), 2);
 }
 
-TEST_F(TTests, FTestReports) {
+TEST_F(TwoGroupComparisons, FTestReports) {
     RunCases(*this, cmd::kFTest, "f_",
              {{"equal", "group_a", "group_b", false},
               {"welch", "steady", "spread", true},
@@ -91,7 +91,7 @@ TEST_F(TTests, FTestReports) {
 
 // Readings near a million share six digits; the statistics come from the deviations, so they are
 // those of the noise alone, as R computes them for both.
-TEST_F(TTests, ReadingsFarFromZeroGiveTheStatisticsOfTheirNoise) {
+TEST_F(TwoGroupComparisons, ReadingsFarFromZeroGiveTheStatisticsOfTheirNoise) {
     struct Case {
         int command;
         const char* prefix;
@@ -114,7 +114,7 @@ TEST_F(TTests, ReadingsFarFromZeroGiveTheStatisticsOfTheirNoise) {
 
 // The paired test works on the differences themselves: the difference of two means near a
 // million has lost a digit of the effect size r that R's t.test keeps.
-TEST_F(TTests, PairedReadingsFarFromZeroUseTheirDifferences) {
+TEST_F(TwoGroupComparisons, PairedReadingsFarFromZeroUseTheirDifferences) {
     Designate("offset_x", "offset_y", false);
     ASSERT_TRUE(view.OnCommand(cmd::kPairedT));
     testing::ExpectRLines("paired_offset", doc.GetResult());

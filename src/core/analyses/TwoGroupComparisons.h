@@ -6,7 +6,7 @@
 namespace kaldo {
 
 class CKALDODoc;
-class CKALDOView;
+class CommandContext;
 
 void UnpairedTTest(CKALDODoc& doc);
 // Leaves out the rows where only one of X and Y holds a value, lists them and enables them again.
@@ -19,8 +19,8 @@ int WelchDegreesOfFreedom(double varianceX, int nX, double varianceY, int nY);
 // True when F = varianceX / varianceY lies within the two-sided 5 % limits of the F distribution.
 bool VariancesCountAsEqual(double varianceX, int nX, double varianceY, int nY);
 
-RunOutcome RunUnpairedTTest(CKALDOView& view);
-RunOutcome RunPairedTTest(CKALDOView& view);
-RunOutcome RunFTest(CKALDOView& view);
+RunOutcome RunUnpairedTTest(CommandContext& view);
+RunOutcome RunPairedTTest(CommandContext& view);
+RunOutcome RunFTest(CommandContext& view);
 
 }  // namespace kaldo

@@ -1,4 +1,4 @@
-#include "analyses/RankTests.h"
+#include "analyses/RankBased.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,14 +7,14 @@
 #include "analyses/Report.h"
 #include "analyses/Significance.h"
 #include "dialogs/RankDialogs.h"
+#include "doc/CommandContext.h"
 #include "doc/KALDODoc.h"
 #include "platform/Platform.h"
 #include "statlib/CriticalValues.h"
 #include "statlib/Distributions.h"
-#include "statlib/ExactTests.h"
+#include "statlib/ExactProbabilities.h"
 #include "statlib/Numeric.h"
 #include "text/Cp932.h"
-#include "view/KALDOView.h"
 
 namespace kaldo {
 namespace {
@@ -118,13 +118,13 @@ const std::string& ScheffeHeading() { return KTEXT("\n[多重比較---Scheffeの
 
 class CWaitCursor {
 public:
-    explicit CWaitCursor(CKALDOView& view) : view_(view) { view_.Platform().SetWaitCursor(true); }
+    explicit CWaitCursor(CommandContext& view) : view_(view) { view_.Platform().SetWaitCursor(true); }
     ~CWaitCursor() { view_.Platform().SetWaitCursor(false); }
     CWaitCursor(const CWaitCursor&) = delete;
     CWaitCursor& operator=(const CWaitCursor&) = delete;
 
 private:
-    CKALDOView& view_;
+    CommandContext& view_;
 };
 
 }  // namespace
@@ -419,20 +419,20 @@ void FriedmanTest(CKALDODoc& doc, int tukey, int scheffe) {
 
 // ---------------------------------------------------------------- the commands' steps
 
-RunOutcome RunSignedRankTest(CKALDOView& view) {
+RunOutcome RunSignedRankTest(CommandContext& view) {
     BeginReport(view);
     SignedRankTest(view.GetDocument());
     return RunOutcome::Reported;
 }
 
-RunOutcome RunMannWhitneyTest(CKALDOView& view) {
+RunOutcome RunMannWhitneyTest(CommandContext& view) {
     BeginReport(view);
     CWaitCursor wait(view);
     MannWhitneyTest(view.GetDocument());
     return RunOutcome::Reported;
 }
 
-RunOutcome RunKruskalWallisTest(CKALDOView& view) {
+RunOutcome RunKruskalWallisTest(CommandContext& view) {
     CKruskalDialog dialog;
     dialog.SetChoices(false, false);
     if (!view.Platform().RunDialog(dialog)) return RunOutcome::DialogCancelled;
@@ -442,7 +442,7 @@ RunOutcome RunKruskalWallisTest(CKALDOView& view) {
     return RunOutcome::Reported;
 }
 
-RunOutcome RunFriedmanTest(CKALDOView& view) {
+RunOutcome RunFriedmanTest(CommandContext& view) {
     CFriedmanDialog dialog;
     dialog.SetChoices(false, false);
     if (!view.Platform().RunDialog(dialog)) return RunOutcome::DialogCancelled;

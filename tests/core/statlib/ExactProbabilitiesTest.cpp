@@ -1,4 +1,4 @@
-#include "statlib/ExactTests.h"
+#include "statlib/ExactProbabilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,7 @@ using test::ReadReference;
 
 // Against R's pwilcox, psignrank, dhyper and choose, from the far tails (1e-12 and below) to the
 // middle, for groups from 1 to 200 (among them 80 and 80, past the 128-bit counts).
-TEST(ExactTests, AgreeWithR) {
+TEST(ExactProbabilities, AgreeWithR) {
     const auto rows = ReadReference("exact.csv");
     ASSERT_GT(rows.size(), 300u);
     for (const auto& r : rows) {
@@ -34,7 +34,7 @@ TEST(ExactTests, AgreeWithR) {
 
 // The probabilities of the DP agree with the exact 128-bit counts wherever those fit, including
 // the far lower tail, where a cancellation in the probability DP would show first.
-TEST(ExactTests, MannWhitneyProbabilitiesAgreeWithExactCounts) {
+TEST(ExactProbabilities, MannWhitneyProbabilitiesAgreeWithExactCounts) {
     for (int m = 1; m <= 40; m += 3)
         for (int n = m; n <= 130; n += 9) {
             if (std::lgamma(m + n + 1.0) - std::lgamma(m + 1.0) - std::lgamma(n + 1.0) > 119 * std::log(2.0)) continue;
@@ -47,13 +47,13 @@ TEST(ExactTests, MannWhitneyProbabilitiesAgreeWithExactCounts) {
         }
 }
 
-TEST(ExactTests, MannWhitneyIsSymmetricInTheGroups) {
+TEST(ExactProbabilities, MannWhitneyIsSymmetricInTheGroups) {
     for (int u : {0, 5, 40, 100, 134}) EXPECT_EQ(MannWhitneyExactP(9, 30, u), MannWhitneyExactP(30, 9, u)) << u;
 }
 
 // The smallest U has probability 1 / C(nA + nB, nA), far below what counts in doubles can hold
 // once they pass 2^53; here C(10009, 9) is about 2.9e30.
-TEST(ExactTests, MannWhitneyNineAgainstTenThousand) {
+TEST(ExactProbabilities, MannWhitneyNineAgainstTenThousand) {
     EXPECT_TRUE(Close(MannWhitneyExactP(9, 10000, 0), 2 / Combination(10009, 9), 1e-13));
     EXPECT_TRUE(Close(MannWhitneyExactP(9, 10000, 1), 4 / Combination(10009, 9), 1e-13));
     // The normal approximation with continuity correction is close in the body.
@@ -65,7 +65,7 @@ TEST(ExactTests, MannWhitneyNineAgainstTenThousand) {
 }
 
 // Two-sided probabilities never exceed 1, however far into the upper half the statistic lies.
-TEST(ExactTests, TwoSidedProbabilitiesAreCappedAtOne) {
+TEST(ExactProbabilities, TwoSidedProbabilitiesAreCappedAtOne) {
     for (int n : {0, 1, 5, 19})
         for (int t : {n * (n + 1) / 4, n * (n + 1) / 2, n * (n + 1) / 2 + 7})
             EXPECT_EQ(WilcoxonExactP(n, t), 1.0) << n << " " << t;
@@ -75,13 +75,13 @@ TEST(ExactTests, TwoSidedProbabilitiesAreCappedAtOne) {
     EXPECT_EQ(MannWhitneyExactP(0, 7, 0), 1.0);
 }
 
-TEST(ExactTests, StatisticsBelowZero) {
+TEST(ExactProbabilities, StatisticsBelowZero) {
     EXPECT_EQ(WilcoxonExactP(10, -3), WilcoxonExactP(10, 0));  // taken as 0
     EXPECT_EQ(WilcoxonExactP(10, 0), 2.0 / 1024);
     EXPECT_EQ(MannWhitneyExactP(4, 6, -1), 0.0);  // nothing lies below 0
 }
 
-TEST(ExactTests, InvalidArguments) {
+TEST(ExactProbabilities, InvalidArguments) {
     EXPECT_EQ(WilcoxonExactP(-1, 3), kInvalid);
     EXPECT_EQ(MannWhitneyExactP(-1, 3, 1), kInvalid);
     EXPECT_EQ(MannWhitneyExactP(3, -2, 1), kInvalid);
@@ -95,7 +95,7 @@ TEST(ExactTests, InvalidArguments) {
 }
 
 // The probabilities of all tables with the same margins add up to 1.
-TEST(ExactTests, FisherTablesOfOneMarginSumToOne) {
+TEST(ExactProbabilities, FisherTablesOfOneMarginSumToOne) {
     const int row1 = 700, row2 = 1300, col1 = 900;
     double sum = 0;
     for (int a = 0; a <= std::min(row1, col1); ++a) {
@@ -150,7 +150,7 @@ std::vector<int> DoubledMidRanks(const std::vector<double>& v) {
     return r;
 }
 
-TEST(ExactTestsWithTies, WithoutTiesTheyAreTheUntiedDistributions) {
+TEST(ExactProbabilitiesWithTies, WithoutTiesTheyAreTheUntiedDistributions) {
     for (int n = 1; n <= 19; ++n) {
         std::vector<int> ranks;
         for (int i = 1; i <= n; ++i) ranks.push_back(2 * i);
@@ -173,7 +173,7 @@ TEST(ExactTestsWithTies, WithoutTiesTheyAreTheUntiedDistributions) {
 
 // Scores with many ties, by counting every choice of group and every sign pattern; the untied
 // distribution at the truncated statistic would give less.
-TEST(ExactTestsWithTies, AgreeWithCountingEveryOutcome) {
+TEST(ExactProbabilitiesWithTies, AgreeWithCountingEveryOutcome) {
     const std::vector<double> x = {4, 5, 3, 2, 2, 3, 1, 5, 5}, y = {5, 6, 5, 4, 3, 4, 2, 5, 5, 6, 6, 5};
     std::vector<double> both = x;
     both.insert(both.end(), y.begin(), y.end());
@@ -199,7 +199,7 @@ TEST(ExactTestsWithTies, AgreeWithCountingEveryOutcome) {
         EXPECT_TRUE(Close(SignedRankExactPWithTies(abs, t), TwiceSmallerTail(signs, t), 1e-12)) << t;
 }
 
-TEST(ExactTestsWithTies, InvalidArguments) {
+TEST(ExactProbabilitiesWithTies, InvalidArguments) {
     EXPECT_EQ(SignedRankExactPWithTies({2, -1}, 1), kInvalid);
     EXPECT_EQ(SignedRankExactPWithTies({2, 4}, -1), kInvalid);
     EXPECT_EQ(RankSumExactPWithTies({2, 4, 6}, 4, 6), kInvalid);
@@ -207,7 +207,7 @@ TEST(ExactTestsWithTies, InvalidArguments) {
     EXPECT_EQ(RankSumExactPWithTies({3, 3, 6}, 0, 0), 1.0);
 }
 
-TEST(ExactTests, CombinationsAreExactIntegersWhileRepresentable) {
+TEST(ExactProbabilities, CombinationsAreExactIntegersWhileRepresentable) {
     EXPECT_EQ(Combination(5, 2), 10.0);
     EXPECT_EQ(Combination(50, 25), 126410606437752.0);
     EXPECT_EQ(Combination(62, 31), 465428353255261088.0);  // above 2^53, still the nearest double

@@ -9,7 +9,7 @@
 namespace kaldo {
 
 class CKALDODoc;
-class CKALDOView;
+class CommandContext;
 
 // Fewer differing pairs (signed-rank) or values in the smaller group (U test) than these use the
 // exact null distribution instead of the normal approximation.
@@ -29,9 +29,9 @@ void FriedmanTest(CKALDODoc& doc, int tukey, int scheffe);
 double SignedRankSuperiority(std::vector<double> differences);
 double RankSumSuperiority(const std::vector<double>& x, std::vector<double> y);
 
-RunOutcome RunSignedRankTest(CKALDOView& view);
-RunOutcome RunMannWhitneyTest(CKALDOView& view);
-RunOutcome RunKruskalWallisTest(CKALDOView& view);
-RunOutcome RunFriedmanTest(CKALDOView& view);
+RunOutcome RunSignedRankTest(CommandContext& view);
+RunOutcome RunMannWhitneyTest(CommandContext& view);
+RunOutcome RunKruskalWallisTest(CommandContext& view);
+RunOutcome RunFriedmanTest(CommandContext& view);
 
 }  // namespace kaldo

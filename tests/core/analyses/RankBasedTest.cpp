@@ -1,4 +1,4 @@
-#include "analyses/RankTests.h"
+#include "analyses/RankBased.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "analyses/TTests.h"
+#include "analyses/TwoGroupComparisons.h"
 
 #include <cmath>
 #include <limits>
@@ -6,12 +6,12 @@
 
 #include "analyses/ColumnStatistics.h"
 #include "analyses/Report.h"
+#include "doc/CommandContext.h"
 #include "doc/KALDODoc.h"
 #include "statlib/Distributions.h"
 #include "statlib/Moments.h"
 #include "statlib/Numeric.h"
 #include "text/Cp932.h"
-#include "view/KALDOView.h"
 
 namespace kaldo {
 namespace {
@@ -236,19 +236,19 @@ void FTest(CKALDODoc& doc) {
 
 // ---------------------------------------------------------------- the commands' steps
 
-RunOutcome RunUnpairedTTest(CKALDOView& view) {
+RunOutcome RunUnpairedTTest(CommandContext& view) {
     BeginReport(view);
     UnpairedTTest(view.GetDocument());
     return RunOutcome::Reported;
 }
 
-RunOutcome RunPairedTTest(CKALDOView& view) {
+RunOutcome RunPairedTTest(CommandContext& view) {
     BeginReport(view);
     PairedTTest(view.GetDocument());
     return RunOutcome::Reported;
 }
 
-RunOutcome RunFTest(CKALDOView& view) {
+RunOutcome RunFTest(CommandContext& view) {
     BeginReport(view);
     FTest(view.GetDocument());
     return RunOutcome::Reported;

@@ -1,4 +1,4 @@
-#include "statlib/ExactTests.h"
+#include "statlib/ExactProbabilities.h"
 
 #include <algorithm>
 #include <array>
