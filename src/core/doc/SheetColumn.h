@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/LargeBlocks.h"
+
 namespace kaldo {
 
 class CUndoHistory;
@@ -49,6 +51,12 @@ public:
     // Stores text as it is (the caller knows it obeys the column's rules) and re-reads the
     // value; the last row is left alone.
     void PutText(int row, std::string_view text);
+    // Puts a number's text read from a file into an empty cell of a numeric column and raises the
+    // last row; text is in the numeric form and fits a cell (the caller has checked both).
+    void PutNumberText(int row, std::string_view text);
+    // Room for rows 0..rows-1 (up to the capacity) without reaching them, so that a file of known
+    // length fills the column without moving it.
+    void Reserve(int rows);
     // The undo history's exchange: appends the text of row and a '\0' to replaced, then stores
     // text (a text this column held before) with its value. The history is not told.
     void ExchangeText(int row, std::string_view text, std::string& replaced);
@@ -101,9 +109,9 @@ private:
     unsigned kind_ = kNumeric;
     int lastRow_ = 0;
     int capacity_ = 0;
-    std::vector<Text> texts_;
-    std::vector<double> values_;
-    std::vector<std::uint8_t> enabled_;
+    std::vector<Text, LargeBlockAllocator<Text>> texts_;
+    std::vector<double, LargeBlockAllocator<double>> values_;
+    std::vector<std::uint8_t, LargeBlockAllocator<std::uint8_t>> enabled_;
 };
 
 }  // namespace kaldo

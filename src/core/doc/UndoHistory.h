@@ -114,10 +114,11 @@ public:
     void NoteDesignations();
     void NoteRowSetting();
     void NoteName();
+    // Whether notes are taken now: a caller may skip gathering what it would note.
+    bool Noting() const { return enabled_ && paused_ == 0 && !suppressed_; }
 
 private:
     struct Open;
-    bool Noting() const { return enabled_ && paused_ == 0 && !suppressed_; }
     Open& OpenForNote();
     void Close();
     std::uint64_t CurrentId() const { return undo_.empty() ? baseId_ : undo_.back().id; }
