@@ -299,17 +299,6 @@ std::uint64_t CSheetColumn::Fingerprint() const {
     return h;
 }
 
-bool CSheetColumn::IsNumeric(int row) const {
-    if (kind_ == kText || !IsRowEnabled(row) || row > lastRow_) return false;
-    std::string_view t = GetText(row);
-    switch (t.size()) {
-        case 0: return false;
-        case 1: return t[0] >= '0' && t[0] <= '9';
-        case 2: return !((t[0] == '+' || t[0] == '-') && t[1] == '.');
-        default: return true;
-    }
-}
-
 template <class Usable, class Transform>
 bool CSheetColumn::TransformValues(Usable usable, Transform transform) {
     for (int r = 1; r <= lastRow_; ++r)

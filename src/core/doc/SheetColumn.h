@@ -69,7 +69,16 @@ public:
     void SetLastRow(int row);
 
     bool HasData(int row) const { return IsRowEnabled(row) && !GetText(row).empty(); }
-    bool IsNumeric(int row) const;
+    // A number: a numeric column's enabled row with a text other than a lone sign, point or
+    // sign and point. Read without measuring the text, as statistics ask it of every row.
+    bool IsNumeric(int row) const {
+        if (kind_ == kText || row > lastRow_ || !InStore(row) || enabled_[Index(row)] == 0) return false;
+        const char* t = texts_[Index(row)].data();
+        if (t[0] == '\0') return false;
+        if (t[1] == '\0') return t[0] >= '0' && t[0] <= '9';
+        if (t[2] == '\0') return !((t[0] == '+' || t[0] == '-') && t[1] == '.');
+        return true;
+    }
 
     bool ToReciprocal();
     bool ToNaturalLog();
