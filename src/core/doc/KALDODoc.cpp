@@ -69,7 +69,7 @@ void CKALDODoc::Swap(CKALDODoc& other) {
         const CSheetColumn& theirs = other.GetColumn(c);
         const int last = std::max(mine.GetLastRow(), theirs.GetLastRow());
         for (int r = 0; r <= last; ++r)
-            if (mine.GetText(r) != theirs.GetText(r)) history_.NoteCell(c, r, mine.GetText(r));
+            if (mine.GetText(r) != theirs.GetText(r)) history_.NoteCell(c, r, mine.GetText(r), mine.GetValue(r));
         if (mine.GetLastRow() != theirs.GetLastRow()) history_.NoteLastRow(c, mine.GetLastRow());
     }
     if (widths_ != other.widths_) history_.NoteWidths();

@@ -68,7 +68,7 @@ std::string_view CSheetColumn::GetText(int row) const {
 
 void CSheetColumn::NoteText(int row) const {
     // The text is read only when the history takes it: a file read into a fresh sheet is not noted.
-    if (journal_ && journal_->Noting()) journal_->NoteCell(index_, row, GetText(row));
+    if (journal_ && journal_->Noting()) journal_->NoteCell(index_, row, GetText(row), GetValue(row));
 }
 
 void CSheetColumn::StoreText(int row, std::string_view text) {
@@ -109,17 +109,20 @@ void CSheetColumn::PutNumberText(int row, std::string_view text) {
     RaiseLastRow(row);
 }
 
-void CSheetColumn::ExchangeText(int row, std::string_view text, std::string& replaced) {
+void CSheetColumn::ExchangeText(int row, std::string_view text, double value, std::string& replaced,
+                                std::vector<double, LargeBlockAllocator<double>>& replacedValues) {
     if (!InStore(row) && (text.empty() || !Reach(row))) {
         replaced.push_back('\0');
         return;
     }
     Text& cell = texts_[Index(row)];
-    replaced.append(cell.data(), std::char_traits<char>::length(cell.data()) + 1);
+    const std::size_t length = std::char_traits<char>::length(cell.data());
+    replaced.append(cell.data(), length + 1);
+    if (length > 0) replacedValues.push_back(values_[Index(row)]);
     text = text.substr(0, kCellBytes);
     if (!text.empty()) std::memcpy(cell.data(), text.data(), text.size());
     cell[text.size()] = '\0';
-    values_[Index(row)] = ReadNumber(text);
+    values_[Index(row)] = value;
 }
 
 bool CSheetColumn::IsNumericForm(std::string_view text) {

@@ -57,9 +57,11 @@ public:
     // Room for rows 0..rows-1 (up to the capacity) without reaching them, so that a file of known
     // length fills the column without moving it.
     void Reserve(int rows);
-    // The undo history's exchange: appends the text of row and a '\0' to replaced, then stores
-    // text (a text this column held before) with its value. The history is not told.
-    void ExchangeText(int row, std::string_view text, std::string& replaced);
+    // The undo history's exchange: appends the text of row and a '\0' to replaced and, for a text
+    // that is not empty, its value to replacedValues; then stores text and value (what this cell
+    // held before). The history is not told.
+    void ExchangeText(int row, std::string_view text, double value, std::string& replaced,
+                      std::vector<double, LargeBlockAllocator<double>>& replacedValues);
 
     double GetValue(int row) const { return InStore(row) ? values_[Index(row)] : 0.0; }
     void SetValue(int row, double x);

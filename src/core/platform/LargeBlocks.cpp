@@ -35,6 +35,13 @@ void* MapLargeBlock(std::size_t bytes) {
     return block;
 }
 
+void PopulateBuffer(void* buffer, std::size_t bytes) {
+    if (bytes < kLargeBlockBytes) return;
+    const auto start = RoundUp(reinterpret_cast<std::uintptr_t>(buffer), 4096);
+    const auto end = (reinterpret_cast<std::uintptr_t>(buffer) + bytes) / 4096 * 4096;
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+}
+
 void UnmapLargeBlock(void* block, std::size_t bytes) { munmap(block, MappedSize(bytes)); }
 
 }  // namespace kaldo

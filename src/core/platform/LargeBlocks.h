@@ -14,6 +14,9 @@ inline constexpr std::size_t kLargeBlockBytes = std::size_t{128} << 10;
 inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 
 void* MapLargeBlock(std::size_t bytes);
+// Makes the pages wholly inside a buffer about to be filled present at once (a no-op for a
+// small one), as a large block's are.
+void PopulateBuffer(void* buffer, std::size_t bytes);
 void UnmapLargeBlock(void* block, std::size_t bytes);
 
 template <class T>
