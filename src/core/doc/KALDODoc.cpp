@@ -1,6 +1,7 @@
 #include "doc/KALDODoc.h"
 
 #include <algorithm>
+#include <span>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -68,7 +69,7 @@ void CKALDODoc::Swap(CKALDODoc& other) {
         const CSheetColumn& theirs = other.GetColumn(c);
         const int last = std::max(mine.GetLastRow(), theirs.GetLastRow());
         for (int r = 0; r <= last; ++r)
-            if (mine.GetText(r) != theirs.GetText(r)) history_.NoteCell(c, r, mine.GetText(r));
+            if (mine.GetText(r) != theirs.GetText(r)) history_.NoteCell(c, r, mine.GetText(r), mine.GetValue(r));
         if (mine.GetLastRow() != theirs.GetLastRow()) history_.NoteLastRow(c, mine.GetLastRow());
     }
     if (widths_ != other.widths_) history_.NoteWidths();
@@ -285,6 +286,32 @@ double ThirdQuartileAt(std::size_t n, At v) {
 
 // Puts the values that the median and quartiles read at their sorted positions, leaving the rest
 // unsorted: a few selections cost less than a full sort.
+// Puts the elements of the sorted positions wanted (counted from origin) where a full sort
+// would. A position at an end of the part still unsorted is its least or greatest element, found
+// by a scan; any other is selected in the middle of the wanted ones first, so that each later
+// selection works on a part only.
+void SelectPositions(std::vector<double>::iterator first, std::vector<double>::iterator last,
+                     std::vector<double>::iterator origin, std::span<const std::size_t> wanted) {
+    while (!wanted.empty() && first != last) {
+        if (origin + static_cast<std::ptrdiff_t>(wanted.front()) == first) {
+            std::iter_swap(first, std::min_element(first, last));
+            ++first;
+            wanted = wanted.subspan(1);
+        } else if (origin + static_cast<std::ptrdiff_t>(wanted.back()) == last - 1) {
+            std::iter_swap(last - 1, std::max_element(first, last));
+            --last;
+            wanted = wanted.first(wanted.size() - 1);
+        } else {
+            const std::size_t middle = wanted.size() / 2;
+            const auto at = origin + static_cast<std::ptrdiff_t>(wanted[middle]);
+            std::nth_element(first, at, last);
+            SelectPositions(first, at, origin, wanted.first(middle));
+            first = at + 1;
+            wanted = wanted.subspan(middle + 1);
+        }
+    }
+}
+
 void SelectQuantilePositions(std::vector<double>& v) {
     const std::size_t n = v.size();
     if (n == 0) return;
@@ -295,12 +322,7 @@ void SelectQuantilePositions(std::vector<double>& v) {
             if (i < n) wanted.push_back(i);  // base - 1 wraps past n when base is 0
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-    auto from = v.begin();
-    for (std::size_t i : wanted) {
-        const auto at = v.begin() + static_cast<std::ptrdiff_t>(i);
-        std::nth_element(from, at, v.end());
-        from = at + 1;
-    }
+    SelectPositions(v.begin(), v.end(), v.begin(), wanted);
 }
 
 }  // namespace

@@ -22,9 +22,9 @@ void CSheetColumn::Reset() {
         if (lastRow_ != 0) journal_->NoteLastRow(index_, lastRow_);
     }
     // Release the storage: a reset sheet costs nothing until it is written again.
-    std::vector<Text>().swap(texts_);
-    std::vector<double>().swap(values_);
-    std::vector<std::uint8_t>().swap(enabled_);
+    decltype(texts_)().swap(texts_);
+    decltype(values_)().swap(values_);
+    decltype(enabled_)().swap(enabled_);
     lastRow_ = 0;
     kind_ = kNumeric;
 }
@@ -33,6 +33,13 @@ bool CSheetColumn::Reach(int row) {
     if (row < 0 || row >= capacity_) return false;
     if (InStore(row)) return true;
     std::size_t size = Index(row) + 1;
+    // A column filled row by row, as a file is read, takes one row at a time.
+    if (size == values_.size() + 1 && size <= values_.capacity()) {
+        texts_.emplace_back();
+        values_.push_back(0.0);
+        enabled_.push_back(1);
+        return true;
+    }
     // Grow geometrically so that filling a column row by row stays linear: doubling the size
     // would reserve a few rows more on every call, and reserve() allocates exactly what it is told.
     std::size_t want = std::max(size, values_.capacity() * 2);
@@ -46,13 +53,22 @@ bool CSheetColumn::Reach(int row) {
     return true;
 }
 
+void CSheetColumn::Reserve(int rows) {
+    const auto want = static_cast<std::size_t>(std::clamp(rows, 0, capacity_));
+    if (want <= values_.capacity()) return;
+    texts_.reserve(want);
+    values_.reserve(want);
+    enabled_.reserve(want);
+}
+
 std::string_view CSheetColumn::GetText(int row) const {
     if (!InStore(row)) return {};
     return std::string_view(texts_[Index(row)].data());
 }
 
 void CSheetColumn::NoteText(int row) const {
-    if (journal_) journal_->NoteCell(index_, row, GetText(row));
+    // The text is read only when the history takes it: a file read into a fresh sheet is not noted.
+    if (journal_ && journal_->Noting()) journal_->NoteCell(index_, row, GetText(row), GetValue(row));
 }
 
 void CSheetColumn::StoreText(int row, std::string_view text) {
@@ -83,17 +99,30 @@ void CSheetColumn::PutText(int row, std::string_view text) {
     ParseValue(row);
 }
 
-void CSheetColumn::ExchangeText(int row, std::string_view text, std::string& replaced) {
+void CSheetColumn::PutNumberText(int row, std::string_view text) {
+    if (!Reach(row)) return;
+    NoteText(row);
+    Text& cell = texts_[Index(row)];
+    std::memcpy(cell.data(), text.data(), text.size());
+    cell[text.size()] = '\0';
+    values_[Index(row)] = ReadNumber(text);
+    RaiseLastRow(row);
+}
+
+void CSheetColumn::ExchangeText(int row, std::string_view text, double value, std::string& replaced,
+                                std::vector<double, LargeBlockAllocator<double>>& replacedValues) {
     if (!InStore(row) && (text.empty() || !Reach(row))) {
         replaced.push_back('\0');
         return;
     }
     Text& cell = texts_[Index(row)];
-    replaced.append(cell.data(), std::char_traits<char>::length(cell.data()) + 1);
+    const std::size_t length = std::char_traits<char>::length(cell.data());
+    replaced.append(cell.data(), length + 1);
+    if (length > 0) replacedValues.push_back(values_[Index(row)]);
     text = text.substr(0, kCellBytes);
     if (!text.empty()) std::memcpy(cell.data(), text.data(), text.size());
     cell[text.size()] = '\0';
-    values_[Index(row)] = ReadNumber(text);
+    values_[Index(row)] = value;
 }
 
 bool CSheetColumn::IsNumericForm(std::string_view text) {
@@ -271,17 +300,6 @@ std::uint64_t CSheetColumn::Fingerprint() const {
         mix(bits);
     }
     return h;
-}
-
-bool CSheetColumn::IsNumeric(int row) const {
-    if (kind_ == kText || !IsRowEnabled(row) || row > lastRow_) return false;
-    std::string_view t = GetText(row);
-    switch (t.size()) {
-        case 0: return false;
-        case 1: return t[0] >= '0' && t[0] <= '9';
-        case 2: return !((t[0] == '+' || t[0] == '-') && t[1] == '.');
-        default: return true;
-    }
 }
 
 template <class Usable, class Transform>

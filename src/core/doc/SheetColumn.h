@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/LargeBlocks.h"
+
 namespace kaldo {
 
 class CUndoHistory;
@@ -49,9 +51,17 @@ public:
     // Stores text as it is (the caller knows it obeys the column's rules) and re-reads the
     // value; the last row is left alone.
     void PutText(int row, std::string_view text);
-    // The undo history's exchange: appends the text of row and a '\0' to replaced, then stores
-    // text (a text this column held before) with its value. The history is not told.
-    void ExchangeText(int row, std::string_view text, std::string& replaced);
+    // Puts a number's text read from a file into an empty cell of a numeric column and raises the
+    // last row; text is in the numeric form and fits a cell (the caller has checked both).
+    void PutNumberText(int row, std::string_view text);
+    // Room for rows 0..rows-1 (up to the capacity) without reaching them, so that a file of known
+    // length fills the column without moving it.
+    void Reserve(int rows);
+    // The undo history's exchange: appends the text of row and a '\0' to replaced and, for a text
+    // that is not empty, its value to replacedValues; then stores text and value (what this cell
+    // held before). The history is not told.
+    void ExchangeText(int row, std::string_view text, double value, std::string& replaced,
+                      std::vector<double, LargeBlockAllocator<double>>& replacedValues);
 
     double GetValue(int row) const { return InStore(row) ? values_[Index(row)] : 0.0; }
     void SetValue(int row, double x);
@@ -61,7 +71,16 @@ public:
     void SetLastRow(int row);
 
     bool HasData(int row) const { return IsRowEnabled(row) && !GetText(row).empty(); }
-    bool IsNumeric(int row) const;
+    // A number: a numeric column's enabled row with a text other than a lone sign, point or
+    // sign and point. Read without measuring the text, as statistics ask it of every row.
+    bool IsNumeric(int row) const {
+        if (kind_ == kText || row > lastRow_ || !InStore(row) || enabled_[Index(row)] == 0) return false;
+        const char* t = texts_[Index(row)].data();
+        if (t[0] == '\0') return false;
+        if (t[1] == '\0') return t[0] >= '0' && t[0] <= '9';
+        if (t[2] == '\0') return !((t[0] == '+' || t[0] == '-') && t[1] == '.');
+        return true;
+    }
 
     bool ToReciprocal();
     bool ToNaturalLog();
@@ -101,9 +120,9 @@ private:
     unsigned kind_ = kNumeric;
     int lastRow_ = 0;
     int capacity_ = 0;
-    std::vector<Text> texts_;
-    std::vector<double> values_;
-    std::vector<std::uint8_t> enabled_;
+    std::vector<Text, LargeBlockAllocator<Text>> texts_;
+    std::vector<double, LargeBlockAllocator<double>> values_;
+    std::vector<std::uint8_t, LargeBlockAllocator<std::uint8_t>> enabled_;
 };
 
 }  // namespace kaldo

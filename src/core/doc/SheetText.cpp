@@ -191,9 +191,14 @@ Stored PlaceSheetField(CKALDODoc& doc, int c, int r, std::string_view field) {
         doc.SetCellText(c, r, field);
         return field.size() > limit ? Stored::Cut : Stored::Whole;
     }
+    const bool numericForm = CSheetColumn::IsNumericForm(field);
+    if (numericForm && field.size() <= limit && column.GetText(r).empty()) {
+        column.PutNumberText(r, field);
+        return Stored::Whole;
+    }
     bool cut = false;
     std::optional<std::string> plain;
-    if (CSheetColumn::IsNumericForm(field)) {
+    if (numericForm) {
         // Cutting digits before the point would store another number.
         if (std::min(field.find('.'), field.size()) > limit) plain.reset();
         else plain = std::string(field), cut = field.size() > limit;
@@ -221,6 +226,14 @@ bool ImportSheetText(std::string_view bytes, CKALDODoc& fresh, TextImportReport*
     if (text.empty()) return true;
 
     const int rows = fresh.GetRowCount();
+    // Every column of the first line gets room for every line at once.
+    const auto lines = static_cast<int>(std::min<std::size_t>(std::count(text.begin(), text.end(), '\n') + 1,
+                                                              static_cast<std::size_t>(rows)));
+    const std::size_t firstLineEnd = text.find_first_of("\r\n");
+    const std::string_view firstLine = text.substr(0, firstLineEnd);
+    const auto columns = std::min<std::ptrdiff_t>(
+        std::count_if(firstLine.begin(), firstLine.end(), IsSeparator) + 1, kLastColumn + 1);
+    for (int c = 0; c < columns; ++c) fresh.GetColumn(c).Reserve(lines);
     std::string buffer;
     std::size_t pos = 0;
     for (int r = 0;; ++r) {

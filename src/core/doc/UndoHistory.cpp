@@ -21,6 +21,7 @@ bool UndoValues::TouchesDocument() const {
 
 std::size_t UndoValues::Bytes() const {
     std::size_t bytes = sizeof(UndoValues) + runs.capacity() * sizeof(Run) + texts.capacity() +
+                        numbers.capacity() * sizeof(double) +
                         lastRows.capacity() * sizeof(lastRows[0]) + widths.capacity() * sizeof(int);
     if (designations) {
         bytes += sizeof(Designations);
@@ -38,7 +39,7 @@ struct CUndoHistory::Open {
     UndoStep step;
     bool implicit = false;
     std::vector<std::vector<std::uint32_t>> slots = std::vector<std::vector<std::uint32_t>>(kColumns);
-    std::string pool;
+    std::string pool;  // per noted cell its value's bytes, then its text and '\0'
     std::array<int, kColumns> lastRows{};
     std::array<bool, kColumns> lastRowNoted{};
     std::size_t documentNotes = 0;
@@ -102,7 +103,8 @@ void CUndoHistory::Close() {
         const CSheetColumn& column = doc_.GetColumn(c);
         for (std::size_t r = 0; r < slots.size(); ++r) {
             if (slots[r] == 0) continue;
-            const char* old = open->pool.data() + slots[r] - 1;
+            const char* note = open->pool.data() + slots[r] - 1;
+            const char* old = note + sizeof(double);
             const int row = static_cast<int>(r);
             if (column.GetText(row) == std::string_view(old)) continue;
             if (!values.runs.empty() && values.runs.back().column == c &&
@@ -111,6 +113,11 @@ void CUndoHistory::Close() {
             else values.runs.push_back({c, row, 1});
             values.texts.append(old);
             values.texts.push_back('\0');
+            if (*old != '\0') {
+                double number = 0;
+                std::memcpy(&number, note, sizeof number);
+                values.numbers.push_back(number);
+            }
         }
         if (open->lastRowNoted[static_cast<std::size_t>(c)] &&
             open->lastRows[static_cast<std::size_t>(c)] != column.GetLastRow())
@@ -128,6 +135,7 @@ void CUndoHistory::Close() {
     }
     values.runs.shrink_to_fit();
     values.texts.shrink_to_fit();
+    values.numbers.shrink_to_fit();
     values.widths.shrink_to_fit();
     step.selectionAfter = doc_.GetSelection();
     // Changes outside any step come from code that marks the document modified itself (macros
@@ -200,22 +208,23 @@ UndoValues CUndoHistory::Apply(UndoValues& values) {
     Pause pause(*this);
     UndoValues replaced;
     replaced.runs = values.runs;
-    // The texts replaced are measured first: one allocation of the right size, never a copy.
-    std::size_t bytes = 0;
-    for (const UndoValues::Run& run : values.runs) {
-        const CSheetColumn& column = doc_.GetColumn(run.column);
-        for (int row = run.row; row < run.row + run.count; ++row) bytes += column.GetText(row).size() + 1;
-    }
-    replaced.texts.reserve(bytes);
+    // The texts put back and those they replace are mostly alike in length: room for an eighth
+    // more keeps the texts from moving, and a step whose replaced texts came out much shorter
+    // gives back the room it did not use.
+    replaced.texts.reserve(values.texts.size() + values.texts.size() / 8 + 64);
+    PopulateBuffer(replaced.texts.data(), replaced.texts.capacity());
+    replaced.numbers.reserve(values.numbers.size());
     const char* next = values.texts.data();
+    const double* number = values.numbers.data();
     for (const UndoValues::Run& run : values.runs) {
         CSheetColumn& column = doc_.GetColumn(run.column);
         for (int row = run.row; row < run.row + run.count; ++row) {
             const std::string_view text(next);
-            column.ExchangeText(row, text, replaced.texts);
+            column.ExchangeText(row, text, text.empty() ? 0.0 : *number++, replaced.texts, replaced.numbers);
             next += text.size() + 1;
         }
     }
+    if (replaced.texts.capacity() - replaced.texts.size() > replaced.texts.size() / 4) replaced.texts.shrink_to_fit();
     for (auto [c, last] : values.lastRows) {
         CSheetColumn& column = doc_.GetColumn(c);
         replaced.lastRows.emplace_back(c, column.GetLastRow());
@@ -281,7 +290,7 @@ bool CUndoHistory::DiffersFromSaved() const {
 
 // ---------------------------------------------------------------- notes
 
-void CUndoHistory::NoteCell(int column, int row, std::string_view old) {
+void CUndoHistory::NoteCell(int column, int row, std::string_view old, double oldValue) {
     if (!Noting() || column < 0 || column >= kColumns || row < 0) return;
     Open& open = OpenForNote();
     std::vector<std::uint32_t>& slots = open.slots[static_cast<std::size_t>(column)];
@@ -289,6 +298,7 @@ void CUndoHistory::NoteCell(int column, int row, std::string_view old) {
     const auto r = static_cast<std::size_t>(row);
     if (r >= slots.size() || slots[r] != 0) return;
     slots[r] = static_cast<std::uint32_t>(open.pool.size() + 1);
+    open.pool.append(reinterpret_cast<const char*>(&oldValue), sizeof oldValue);
     open.pool.append(old);
     open.pool.push_back('\0');
     ++open.documentNotes;

@@ -16,11 +16,14 @@
 #include <vector>
 
 #include "doc/ViewState.h"
+#include "platform/LargeBlocks.h"
 
 namespace kaldo {
 
 class CKALDODoc;
 struct Designations;
+
+using UndoNumbers = std::vector<double, LargeBlockAllocator<double>>;
 
 // The values one side of a step puts back.
 struct UndoValues {
@@ -29,6 +32,7 @@ struct UndoValues {
     };
     std::vector<Run> runs;                      // cells, column by column, rows ascending
     std::string texts;                          // the texts of the cells of runs, each ended by '\0'
+    UndoNumbers numbers;                        // the values of the cells of runs with a text, read from it
     std::vector<std::pair<int, int>> lastRows;  // column, last row
     std::vector<int> widths;                    // every column's width, or empty
     std::unique_ptr<Designations> designations;
@@ -108,16 +112,17 @@ public:
     };
 
     // ---- notes, made by the document before it changes something
-    void NoteCell(int column, int row, std::string_view old);
+    void NoteCell(int column, int row, std::string_view old, double oldValue);
     void NoteLastRow(int column, int old);
     void NoteWidths();
     void NoteDesignations();
     void NoteRowSetting();
     void NoteName();
+    // Whether notes are taken now: a caller may skip gathering what it would note.
+    bool Noting() const { return enabled_ && paused_ == 0 && !suppressed_; }
 
 private:
     struct Open;
-    bool Noting() const { return enabled_ && paused_ == 0 && !suppressed_; }
     Open& OpenForNote();
     void Close();
     std::uint64_t CurrentId() const { return undo_.empty() ? baseId_ : undo_.back().id; }

@@ -21,6 +21,7 @@ namespace {
 // Everything undo puts back, to compare a document with itself before and after.
 struct Snapshot {
     std::vector<std::vector<std::string>> texts;
+    std::vector<std::vector<double>> values;  // as the statistics read them, kept by each step
     std::vector<int> lastRows, widths;
     Designations designations;
     int rowSetting;
@@ -33,7 +34,11 @@ Snapshot Snap(const CKALDODoc& doc) {
     for (int c = 0; c <= kLastColumn; ++c) {
         const CSheetColumn& column = doc.GetColumn(c);
         s.texts.emplace_back();
-        for (int r = 0; r <= column.GetLastRow(); ++r) s.texts.back().emplace_back(column.GetText(r));
+        s.values.emplace_back();
+        for (int r = 0; r <= column.GetLastRow(); ++r) {
+            s.texts.back().emplace_back(column.GetText(r));
+            s.values.back().push_back(column.GetValue(r));
+        }
         s.lastRows.push_back(column.GetLastRow());
         s.widths.push_back(doc.GetColumnWidth(c));
     }
