@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process time of opening a 20000 x 100 workbook (.xlsx) and SPSS file (.sav) with
-# kaldo-batch, beside R's readxl::read_xlsx and haven::read_sav reading the same files, paired in
-# one run by farm-bench where it is installed (else /usr/bin/time, one run each). The goal: faster
+# kaldo-batch, beside R's readxl::read_xlsx and haven::read_sav reading the same files, one run
+# each under /usr/bin/time. The goal: faster
 # than both. The files are written by kaldo-batch itself from a generated CSV (openpyxl would take
 # minutes for the .xlsx). Needs a release build (build/release, or KALDO_BATCH=path) and R with
 # readxl and haven.
@@ -26,12 +26,8 @@ ls -l "$work"/data.*
 pair() {  # label, the file, R expression
   echo "== $1"
   local ours="$batch -q --rows 20000 -o $2 -e ''" theirs="Rscript -e 'invisible($3)'"
-  if command -v farm-bench > /dev/null; then
-    farm-bench -n 5 --timeout 300 --vs "$theirs" -- sh -c "exec $ours > /dev/null"
-  else
-    /usr/bin/time -f "kaldo-batch %e s, %M KB" sh -c "exec $ours > /dev/null"
-    /usr/bin/time -f "R %e s, %M KB" sh -c "$theirs"
-  fi
+  /usr/bin/time -f "kaldo-batch %e s, %M KB" sh -c "exec $ours > /dev/null"
+  /usr/bin/time -f "R %e s, %M KB" sh -c "$theirs"
 }
 pair ".xlsx 20000 x 100" "$work/data.xlsx" "readxl::read_xlsx(\"$work/data.xlsx\")"
 pair ".sav 20000 x 100" "$work/data.sav" "haven::read_sav(\"$work/data.sav\")"

@@ -160,14 +160,19 @@ double SignedRankSuperiority(std::vector<double> d) {
     return (above + 0.5 * (PairsAbove(d, true) - above)) / pairs;
 }
 
-double RankSumSuperiority(const std::vector<double>& x, std::vector<double> y) {
+double RankSumSuperiority(std::vector<double> x, std::vector<double> y) {
     if (x.empty() || y.empty()) return 0.5;
+    // Both sorted, the Y values below and equal to each X are counted in one walk; every term is
+    // a whole number or a half, so the order of the sum changes nothing.
+    std::sort(x.begin(), x.end());
     std::sort(y.begin(), y.end());
     double count = 0;
+    std::size_t below = 0, notAbove = 0;
     for (double v : x) {
-        const auto below = std::lower_bound(y.begin(), y.end(), v);
-        count += static_cast<double>(below - y.begin()) +
-                 0.5 * static_cast<double>(std::upper_bound(below, y.end(), v) - below);
+        while (below < y.size() && y[below] < v) ++below;
+        notAbove = std::max(notAbove, below);
+        while (notAbove < y.size() && !(v < y[notAbove])) ++notAbove;
+        count += static_cast<double>(below) + 0.5 * static_cast<double>(notAbove - below);
     }
     return count / (static_cast<double>(x.size()) * static_cast<double>(y.size()));
 }

@@ -27,7 +27,7 @@ void FriedmanTest(CKALDODoc& doc, int tukey, int scheffe);
 // share of pairs (x, y) with y < x; a tied pair counts as half, so that data without any
 // difference give 0.5 (no effect) rather than 0 (the largest). 0.5 when there are no pairs.
 double SignedRankSuperiority(std::vector<double> differences);
-double RankSumSuperiority(const std::vector<double>& x, std::vector<double> y);
+double RankSumSuperiority(std::vector<double> x, std::vector<double> y);
 
 RunOutcome RunSignedRankTest(CommandContext& view);
 RunOutcome RunMannWhitneyTest(CommandContext& view);

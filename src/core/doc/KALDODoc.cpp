@@ -1,9 +1,9 @@
 #include "doc/KALDODoc.h"
 
 #include <algorithm>
-#include <span>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <utility>
 
 #include "platform/Platform.h"

@@ -35,6 +35,13 @@ bool CSheetColumn::Reach(int row) {
     std::size_t size = Index(row) + 1;
     // A column filled row by row, as a file is read, takes one row at a time.
     if (size == values_.size() + 1 && size <= values_.capacity()) {
+        // A file fills a row of every column before the next row: too many streams for the
+        // processor to see coming, so the slots some rows on are asked for now.
+        constexpr std::size_t kAhead = 16;
+        if (size + kAhead < values_.capacity()) {
+            __builtin_prefetch(texts_.data() + size + kAhead, 1);
+            __builtin_prefetch(values_.data() + size + kAhead, 1);
+        }
         texts_.emplace_back();
         values_.push_back(0.0);
         enabled_.push_back(1);
@@ -111,14 +118,14 @@ void CSheetColumn::PutNumberText(int row, std::string_view text) {
 
 void CSheetColumn::ExchangeText(int row, std::string_view text, double value, std::string& replaced,
                                 std::vector<double, LargeBlockAllocator<double>>& replacedValues) {
-    if (!InStore(row) && (text.empty() || !Reach(row))) {
+    if (!InStore(row) && ((text.empty() && value == 0.0) || !Reach(row))) {
         replaced.push_back('\0');
+        replacedValues.push_back(0.0);
         return;
     }
     Text& cell = texts_[Index(row)];
-    const std::size_t length = std::char_traits<char>::length(cell.data());
-    replaced.append(cell.data(), length + 1);
-    if (length > 0) replacedValues.push_back(values_[Index(row)]);
+    replaced.append(cell.data(), std::char_traits<char>::length(cell.data()) + 1);
+    replacedValues.push_back(values_[Index(row)]);
     text = text.substr(0, kCellBytes);
     if (!text.empty()) std::memcpy(cell.data(), text.data(), text.size());
     cell[text.size()] = '\0';

@@ -57,9 +57,9 @@ public:
     // Room for rows 0..rows-1 (up to the capacity) without reaching them, so that a file of known
     // length fills the column without moving it.
     void Reserve(int rows);
-    // The undo history's exchange: appends the text of row and a '\0' to replaced and, for a text
-    // that is not empty, its value to replacedValues; then stores text and value (what this cell
-    // held before). The history is not told.
+    // The undo history's exchange: appends the text of row and a '\0' to replaced and its value to
+    // replacedValues, then stores text and value (what this cell held before; a cleared cell
+    // keeps the value it had). The history is not told.
     void ExchangeText(int row, std::string_view text, double value, std::string& replaced,
                       std::vector<double, LargeBlockAllocator<double>>& replacedValues);
 

@@ -227,12 +227,12 @@ bool ImportSheetText(std::string_view bytes, CKALDODoc& fresh, TextImportReport*
 
     const int rows = fresh.GetRowCount();
     // Every column of the first line gets room for every line at once.
-    const auto lines = static_cast<int>(std::min<std::size_t>(std::count(text.begin(), text.end(), '\n') + 1,
-                                                              static_cast<std::size_t>(rows)));
+    const auto lines = static_cast<int>(
+        std::min<std::size_t>(std::count(text.begin(), text.end(), '\n') + 1, static_cast<std::size_t>(rows)));
     const std::size_t firstLineEnd = text.find_first_of("\r\n");
     const std::string_view firstLine = text.substr(0, firstLineEnd);
-    const auto columns = std::min<std::ptrdiff_t>(
-        std::count_if(firstLine.begin(), firstLine.end(), IsSeparator) + 1, kLastColumn + 1);
+    const auto columns =
+        std::min<std::ptrdiff_t>(std::count_if(firstLine.begin(), firstLine.end(), IsSeparator) + 1, kLastColumn + 1);
     for (int c = 0; c < columns; ++c) fresh.GetColumn(c).Reserve(lines);
     std::string buffer;
     std::size_t pos = 0;

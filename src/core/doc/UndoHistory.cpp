@@ -21,8 +21,8 @@ bool UndoValues::TouchesDocument() const {
 
 std::size_t UndoValues::Bytes() const {
     std::size_t bytes = sizeof(UndoValues) + runs.capacity() * sizeof(Run) + texts.capacity() +
-                        numbers.capacity() * sizeof(double) +
-                        lastRows.capacity() * sizeof(lastRows[0]) + widths.capacity() * sizeof(int);
+                        numbers.capacity() * sizeof(double) + lastRows.capacity() * sizeof(lastRows[0]) +
+                        widths.capacity() * sizeof(int);
     if (designations) {
         bytes += sizeof(Designations);
         for (const auto& label : designations->labelsA) bytes += label.capacity();
@@ -113,11 +113,9 @@ void CUndoHistory::Close() {
             else values.runs.push_back({c, row, 1});
             values.texts.append(old);
             values.texts.push_back('\0');
-            if (*old != '\0') {
-                double number = 0;
-                std::memcpy(&number, note, sizeof number);
-                values.numbers.push_back(number);
-            }
+            double number = 0;
+            std::memcpy(&number, note, sizeof number);
+            values.numbers.push_back(number);
         }
         if (open->lastRowNoted[static_cast<std::size_t>(c)] &&
             open->lastRows[static_cast<std::size_t>(c)] != column.GetLastRow())
@@ -220,7 +218,7 @@ UndoValues CUndoHistory::Apply(UndoValues& values) {
         CSheetColumn& column = doc_.GetColumn(run.column);
         for (int row = run.row; row < run.row + run.count; ++row) {
             const std::string_view text(next);
-            column.ExchangeText(row, text, text.empty() ? 0.0 : *number++, replaced.texts, replaced.numbers);
+            column.ExchangeText(row, text, *number++, replaced.texts, replaced.numbers);
             next += text.size() + 1;
         }
     }

@@ -32,7 +32,7 @@ struct UndoValues {
     };
     std::vector<Run> runs;                      // cells, column by column, rows ascending
     std::string texts;                          // the texts of the cells of runs, each ended by '\0'
-    UndoNumbers numbers;                        // the values of the cells of runs with a text, read from it
+    UndoNumbers numbers;                        // the values of the cells of runs, as they stood
     std::vector<std::pair<int, int>> lastRows;  // column, last row
     std::vector<int> widths;                    // every column's width, or empty
     std::unique_ptr<Designations> designations;

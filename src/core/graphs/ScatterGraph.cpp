@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "doc/CommandContext.h"
 #include "doc/KALDODoc.h"
@@ -354,9 +355,22 @@ void DrawScatter(Canvas& canvas, const CKALDODoc& doc, const CGraphSettings& g, 
     canvas.SetBrush(GraphColor(s.markerFill, ColorUse::Marker));
     const bool circle = s.markerStyle == KTEXT("○");
     const int cx = doc.Designation().x, cy = doc.Designation().y;
+    // On screen a marker on the pixel of one drawn already would only paint over it: the window
+    // draws each pixel's marker once, so a million pairs cost what the pixels they cover cost.
+    // Files and the printer get every marker.
+    const int plotWidth = plot.right - plot.left + 1, plotHeight = plot.bottom - plot.top + 1;
+    std::vector<bool> drawn;
+    if (t.OnScreen() && plotWidth > 0 && plotHeight > 0)
+        drawn.assign(static_cast<std::size_t>(plotWidth) * static_cast<std::size_t>(plotHeight), false);
     for (int row = 1; row < doc.GetRowCount(); ++row) {
         if (!doc.IsValid(cx, row) || !doc.IsValid(cy, row)) continue;
         const int px = plot.x(doc.GetCellValue(cx, row)), py = plot.y(doc.GetCellValue(cy, row));
+        if (!drawn.empty() && px >= plot.left && px <= plot.right && py >= plot.top && py <= plot.bottom) {
+            const auto at = static_cast<std::size_t>(py - plot.top) * static_cast<std::size_t>(plotWidth) +
+                            static_cast<std::size_t>(px - plot.left);
+            if (drawn[at]) continue;
+            drawn[at] = true;
+        }
         const Rect mark{px - r, py + r, px + r, py - r};
         if (circle) canvas.Ellipse(mark);
         else canvas.Box(mark);

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/LargeBlocks.h"
+
 namespace kaldo {
 
 namespace {
@@ -362,7 +364,10 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string* err
     // reaches through one.
     if (!known || !S_ISREG(st.st_mode)) limit = std::min(limit, kStreamReadLimit);
     bytes.clear();
-    if (st.st_size > 0) bytes.reserve(std::min(static_cast<std::size_t>(st.st_size), limit));
+    if (st.st_size > 0) {
+        bytes.reserve(std::min(static_cast<std::size_t>(st.st_size), limit));
+        PopulateBuffer(bytes.data(), bytes.capacity());
+    }
     char buffer[65536];
     for (;;) {
         if (head && bytes.size() >= limit) {

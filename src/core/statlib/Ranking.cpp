@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
+#include <utility>
 
 #include "statlib/Numeric.h"
 #include "text/Numbers.h"
@@ -17,19 +18,23 @@ namespace {
 bool Less(double a, double b) { return std::isnan(a) ? false : std::isnan(b) ? true : a < b; }
 bool Same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-// Mid-ranks of keys: 1 + (number smaller) + (number of other equal values) / 2.
-void MidRanks(const std::vector<double>& keys, std::vector<double>& ranks) {
+// Mid-ranks of keys: 1 + (number smaller) + (number of other equal values) / 2; with groups,
+// the sizes of the groups of equal keys in ascending order of the keys. The keys are sorted
+// together with their positions, which keeps a million of them in the cache's reach.
+void MidRanks(const std::vector<double>& keys, std::vector<double>& ranks, std::vector<std::size_t>* groups) {
     const std::size_t n = keys.size();
-    std::vector<std::size_t> order(n);
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return Less(keys[a], keys[b]); });
+    std::vector<std::pair<double, std::size_t>> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = {keys[i], i};
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return Less(a.first, b.first); });
     ranks.assign(n, 1.0);
+    if (groups) groups->clear();
     std::size_t i = 0;
     while (i < n) {
         std::size_t j = i + 1;
-        while (j < n && Same(keys[order[j]], keys[order[i]])) ++j;
+        while (j < n && Same(order[j].first, order[i].first)) ++j;
         double mid = (static_cast<double>(i) + static_cast<double>(j) + 1.0) / 2.0;
-        for (std::size_t k = i; k < j; ++k) ranks[order[k]] = mid;
+        for (std::size_t k = i; k < j; ++k) ranks[order[k].second] = mid;
+        if (groups) groups->push_back(j - i);
         i = j;
     }
 }
@@ -67,22 +72,29 @@ double CRanking::ScaleFor(std::span<const double> values) {
 void CRanking::Reset() {
     value_.clear();
     rank_.clear();
+    tieGroups_.clear();
     absRank_.clear();
-    ranksValid_ = true;
+    absTieGroups_.clear();
+    ranksValid_ = absRanksValid_ = true;
 }
 
 void CRanking::Add(double x) {
     value_.push_back(Round7(x));
-    ranksValid_ = false;
+    Changed();
 }
 
 void CRanking::EnsureRanks() const {
     if (ranksValid_) return;
-    MidRanks(value_, rank_);
+    MidRanks(value_, rank_, &tieGroups_);
+    ranksValid_ = true;
+}
+
+void CRanking::EnsureAbsRanks() const {
+    if (absRanksValid_) return;
     std::vector<double> absolute(value_.size());
     std::transform(value_.begin(), value_.end(), absolute.begin(), [](double v) { return std::fabs(v); });
-    MidRanks(absolute, absRank_);
-    ranksValid_ = true;
+    MidRanks(absolute, absRank_, &absTieGroups_);
+    absRanksValid_ = true;
 }
 
 double CRanking::Value(int i) const { return i >= 0 && i < Count() ? value_[static_cast<std::size_t>(i)] : kInvalid; }
@@ -95,7 +107,7 @@ double CRanking::Rank(int i) const {
 
 double CRanking::AbsRank(int i) const {
     if (i < 0 || i >= Count()) return kInvalid;
-    EnsureRanks();
+    EnsureAbsRanks();
     return absRank_[static_cast<std::size_t>(i)];
 }
 
@@ -118,7 +130,7 @@ double CRanking::RankPowerSum(int i, int j, int p) const {
 }
 
 double CRanking::NegativeAbsRankSum() const {
-    EnsureRanks();
+    EnsureAbsRanks();
     double sum = 0.0;
     for (std::size_t i = 0; i < value_.size(); ++i)
         if (value_[i] < 0) sum += absRank_[i];
@@ -126,7 +138,7 @@ double CRanking::NegativeAbsRankSum() const {
 }
 
 double CRanking::PositiveAbsRankSum() const {
-    EnsureRanks();
+    EnsureAbsRanks();
     double sum = 0.0;
     for (std::size_t i = 0; i < value_.size(); ++i)
         if (value_[i] > 0) sum += absRank_[i];
@@ -139,19 +151,9 @@ int CRanking::TieCount(double r) const {
 }
 
 double CRanking::TiePowerSum(int p) const {
-    // Every group of tied values has its own mid-rank, so counting positions per distinct rank
-    // gives the group sizes.
     EnsureRanks();
-    std::vector<double> sorted = rank_;
-    std::sort(sorted.begin(), sorted.end());
     double sum = 0.0;
-    std::size_t i = 0;
-    while (i < sorted.size()) {
-        std::size_t j = i;
-        while (j < sorted.size() && sorted[j] == sorted[i]) ++j;
-        sum += std::pow(static_cast<double>(j - i), p);
-        i = j;
-    }
+    for (std::size_t size : tieGroups_) sum += std::pow(static_cast<double>(size), p);
     return sum;
 }
 
@@ -159,13 +161,19 @@ void CRanking::Sort() {
     // A rank depends only on the value and the other values, never on the position, so sorting
     // the values alone and ranking again on demand gives the ranks carried along.
     std::stable_sort(value_.begin(), value_.end(), Less);
-    ranksValid_ = false;
+    Changed();
 }
 
 void CRanking::UseAbsolute() {
     // The ranks of |value| are the old absolute ranks, so they follow from the new values too.
     for (double& v : value_) v = std::fabs(v);
-    ranksValid_ = false;
+    if (!absRanksValid_) {
+        Changed();
+        return;
+    }
+    rank_ = absRank_;
+    tieGroups_ = absTieGroups_;
+    ranksValid_ = true;
 }
 
 }  // namespace kaldo

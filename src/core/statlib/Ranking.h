@@ -2,6 +2,7 @@
 // The ranking object: values rounded to 7 decimals, with the mid-rank of each value and of each
 // absolute value. Ranks are worked out by sorting when first asked for, so filling and ranking
 // n values costs O(n log n); the results are those of counting smaller and equal values.
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -45,12 +46,19 @@ public:
     static double ScaleFor(std::span<const double> values);
 
 private:
+    // The ranks of the values (with the sizes of their groups of ties) and of the absolute values
+    // are each worked out when first asked for: a test asks for one of them only.
     void EnsureRanks() const;
+    void EnsureAbsRanks() const;
+    void Changed() { ranksValid_ = absRanksValid_ = false; }
 
     std::vector<double> value_;
     mutable std::vector<double> rank_;
+    mutable std::vector<std::size_t> tieGroups_;  // sizes of the groups of equal values, ascending
     mutable std::vector<double> absRank_;
+    mutable std::vector<std::size_t> absTieGroups_;
     mutable bool ranksValid_ = true;
+    mutable bool absRanksValid_ = true;
 };
 
 }  // namespace kaldo

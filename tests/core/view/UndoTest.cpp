@@ -421,7 +421,7 @@ TEST(UndoHistory, TheBudgetDropsTheOldestSteps) {
         for (int r = 1; r <= 400; ++r) doc.SetCellText(c, r, "100000");
     CUndoHistory& history = doc.History();
     history.Enable(true);
-    history.SetBudget(12000);  // room for about four steps of 400 cells of 7 bytes
+    history.SetBudget(24000);  // room for about four steps of 400 cells of 7 bytes and a value
     for (int c = 1; c <= 10; ++c) {
         history.BeginStep("overwrite");
         for (int r = 1; r <= 400; ++r) {
