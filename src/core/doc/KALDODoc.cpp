@@ -284,8 +284,42 @@ double ThirdQuartileAt(std::size_t n, At v) {
     }
 }
 
-// Puts the values that the median and quartiles read at their sorted positions, leaving the rest
-// unsorted: a few selections cost less than a full sort.
+// Moves the elements of [first, last) below pivot to the front and returns the end of them.
+// Every element is swapped, whether it moves or not, so that random data costs no mispredicted
+// branch: most of the time of a selection goes here.
+std::vector<double>::iterator PartitionBelow(std::vector<double>::iterator first, std::vector<double>::iterator last,
+                                             double pivot, bool orEqual) {
+    auto store = first;
+    for (auto it = first; it != last; ++it) {
+        const double x = *it;
+        *it = *store;
+        *store = x;
+        store += orEqual ? x <= pivot : x < pivot;
+    }
+    return store;
+}
+
+// std::nth_element for numbers: a quickselect on the median of three whose partitions run
+// without branches, with the library's selection taking over from a sequence that keeps
+// choosing poor pivots.
+void SelectNth(std::vector<double>::iterator first, std::vector<double>::iterator nth,
+               std::vector<double>::iterator last) {
+    for (int rounds = 0; last - first > 16; ++rounds) {
+        if (rounds > 64) break;
+        const double a = *first, b = *(first + (last - first) / 2), c = *(last - 1);
+        const double pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));
+        const auto below = PartitionBelow(first, last, pivot, false);
+        if (nth < below) {
+            last = below;
+            continue;
+        }
+        const auto notAbove = PartitionBelow(below, last, pivot, true);
+        if (nth < notAbove) return;  // nth holds the pivot's value, as do its equals around it
+        first = notAbove;
+    }
+    std::nth_element(first, nth, last);
+}
+
 // Puts the elements of the sorted positions wanted (counted from origin) where a full sort
 // would. A position at an end of the part still unsorted is its least or greatest element, found
 // by a scan; any other is selected in the middle of the wanted ones first, so that each later
@@ -304,7 +338,7 @@ void SelectPositions(std::vector<double>::iterator first, std::vector<double>::i
         } else {
             const std::size_t middle = wanted.size() / 2;
             const auto at = origin + static_cast<std::ptrdiff_t>(wanted[middle]);
-            std::nth_element(first, at, last);
+            SelectNth(first, at, last);
             SelectPositions(first, at, origin, wanted.first(middle));
             first = at + 1;
             wanted = wanted.subspan(middle + 1);
@@ -312,14 +346,17 @@ void SelectPositions(std::vector<double>::iterator first, std::vector<double>::i
     }
 }
 
+// Puts the values that the median and quartiles read at their sorted positions, leaving the rest
+// unsorted: a few selections cost less than a full sort.
 void SelectQuantilePositions(std::vector<double>& v) {
     const std::size_t n = v.size();
     if (n == 0) return;
-    std::vector<std::size_t> wanted{0, n - 1, (n - 1) / 2, n / 2};
+    std::vector<std::size_t> wanted{(n - 1) / 2, n / 2};
     if (n >= 2) wanted.push_back(n / 2 - 1);
-    for (std::size_t base : {n / 4, 3 * n / 4})
-        for (std::size_t i : {base - 1, base, base + 1})
-            if (i < n) wanted.push_back(i);  // base - 1 wraps past n when base is 0
+    if (n < 3) wanted.insert(wanted.end(), {0, n - 1});
+    // The first quartile reads the positions n/4 - 1 and n/4, the third 3n/4 - 1 to 3n/4 + 1.
+    for (std::size_t i : {n / 4 - 1, n / 4, 3 * n / 4 - 1, 3 * n / 4, 3 * n / 4 + 1})
+        if (i < n) wanted.push_back(i);  // n/4 - 1 wraps past n when n/4 is 0
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     SelectPositions(v.begin(), v.end(), v.begin(), wanted);

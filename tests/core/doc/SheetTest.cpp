@@ -1,3 +1,8 @@
+#include <algorithm>
+#include <array>
+#include <random>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "doc/KALDODoc.h"
@@ -107,6 +112,46 @@ TEST(Sheet, ColumnStatistics) {
     EXPECT_EQ(doc.StdDevSample(6), 0.0);  // not NaN from a slightly negative sum of squares
     EXPECT_EQ(doc.BlockCount(3, 1, 4, 2), 4);
     EXPECT_EQ(doc.Covariance(7, 3), kInvalid);
+}
+
+// The quartiles read from a few selected positions equal those read from a full sort, on the
+// orders and ties that make selections go wrong: sorted either way, all equal, few distinct.
+TEST(Sheet, QuartilesOfSelectedPositionsMatchAFullSort) {
+    const auto bySorting = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        const auto at = [&](std::size_t i) { return v[i]; };
+        if (n < 3)
+            return std::array<double, 3>{n ? at(0) : 0, n ? (at((n - 1) / 2) + at(n / 2)) / 2 : 0, n ? at(n - 1) : 0};
+        const std::size_t k = n / 4, a = 3 * n / 4;
+        const double q1 = n % 4 == 0   ? at(k - 1) + (at(k) - at(k - 1)) / 4
+                          : n % 4 == 1 ? (at(k - 1) + at(k)) / 2
+                          : n % 4 == 2 ? at(k - 1) + (at(k) - at(k - 1)) * 3 / 4
+                                       : at(k);
+        const double q3 = n % 4 == 0   ? at(a - 1) + (at(a) - at(a - 1)) * 3 / 4
+                          : n % 4 == 1 ? (at(a) + at(a + 1)) / 2
+                          : n % 4 == 2 ? at(a) + (at(a + 1) - at(a)) / 4
+                                       : at(a);
+        return std::array<double, 3>{q1, (at((n - 1) / 2) + at(n / 2)) / 2, q3};
+    };
+    std::mt19937 random(5);
+    for (std::size_t n : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 17u, 100u, 1001u, 5000u}) {
+        std::vector<std::vector<double>> orders(5, std::vector<double>(n));
+        for (std::size_t i = 0; i < n; ++i) {
+            orders[0][i] = static_cast<double>(i);
+            orders[1][i] = static_cast<double>(n - i);
+            orders[2][i] = 7;
+            orders[3][i] = static_cast<double>(random() % 3);
+            orders[4][i] = static_cast<double>(random() % 100000) / 1000;
+        }
+        for (const std::vector<double>& v : orders) {
+            const CKALDODoc::Quartiles q = CKALDODoc::QuartilesOf(v);
+            const std::array<double, 3> expected = bySorting(v);
+            EXPECT_EQ(q.first, expected[0]) << n;
+            EXPECT_EQ(q.median, expected[1]) << n;
+            EXPECT_EQ(q.third, expected[2]) << n;
+        }
+    }
 }
 
 TEST(Sheet, ExcludedRowsAreSkippedUntilIncludedAgain) {
