@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 
 #include <QApplication>
 #include <QFont>
@@ -65,6 +66,8 @@ void BM_ScatterRepaintMillion(benchmark::State& state) {
     w.doc.SetTwoGroupY(2);
     w.view.OnCommand(cmd::kScatter);
     for (auto _ : state) w.Paint();
+    std::string error;
+    w.platform.LoadAnswers("no\n", &error);  // leaving the graph: not saved
     w.view.OnCommand(cmd::kDataWindow);
 }
 

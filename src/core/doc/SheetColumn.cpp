@@ -116,20 +116,19 @@ void CSheetColumn::PutNumberText(int row, std::string_view text) {
     RaiseLastRow(row);
 }
 
-void CSheetColumn::ExchangeText(int row, std::string_view text, double value, std::string& replaced,
-                                std::vector<double, LargeBlockAllocator<double>>& replacedValues) {
-    if (!InStore(row) && ((text.empty() && value == 0.0) || !Reach(row))) {
+double CSheetColumn::ExchangeText(int row, std::string_view text, double value, std::string& replaced) {
+    if (!InStore(row) && ((text.empty() && value == 0.0 && !std::signbit(value)) || !Reach(row))) {
         replaced.push_back('\0');
-        replacedValues.push_back(0.0);
-        return;
+        return 0.0;
     }
     Text& cell = texts_[Index(row)];
     replaced.append(cell.data(), std::char_traits<char>::length(cell.data()) + 1);
-    replacedValues.push_back(values_[Index(row)]);
+    const double old = values_[Index(row)];
     text = text.substr(0, kCellBytes);
     if (!text.empty()) std::memcpy(cell.data(), text.data(), text.size());
     cell[text.size()] = '\0';
     values_[Index(row)] = value;
+    return old;
 }
 
 bool CSheetColumn::IsNumericForm(std::string_view text) {

@@ -57,11 +57,10 @@ public:
     // Room for rows 0..rows-1 (up to the capacity) without reaching them, so that a file of known
     // length fills the column without moving it.
     void Reserve(int rows);
-    // The undo history's exchange: appends the text of row and a '\0' to replaced and its value to
-    // replacedValues, then stores text and value (what this cell held before; a cleared cell
-    // keeps the value it had). The history is not told.
-    void ExchangeText(int row, std::string_view text, double value, std::string& replaced,
-                      std::vector<double, LargeBlockAllocator<double>>& replacedValues);
+    // The undo history's exchange: appends the text of row and a '\0' to replaced, stores text and
+    // value (what this cell held before; a cleared cell keeps the value it had) and returns the
+    // value it replaced. The history is not told.
+    double ExchangeText(int row, std::string_view text, double value, std::string& replaced);
 
     double GetValue(int row) const { return InStore(row) ? values_[Index(row)] : 0.0; }
     void SetValue(int row, double x);

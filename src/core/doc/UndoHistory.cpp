@@ -1,6 +1,7 @@
 #include "doc/UndoHistory.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "doc/KALDODoc.h"
@@ -21,8 +22,8 @@ bool UndoValues::TouchesDocument() const {
 
 std::size_t UndoValues::Bytes() const {
     std::size_t bytes = sizeof(UndoValues) + runs.capacity() * sizeof(Run) + texts.capacity() +
-                        numbers.capacity() * sizeof(double) + lastRows.capacity() * sizeof(lastRows[0]) +
-                        widths.capacity() * sizeof(int);
+                        numbers.capacity() * sizeof(double) + strays.capacity() * sizeof(std::uint32_t) +
+                        lastRows.capacity() * sizeof(lastRows[0]) + widths.capacity() * sizeof(int);
     if (designations) {
         bytes += sizeof(Designations);
         for (const auto& label : designations->labelsA) bytes += label.capacity();
@@ -39,11 +40,28 @@ struct CUndoHistory::Open {
     UndoStep step;
     bool implicit = false;
     std::vector<std::vector<std::uint32_t>> slots = std::vector<std::vector<std::uint32_t>>(kColumns);
-    std::string pool;  // per noted cell its value's bytes, then its text and '\0'
+    // Per noted cell: 1 when its value follows the text, else 0; its text and '\0'; its value's
+    // bytes, kept for a text or a value other than 0.
+    std::string pool;
     std::array<int, kColumns> lastRows{};
     std::array<bool, kColumns> lastRowNoted{};
     std::size_t documentNotes = 0;
 };
+
+namespace {
+
+bool HoldsNumber(double x) { return x != 0.0 || std::signbit(x); }
+
+// Files the value of the cell-th cell of a step, whose text is empty or not.
+void KeepNumber(UndoValues& values, std::uint32_t cell, bool emptyText, double number) {
+    if (emptyText) {
+        if (!HoldsNumber(number)) return;
+        values.strays.push_back(cell);
+    }
+    values.numbers.push_back(number);
+}
+
+}  // namespace
 
 CUndoHistory::CUndoHistory(CKALDODoc& doc) : doc_(doc) {}
 CUndoHistory::~CUndoHistory() = default;
@@ -98,24 +116,25 @@ void CUndoHistory::Close() {
     UndoValues& values = step.values;
     // Only what differs from the document as it now stands is kept: a step that changed a
     // cell and changed it back, or typed the text the cell had, holds nothing.
+    std::uint32_t cells = 0;
     for (int c = 0; c < kColumns; ++c) {
         const std::vector<std::uint32_t>& slots = open->slots[static_cast<std::size_t>(c)];
         const CSheetColumn& column = doc_.GetColumn(c);
         for (std::size_t r = 0; r < slots.size(); ++r) {
             if (slots[r] == 0) continue;
             const char* note = open->pool.data() + slots[r] - 1;
-            const char* old = note + sizeof(double);
+            const char* old = note + 1;
             const int row = static_cast<int>(r);
             if (column.GetText(row) == std::string_view(old)) continue;
             if (!values.runs.empty() && values.runs.back().column == c &&
                 values.runs.back().row + values.runs.back().count == row)
                 ++values.runs.back().count;
             else values.runs.push_back({c, row, 1});
-            values.texts.append(old);
-            values.texts.push_back('\0');
+            const std::size_t length = std::char_traits<char>::length(old);
+            values.texts.append(old, length + 1);
             double number = 0;
-            std::memcpy(&number, note, sizeof number);
-            values.numbers.push_back(number);
+            if (*note != 0) std::memcpy(&number, old + length + 1, sizeof number);
+            KeepNumber(values, cells++, length == 0, number);
         }
         if (open->lastRowNoted[static_cast<std::size_t>(c)] &&
             open->lastRows[static_cast<std::size_t>(c)] != column.GetLastRow())
@@ -134,6 +153,7 @@ void CUndoHistory::Close() {
     values.runs.shrink_to_fit();
     values.texts.shrink_to_fit();
     values.numbers.shrink_to_fit();
+    values.strays.shrink_to_fit();
     values.widths.shrink_to_fit();
     step.selectionAfter = doc_.GetSelection();
     // Changes outside any step come from code that marks the document modified itself (macros
@@ -214,14 +234,26 @@ UndoValues CUndoHistory::Apply(UndoValues& values) {
     replaced.numbers.reserve(values.numbers.size());
     const char* next = values.texts.data();
     const double* number = values.numbers.data();
+    auto stray = values.strays.begin();
+    std::uint32_t cell = 0;
     for (const UndoValues::Run& run : values.runs) {
         CSheetColumn& column = doc_.GetColumn(run.column);
-        for (int row = run.row; row < run.row + run.count; ++row) {
+        for (int row = run.row; row < run.row + run.count; ++row, ++cell) {
             const std::string_view text(next);
-            column.ExchangeText(row, text, *number++, replaced.texts, replaced.numbers);
+            double value = 0.0;
+            if (!text.empty()) {
+                value = *number++;
+            } else if (stray != values.strays.end() && *stray == cell) {
+                value = *number++;
+                ++stray;
+            }
+            const std::size_t at = replaced.texts.size();
+            const double old = column.ExchangeText(row, text, value, replaced.texts);
+            KeepNumber(replaced, cell, replaced.texts[at] == '\0', old);
             next += text.size() + 1;
         }
     }
+    replaced.strays.shrink_to_fit();
     if (replaced.texts.capacity() - replaced.texts.size() > replaced.texts.size() / 4) replaced.texts.shrink_to_fit();
     for (auto [c, last] : values.lastRows) {
         CSheetColumn& column = doc_.GetColumn(c);
@@ -296,9 +328,11 @@ void CUndoHistory::NoteCell(int column, int row, std::string_view old, double ol
     const auto r = static_cast<std::size_t>(row);
     if (r >= slots.size() || slots[r] != 0) return;
     slots[r] = static_cast<std::uint32_t>(open.pool.size() + 1);
-    open.pool.append(reinterpret_cast<const char*>(&oldValue), sizeof oldValue);
+    const bool keep = !old.empty() || HoldsNumber(oldValue);
+    open.pool.push_back(keep ? '\1' : '\0');
     open.pool.append(old);
     open.pool.push_back('\0');
+    if (keep) open.pool.append(reinterpret_cast<const char*>(&oldValue), sizeof oldValue);
     ++open.documentNotes;
 }
 

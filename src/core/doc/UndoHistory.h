@@ -30,9 +30,13 @@ struct UndoValues {
     struct Run {
         int column, row, count;
     };
-    std::vector<Run> runs;                      // cells, column by column, rows ascending
-    std::string texts;                          // the texts of the cells of runs, each ended by '\0'
-    UndoNumbers numbers;                        // the values of the cells of runs, as they stood
+    std::vector<Run> runs;  // cells, column by column, rows ascending
+    std::string texts;      // the texts of the cells of runs, each ended by '\0'
+    // The values of the cells of runs as they stood: one for each text, and one for each empty
+    // text whose cell held a value other than 0 (a cleared cell keeps its value), whose places
+    // among the cells strays lists. An empty cell that reads 0 costs nothing.
+    UndoNumbers numbers;
+    std::vector<std::uint32_t> strays;
     std::vector<std::pair<int, int>> lastRows;  // column, last row
     std::vector<int> widths;                    // every column's width, or empty
     std::unique_ptr<Designations> designations;
