@@ -55,6 +55,8 @@ for (x in d) {
   cat(sprintf("%d %.6f %.6f %.6f %.6f %.6f %.6f %.6f\n", n, sum(x), m, q[1], q[2], q[3], skew, kurt))
 }
 RS
+# The files just written are still going out to the disk; timing meanwhile would measure that.
+sync
 
 pair() {  # label, goal text, command A, command B (each one string, split on spaces)
   python3 - "$runs" "$@" <<'PY'
@@ -64,7 +66,8 @@ def run(command):
     start = time.perf_counter()
     subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
     return time.perf_counter() - start
-run(a), run(b)
+for _ in range(2):
+    run(a), run(b)
 times = [(run(a), run(b)) for _ in range(runs)]
 ta, tb = statistics.median(t[0] for t in times), statistics.median(t[1] for t in times)
 ratio = statistics.median(t[0] / t[1] for t in times)
