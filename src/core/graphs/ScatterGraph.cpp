@@ -14,6 +14,7 @@
 #include "graphs/GraphFrame.h"
 #include "graphs/GraphSheet.h"
 #include "platform/Canvas.h"
+#include "platform/LargeBlocks.h"
 #include "statlib/LeastSquares.h"
 #include "text/Cp932.h"
 #include "text/Numbers.h"
@@ -78,6 +79,13 @@ struct Pairs {
 Pairs ReadPairs(const CKALDODoc& doc) {
     Pairs p;
     const int cx = doc.Designation().x, cy = doc.Designation().y;
+    // The window reads the pairs on every repaint: room for all of them at once, with its pages
+    // present, keeps a million pairs from being copied as they grow.
+    const auto rows = static_cast<std::size_t>(std::max(0, std::min(doc.GetLastUsedRow(), doc.GetRowCount() - 1)));
+    p.x.reserve(rows);
+    p.y.reserve(rows);
+    PopulateBuffer(p.x.data(), rows * sizeof(double));
+    PopulateBuffer(p.y.data(), rows * sizeof(double));
     for (int r = 1; r < doc.GetRowCount(); ++r) {
         if (!doc.IsValid(cx, r) || !doc.IsValid(cy, r)) continue;
         p.x.push_back(doc.GetCellValue(cx, r));
@@ -101,10 +109,10 @@ std::optional<std::string> TransformRefusal(const Pairs& p, int kind) {
     return std::nullopt;
 }
 
-Fit FitForm(const Pairs& data, int kind) {
+// Takes the pairs to transform them where they are: the window fits its line on every repaint.
+Fit FitForm(Pairs t, int kind) {
     Fit f;
-    if (kind < 1 || kind > 7 || TransformRefusal(data, kind)) return f;
-    Pairs t = data;
+    if (kind < 1 || kind > 7 || TransformRefusal(t, kind)) return f;
     if (TransformsX(kind))
         for (double& v : t.x) v = TransformX(kind, v);
     if (TransformsY(kind))
