@@ -42,6 +42,16 @@ inline bool RewriteGoldens() {
 
 }  // namespace kaldo::testing
 
+// Ends the test when an independent check it needs is not at hand (found is false): a failure
+// under CI=true, a skip with the reason elsewhere.
+#define KALDO_REQUIRE_FOUND(found, what)                                          \
+    do {                                                                          \
+        if (!(found)) {                                                           \
+            if (::kaldo::testing::InCi()) FAIL() << (what) << " is missing";      \
+            GTEST_SKIP() << (what) << " is not installed: the check did not run"; \
+        }                                                                         \
+    } while (false)
+
 // Ends the test when the program at path is missing: a failure under CI=true, a skip elsewhere.
 #define KALDO_REQUIRE_ORACLE(path, what)                                                             \
     do {                                                                                             \

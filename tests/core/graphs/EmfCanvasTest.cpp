@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../Oracle.h"
 #include "../TempFolder.h"
 #include "text/Cp932.h"
 
@@ -277,7 +278,7 @@ TEST(EmfCanvas, MetricsFollowThePointSize) {
 // Another program's reader must open the file: the converter of Debian's emf2svg package.
 TEST(EmfCanvas, IndependentReaderConvertsTheFile) {
     const char* converter = "/usr/bin/emf2svg-conv";
-    if (!std::filesystem::exists(converter)) GTEST_SKIP() << "emf2svg-conv is not installed (package emf2svg)";
+    KALDO_REQUIRE_ORACLE(converter, "emf2svg-conv (package emf2svg)");
     testing::TempFolder folder;
     EmfCanvas canvas(600, 450);
     DrawSample(canvas);

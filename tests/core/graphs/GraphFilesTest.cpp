@@ -215,7 +215,7 @@ void ExpectFrame(const std::string& out) {
 }
 
 TEST_F(GraphFiles, MetafilesOpenInAnotherReaderWithTheirFrame) {
-    if (!std::filesystem::exists(kConverter)) GTEST_SKIP() << "emf2svg-conv is not installed (package emf2svg)";
+    KALDO_REQUIRE_ORACLE(kConverter, "emf2svg-conv (package emf2svg)");
     kaldo::testing::TempFolder folder;
     for (int graph = 0; graph < 2; ++graph) {
         if (graph == 0) Scatter();
@@ -234,7 +234,7 @@ TEST_F(GraphFiles, MetafilesOpenInAnotherReaderWithTheirFrame) {
 // The histogram, line, box and bar graphs as metafiles, read back by the same reader: each
 // converts, keeps the 600 x 450 frame and its title, and carries the shapes its kind draws.
 TEST_F(SlotGraphTest, EveryGraphKindOpensInAnotherReader) {
-    if (!std::filesystem::exists(kConverter)) GTEST_SKIP() << "emf2svg-conv is not installed (package emf2svg)";
+    KALDO_REQUIRE_ORACLE(kConverter, "emf2svg-conv (package emf2svg)");
     GroupData();
     TwoFactorData();
     doc.SetTwoGroupX(1);

@@ -1,7 +1,7 @@
 // The R scripts of the R menu, run by R on the data of their golden files, against the program's
 // own reports for the same data: every number both print (statistic, degrees of freedom, p,
 // coefficients) must agree to the digits both print. Needs Rscript (and MASS for the logistic
-// script); without R the tests are skipped with a message saying so.
+// script); without R the tests are skipped with a message saying so, and fail under CI=true.
 #include <gtest/gtest.h>
 
 // GCC 12 reports std::function members inside <regex> as maybe uninitialised when it optimises
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../AssembledView.h"
+#include "../Oracle.h"
 #include "../TempFolder.h"
 #include "ScriptedPlatform.h"
 #include "doc/KALDODoc.h"
@@ -292,7 +293,7 @@ std::vector<Case> Cases() {
 }
 
 TEST(RAgreement, EveryScriptRunsAndPrintsTheReportsNumbers) {
-    if (!HaveR()) GTEST_SKIP() << "Rscript is not installed: the R scripts were not run and not compared";
+    KALDO_REQUIRE_FOUND(HaveR(), "Rscript (the R scripts are run and compared)");
     for (const auto& c : Cases()) {
         SCOPED_TRACE(c.script);
         const std::string r = RunInR(c.script);

@@ -472,7 +472,7 @@ std::string ParseInR(const std::string& cp932Code, const std::string& mode, cons
 // Names that try every way out of their quotes; R must read each as the same text as a name and
 // as a string.
 TEST(RParse, NastyNamesStayOneNameAndOneString) {
-    if (!HaveR()) GTEST_SKIP() << "Rscript is not installed: the R parser check did not run";
+    KALDO_REQUIRE_FOUND(HaveR(), "Rscript (the R parser check)");
     const std::string names[] = {
         "a\x81",
         "a\x81,<-1;system(\"id\")#",
@@ -510,7 +510,7 @@ TEST(RParse, NastyNamesStayOneNameAndOneString) {
 }
 
 TEST_F(RScript, ACommandOverNastyNamesCallsOnlyItsOwnFunctions) {
-    if (!HaveR()) GTEST_SKIP() << "Rscript is not installed: the R parser check did not run";
+    KALDO_REQUIRE_FOUND(HaveR(), "Rscript (the R parser check)");
     doc.SetCellText(25, 0, "a\x81");
     doc.SetCellText(26, 0, "\x81,<-1;system(\"id\")#");
     for (int r = 1; r <= 6; ++r) {
