@@ -11,6 +11,7 @@
 #include "ScriptedPlatform.h"
 #include "commands/AllCommands.h"
 #include "doc/KALDODoc.h"
+#include "doc/UndoHistory.h"
 #include "text/Cp932.h"
 #include "view/CommandCatalogue.h"
 #include "view/CommandIds.h"
@@ -81,6 +82,8 @@ int main() {
     const auto start = std::chrono::steady_clock::now();
     Fill(doc);
     Designate(doc);
+    // As after opening a file: the filling is not a step the first command has to close.
+    doc.History().Clear();
     std::printf("sheet of %d rows x %d columns made in %.1f s\n", kRows, kFilled,
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     double slowest = 0;
